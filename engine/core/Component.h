@@ -1,0 +1,123 @@
+// Component: behaviour attached to an object. The engine calls its hooks:
+//   OnCreated   when its screen set is built or its object copied (once, the
+//               first time the object is active in the hierarchy)
+//   OnEnabled / OnDisabled  each time it becomes / stops being active and enabled
+//   OnStarted   once, before its first frame, after all created hooks of its set
+//   OnFrame, OnLateFrame    every frame while active and enabled
+//   OnFixedStep every fixed step (0.02 s) while active and enabled
+//   OnDestroyed when it or its object is destroyed (end of frame)
+// Components also own timed calls and routines.
+//
+//   class Spinner : public engine::Component {
+//       QUIV_COMPONENT(Spinner)
+//   public:
+//       float Speed = 90;
+//   protected:
+//       void OnFrame() override { GetObject().GetTransform().localEuler.z += Speed * engine::Time::Delta(); }
+//   };
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/Inspect.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// Old-to-new pairs of a copy, so a copied component can point at the copies
+// of the objects it pointed at inside the copied tree.
+class CopyMap {
+public:
+    virtual ~CopyMap() = default;
+    virtual Object* Map(Object* original) const = 0;          // the copy, or the original when outside the tree
+    virtual Component* Map(Component* original) const = 0;
+    template <class T>
+    Ref<T> MapRef(const Ref<T>& r) const {
+        T* t = r.Get();
+        if (!t) return {};
+        if constexpr (std::is_same_v<T, Object>) return Map(t);
+        else return dynamic_cast<T*>(Map(static_cast<Component*>(t)));
+    }
+};
+
+class Component : public Living {
+public:
+    Component() = default;
+    Component(const Component& other) : Living(other), enabled(other.enabled) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    Object& GetObject() const { return *object; }
+    Transform& GetTransform() const { return object->GetTransform(); }
+    Engine& GetEngine() const { return object->GetEngine(); }
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const { return enabled && object && object->ActiveInHierarchy(); }
+
+    virtual std::string_view TypeName() const = 0;
+    // A copy for a copied object; none when the component cannot be copied.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Points references into the copied tree at the copies (called on the copy).
+    virtual void RemapCopy(const CopyMap&) {}
+    // Plain-valued fields, for the automation command `inspect`.
+    virtual void Describe(Fields&) const {}
+
+    // Timed calls, on scaled time. Each call adds a separate schedule.
+    void Invoke(std::string name, std::function<void()> call, double delay);
+    void InvokeRepeating(std::string name, std::function<void()> call, double firstDelay, double period);
+    void CancelInvoke(std::string_view name);  // every schedule of that name
+    void CancelInvoke();                       // every schedule of this component
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+
+    // Routines run at once up to their first wait; a stopped routine is destroyed.
+    int StartRoutine(Routine routine);
+    void StopRoutine(int id);
+    void StopAllRoutines();
+
+protected:
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnStarted() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnFixedStep() {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
+
+private:
+    friend class Engine;
+    friend class Object;
+    Object* object = nullptr;
+    bool enabled = true;
+    bool created = false;
+    bool started = false;
+    bool enabledCalled = false;  // OnEnabled ran and OnDisabled has not yet
+    bool pendingDestroy = false;
+    bool queuedForStart = false;
+};
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> CloneOf(const T& c) {
+    if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(c);
+    else return nullptr;
+}
+}  // namespace detail
+
+}  // namespace engine
+
+// Declares a component's type name and copy. Put it first in the class body.
+#define QUIV_COMPONENT(Type)                                                             \
+public:                                                                                  \
+    static constexpr std::string_view StaticTypeName = #Type;                           \
+    std::string_view TypeName() const override { return #Type; }                        \
+    std::unique_ptr<engine::Component> Clone() const override { return engine::detail::CloneOf(*this); } \
+                                                                                         \
+private:

@@ -1,0 +1,13 @@
+#include "game/layout/Game.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+// Placeholder sets until the stage is built: they give the hosts something to open.
+void Register(engine::Engine& e) {
+    e.RegisterScreenSet("Splash", [](engine::Engine& en) { en.CreateObject("Splash"); });
+    e.RegisterScreenSet("Game", [](engine::Engine& en) { en.CreateObject("Game"); });
+}
+
+}  // namespace game
