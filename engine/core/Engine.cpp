@@ -583,6 +583,9 @@ void Engine::Step() {
     if (clock.isVirtual) {
         ++clock.virtualFrames;
         clock.Advance(clock.virtualBase + double(clock.virtualFrames) / clock.targetFrameRate);
+        // Exact frame deltas, not differences of rounded times.
+        clock.unscaledDelta = 1.0 / clock.targetFrameRate;
+        clock.delta = clock.unscaledDelta * clock.timeScale;
     } else {
         const double t = clockSource ? clockSource() : clock.RealTime();
         clock.Advance(std::max(t, clock.unscaled));

@@ -34,7 +34,7 @@ void Clock::Advance(double newUnscaled) {
     constexpr double kMaxDelta = 1.0 / 3.0;
     unscaledDelta = std::max(0.0, newUnscaled - unscaled);
     const double before = scaled;
-    if (unscaledDelta > kMaxDelta) scaledBase -= (unscaledDelta - kMaxDelta) * timeScale;
+    if (!isVirtual && unscaledDelta > kMaxDelta) scaledBase -= (unscaledDelta - kMaxDelta) * timeScale;
     unscaled = newUnscaled;
     scaled = scaledBase + (unscaled - unscaledAtScaleChange) * timeScale;
     delta = scaled - before;
