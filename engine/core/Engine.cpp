@@ -134,12 +134,24 @@ void Engine::RunStarts() {
     startQueue.clear();
 }
 
-void Engine::Activate(Object& object) {
-    // Clear the hold on the whole subtree first, so hooks see a complete tree.
-    VisitAllFrom(object, [](Object& o) { o.building = false; return true; });
-    object.activeInHierarchy = false;
-    object.RefreshHierarchyActive(object.parent ? object.parent->activeInHierarchy : true);
+void Engine::Activate(const std::vector<Ref<Object>>& newRoots) {
+    // First the whole new tree reads as active in the hierarchy, so a hook that
+    // looks for another component of the same set finds it before its own hooks ran.
+    for (auto& r : newRoots)
+        if (Object* root = r.Get())
+            VisitAllFrom(*root, [](Object& o) {
+                o.building = false;
+                o.activeInHierarchy = o.activeSelf && (o.parent ? o.parent->activeInHierarchy : true);
+                return true;
+            });
+    std::vector<Ref<Object>> order;
+    for (auto& r : newRoots)
+        if (Object* root = r.Get()) VisitAllFrom(*root, [&](Object& o) { order.emplace_back(&o); return true; });
+    for (auto& r : order)
+        if (Object* o = r.Get(); o && o->activeInHierarchy && !o->pendingDestroy) RunEnabledChanges(*o, true);
 }
+
+void Engine::Activate(Object& object) { Activate(std::vector<Ref<Object>>{Ref<Object>(&object)}); }
 
 void Engine::Destroy(Object& object) {
     if (object.pendingDestroy) return;
@@ -385,8 +397,7 @@ void Engine::BuildScreenSet(const std::string& name) {
     std::vector<Ref<Object>> fresh;
     for (Object* r : roots)
         if (std::find(existing.begin(), existing.end(), Ref<Object>(r)) == existing.end()) fresh.emplace_back(r);
-    for (auto& r : fresh)
-        if (Object* o = r.Get()) Activate(*o);
+    Activate(fresh);
 }
 
 void Engine::ProcessScreenSetChanges() {
@@ -590,6 +601,7 @@ void Engine::Step() {
         const double t = clockSource ? clockSource() : clock.RealTime();
         clock.Advance(std::max(t, clock.unscaled));
     }
+    input.BeginFrame();
     RunSystems(Phase::BeforeFrame);
     RunStarts();
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
@@ -133,6 +134,14 @@ public:
     void StepFrames(long long frames);
     void AdvanceSeconds(double seconds);  // whole frames covering the time
     TweenSystem& Tweens() { return tweens; }
+    Input& GetInput() { return input; }
+
+    // Where an object is on screen (set by the UI layer); none before it exists or for objects without a rect.
+    using RectProvider = std::function<std::optional<Rect>(const Object&)>;
+    void SetScreenRectProvider(RectProvider provider) { rectProvider = std::move(provider); }
+    std::optional<Rect> ScreenRectOf(const Object& object) const {
+        return rectProvider ? rectProvider(object) : std::nullopt;
+    }
 
     // Systems of other layers (input, drawing, audio) hook into the frame without the core knowing them.
     enum class Phase { BeforeFrame, AfterLateFrame, FrameEnd };
@@ -189,6 +198,7 @@ private:
 
     bool VisitActive(const std::function<bool(Object&)>& fn) const;
     void Activate(Object& object);              // run held hooks of a subtree now active
+    void Activate(const std::vector<Ref<Object>>& newRoots);
     void RunCreated(Object& object);
     void RunEnabledChanges(Object& object, bool nowActive);
     void QueueStart(Component& c);
@@ -213,6 +223,8 @@ private:
     Clock clock;
     std::function<double()> clockSource;
     TweenSystem tweens;
+    Input input;
+    RectProvider rectProvider;
     std::vector<std::unique_ptr<Object>> ownedRoots;
     std::vector<Object*> roots;
     std::vector<Ref<Object>> pendingObjects;

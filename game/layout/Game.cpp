@@ -5,7 +5,7 @@
 namespace game {
 
 // Placeholder sets until the stage is built: they give the hosts something to open.
-void Register(engine::Engine& e) {
+void Register(engine::Engine& e, const LaunchOptions&) {
     e.RegisterScreenSet("Splash", [](engine::Engine& en) { en.CreateObject("Splash"); });
     e.RegisterScreenSet("Game", [](engine::Engine& en) { en.CreateObject("Game"); });
 }

@@ -3,8 +3,12 @@
 namespace engine { class Engine; }
 
 namespace game {
+// What the host was asked for that the game itself reads.
+struct LaunchOptions {
+    bool forTesting = false;  // the developer switch
+};
 // Registers "Splash" and "Game" (and templates) on an engine.
-void Register(engine::Engine& engine);
+void Register(engine::Engine& engine, const LaunchOptions& options = {});
 // The screen set a run starts with.
 inline constexpr const char* kFirstScreenSet = "Splash";
 }  // namespace game

@@ -1,0 +1,273 @@
+#include "app/Automation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/PrefStore.h"
+
+namespace app {
+namespace {
+using nlohmann::ordered_json;
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<long long> ParseCount(std::string_view word) {
+    auto n = ParseNumber(word);
+    if (!n || *n < 0 || *n != std::floor(*n) || *n > 1e9) return std::nullopt;
+    return (long long)*n;
+}
+
+ordered_json ObjectEntry(const engine::Engine& e, const engine::Object& o) {
+    ordered_json j;
+    j["path"] = o.Path();
+    j["name"] = o.Name();
+    j["tag"] = o.Tag();
+    j["active"] = o.ActiveInHierarchy();
+    if (auto r = e.ScreenRectOf(o)) j["rect"] = {r->x, r->y, r->w, r->h};
+    else j["rect"] = nullptr;
+    ordered_json comps = ordered_json::array();
+    for (auto& c : o.Components()) comps.push_back(std::string(c->TypeName()));
+    j["components"] = comps;
+    return j;
+}
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view word) {
+    if (word.empty() || word.size() > 64) return std::nullopt;
+    std::string s(word);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+Automation::Automation(Runtime& r) : runtime(r) { RegisterCore(); }
+
+void Automation::Register(std::string name, Handler handler) { handlers[std::move(name)] = std::move(handler); }
+
+std::string Automation::Execute(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return {};
+    const size_t space = line.find_first_of(" \t");
+    const std::string name(line.substr(0, space));
+    Args args;
+    args.rest = space == std::string_view::npos ? std::string() : std::string(Trim(line.substr(space)));
+    args.words = SplitWords(args.rest);
+    ordered_json answer;
+    answer["ok"] = true;
+    auto it = handlers.find(name);
+    std::string error;
+    if (it == handlers.end()) error = "unknown command \"" + name + "\"";
+    else error = it->second(args, answer);
+    if (!error.empty()) {
+        answer = ordered_json::object();
+        answer["ok"] = false;
+        answer["error"] = error;
+    }
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Automation::Tap(engine::Vec2 at) {
+    auto& e = runtime.Engine();
+    e.GetInput().PushPointer(engine::PointerAction::Down, at);
+    e.Step();
+    e.GetInput().PushPointer(engine::PointerAction::Up, at);
+    e.Step();
+}
+
+std::string Automation::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+    auto& e = runtime.Engine();
+    const long long frames = std::max(1LL, (long long)std::llround(seconds * e.GetClock().TargetFrameRate()));
+    e.GetInput().PushPointer(engine::PointerAction::Down, from);
+    e.Step();
+    for (long long i = 1; i <= frames; ++i) {
+        const float t = float(i) / float(frames);
+        e.GetInput().PushPointer(engine::PointerAction::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)});
+        e.Step();
+    }
+    e.GetInput().PushPointer(engine::PointerAction::Up, to);
+    e.Step();
+    return {};
+}
+
+void Automation::RegisterCore() {
+    auto clockFields = [this](ordered_json& a) {
+        a["frame"] = runtime.Engine().GetClock().FrameCount();
+        a["time"] = runtime.Engine().GetClock().Time();
+    };
+
+    Register("step", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        long long n = 1;
+        if (!args.words.empty()) {
+            auto c = ParseCount(args.words[0]);
+            if (!c) return "step wants a whole number of frames, not \"" + args.words[0] + "\"";
+            n = *c;
+        }
+        runtime.Engine().StepFrames(n);
+        clockFields(a);
+        return {};
+    });
+
+    Register("wait", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        auto s = args.words.empty() ? std::nullopt : ParseNumber(args.words[0]);
+        if (!s || *s < 0 || *s > 1e6) return "wait wants a number of seconds, like \"wait 1.5\"";
+        runtime.Engine().AdvanceSeconds(*s);
+        clockFields(a);
+        return {};
+    });
+
+    Register("tree", [this](const Args&, ordered_json& a) -> std::string {
+        ordered_json list = ordered_json::array();
+        auto& e = runtime.Engine();
+        e.VisitAll([&](engine::Object& o) {
+            if (!o.IsPendingDestroy()) list.push_back(ObjectEntry(e, o));
+            return true;
+        });
+        a["objects"] = list;
+        return {};
+    });
+
+    Register("inspect", [this](const Args& args, ordered_json& a) -> std::string {
+        if (args.words.size() != 1) return "inspect wants one component type name, like \"inspect BeatController\"";
+        ordered_json list = ordered_json::array();
+        runtime.Engine().VisitAll([&](engine::Object& o) {
+            for (auto& c : o.Components()) {
+                if (c->TypeName() != args.words[0] || !c->IsAlive()) continue;
+                engine::Fields fields;
+                c->Describe(fields);
+                ordered_json entry;
+                entry["path"] = o.Path();
+                entry["active"] = c->IsActiveAndEnabled();
+                entry["fields"] = std::move(fields.Json());
+                list.push_back(std::move(entry));
+            }
+            return true;
+        });
+        a["components"] = list;
+        return {};
+    });
+
+    Register("pointer", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        static const std::map<std::string, engine::PointerAction, std::less<>> actions{
+            {"down", engine::PointerAction::Down}, {"move", engine::PointerAction::Move}, {"up", engine::PointerAction::Up}};
+        if (args.words.size() != 3 || !actions.count(args.words[0])) return "pointer wants down|move|up X Y";
+        auto x = ParseNumber(args.words[1]), y = ParseNumber(args.words[2]);
+        if (!x || !y) return "pointer wants numbers for X and Y";
+        runtime.Engine().GetInput().PushPointer(actions.find(args.words[0])->second, {float(*x), float(*y)});
+        runtime.Engine().Step();  // delivered in the next frame
+        clockFields(a);
+        return {};
+    });
+
+    Register("tap", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        auto x = args.words.size() == 2 ? ParseNumber(args.words[0]) : std::nullopt;
+        auto y = args.words.size() == 2 ? ParseNumber(args.words[1]) : std::nullopt;
+        if (!x || !y) return "tap wants X Y in screen pixels";
+        Tap({float(*x), float(*y)});
+        clockFields(a);
+        return {};
+    });
+
+    Register("drag", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        if (args.words.size() != 4 && args.words.size() != 5) return "drag wants X1 Y1 X2 Y2 [SECONDS]";
+        double v[5] = {0, 0, 0, 0, 0.3};
+        for (size_t i = 0; i < args.words.size(); ++i) {
+            auto n = ParseNumber(args.words[i]);
+            if (!n) return "drag wants numbers, not \"" + args.words[i] + "\"";
+            v[i] = *n;
+        }
+        if (v[4] < 0 || v[4] > 600) return "drag wants a duration from 0 to 600 seconds";
+        std::string error = Drag({float(v[0]), float(v[1])}, {float(v[2]), float(v[3])}, v[4]);
+        clockFields(a);
+        return error;
+    });
+
+    Register("click", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        if (args.rest.empty()) return "click wants the path of an object";
+        auto& e = runtime.Engine();
+        engine::Object* target = e.FindByPath(args.rest);
+        if (!target) return "no object at \"" + args.rest + "\"";
+        auto rect = e.ScreenRectOf(*target);
+        if (!rect) return "\"" + args.rest + "\" has no place on screen";
+        Tap(rect->Center());
+        a["at"] = {rect->Center().x, rect->Center().y};
+        clockFields(a);
+        return {};
+    });
+
+    Register("key", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+        if (args.words.size() != 1) return "key wants one key name, like \"key escape\"";
+        std::string name = args.words[0];
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        runtime.Engine().GetInput().PushKey(name);
+        runtime.Engine().Step();
+        clockFields(a);
+        return {};
+    });
+
+    Register("prefs", [](const Args& args, ordered_json& a) -> std::string {
+        auto& prefs = engine::Prefs();
+        if (args.words.empty()) {
+            a["prefs"] = prefs.ToJson();
+            return {};
+        }
+        if (args.words[0] == "save") {
+            if (!prefs.Save() && prefs.IsDirty()) return "the preference store could not be written (see the log)";
+            return {};
+        }
+        if (args.words[0] != "set" || args.words.size() < 3) return "prefs wants nothing, \"save\", or \"set KEY int|float|string VALUE\"";
+        const std::string& key = args.words[1];
+        const std::string& type = args.words[2];
+        // The value is the rest of the line after the type, so texts may hold spaces.
+        const size_t at = args.rest.find(type, args.rest.find(key) + key.size());
+        const std::string value(Trim(std::string_view(args.rest).substr(at + type.size())));
+        if (type == "int") {
+            auto n = ParseNumber(value);
+            if (!n || *n != std::floor(*n) || std::fabs(*n) > 2147483647.0) return "not a whole number: \"" + value + "\"";
+            prefs.SetInt(key, int(*n));
+        } else if (type == "float") {
+            auto n = ParseNumber(value);
+            if (!n) return "not a number: \"" + value + "\"";
+            prefs.SetFloat(key, float(*n));
+        } else if (type == "string") {
+            prefs.SetString(key, value);
+        } else {
+            return "prefs set wants the type int, float or string, not \"" + type + "\"";
+        }
+        return {};
+    });
+
+    Register("log", [](const Args& args, ordered_json& a) -> std::string {
+        long long n = 20;
+        if (!args.words.empty()) {
+            auto c = ParseCount(args.words[0]);
+            if (!c) return "log wants a whole number of lines";
+            n = *c;
+        }
+        ordered_json lines = ordered_json::array();
+        for (auto& l : engine::Log::Last(size_t(n))) lines.push_back({{"level", engine::Log::LevelName(l.level)}, {"text", l.text}});
+        a["lines"] = lines;
+        return {};
+    });
+
+    Register("quit", [this](const Args&, ordered_json&) -> std::string {
+        quit = true;
+        runtime.Shutdown();
+        return {};
+    });
+}
+
+}  // namespace app

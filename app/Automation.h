@@ -1,0 +1,50 @@
+// Automation: the line protocol that tests, tools and scripts drive the game with.
+// One command per line; exactly one JSON object answers each command:
+// {"ok":true,...} or {"ok":false,"error":"..."}. docs/automation.md lists them.
+// Layers beyond the core (drawing, audio, the game) add their own commands.
+//
+//   app::Automation a(runtime);
+//   std::cout << a.Execute("step 60") << "\n";   // {"ok":true,"frame":60,"time":1.0}
+#pragma once
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Runtime.h"
+
+namespace app {
+
+class Automation {
+public:
+    // A command gets its words after the name (and the rest of the line) and fills the answer;
+    // it returns an error text, or empty on success.
+    struct Args {
+        std::vector<std::string> words;
+        std::string rest;  // the line after the command name, as typed
+    };
+    using Handler = std::function<std::string(const Args&, nlohmann::ordered_json& answer)>;
+
+    explicit Automation(Runtime& runtime);
+    void Register(std::string name, Handler handler);
+    // Runs one command line and gives its one-line JSON answer. Blank lines and lines
+    // starting with '#' answer nothing (empty string).
+    std::string Execute(std::string_view line);
+    bool QuitRequested() const { return quit; }
+
+private:
+    void RegisterCore();
+    void Tap(engine::Vec2 at);
+    std::string Drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+
+    Runtime& runtime;
+    std::map<std::string, Handler, std::less<>> handlers;
+    bool quit = false;
+};
+
+// Parses a number the way the protocol does: the whole word must be a finite number.
+std::optional<double> ParseNumber(std::string_view word);
+
+}  // namespace app

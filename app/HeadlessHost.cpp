@@ -1,0 +1,37 @@
+#include "app/HeadlessHost.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/Automation.h"
+#include "app/Runtime.h"
+#include "engine/core/Log.h"
+
+namespace app {
+
+int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
+    Runtime runtime(options);
+    Automation automation(runtime);
+    runtime.OpenFirstScreenSet();
+    for (std::string line; !automation.QuitRequested() && std::getline(in, line);) {
+        const std::string answer = automation.Execute(line);
+        if (!answer.empty()) out << answer << '\n' << std::flush;
+        if (runtime.Engine().QuitRequested()) break;
+    }
+    runtime.Shutdown();
+    return 0;
+}
+
+int RunHeadless(const Options& options) {
+    if (options.script) {
+        std::ifstream file(*options.script);
+        if (!file) {
+            std::cerr << "quiv: cannot read the script " << *options.script << "\n";
+            return 2;
+        }
+        return RunHeadless(options, file, std::cout);
+    }
+    return RunHeadless(options, std::cin, std::cout);
+}
+
+}  // namespace app

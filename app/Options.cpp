@@ -1,0 +1,71 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <iostream>
+
+namespace app {
+
+std::optional<Size> ParseSize(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+    auto number = [](const std::string& s) -> std::optional<int> {
+        if (s.empty() || s.size() > 5) return std::nullopt;
+        for (char c : s)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        return std::stoi(s);
+    };
+    auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1) return std::nullopt;
+    return Size{*w, *h};
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    CLI::App cli{"Quiv: a loop-mixing music game.\n"
+                 "Without options the game opens in a window; --headless runs it without one,\n"
+                 "driven by the automation protocol (see docs/automation.md).",
+                 "quiv"};
+    Options o;
+    std::string screen, region, dataDir, contentDir, script;
+    uint64_t seed = 0;
+    cli.set_version_flag("--version", std::string("quiv ") + QUIV_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
+    cli.add_option("--script", script, "Read automation commands from FILE instead of standard input")->option_text("FILE");
+    cli.add_option("--data-dir", dataDir, "Keep preferences and logs in DIR (default $XDG_DATA_HOME/quiv)")->option_text("DIR");
+    cli.add_option("--content-dir", contentDir, "Load content from DIR instead of the built-in folder")->option_text("DIR");
+    cli.add_option("--seed", seed, "Seed the random source for a repeatable run")->option_text("N");
+    cli.add_flag("--for-testing", o.forTesting, "Developer switch: no ads, every reward granted, everything unlocked");
+    cli.add_option("--region", region, "Two-letter region code instead of the one of the locale")->option_text("CC");
+    cli.add_option("--screen", screen, "Headless screen size in pixels (default 1080x1920)")->option_text("WxH");
+    cli.add_flag("--verbose", o.verbose, "Also print information lines of the log");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, cli.exit(e)};
+    }
+    if (!script.empty()) o.script = script;
+    if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!contentDir.empty()) o.contentDir = contentDir;
+    if (cli.count("--seed")) o.seed = seed;
+    if (!screen.empty()) {
+        auto size = ParseSize(screen);
+        if (!size) {
+            std::cerr << "quiv: --screen wants WIDTHxHEIGHT in pixels, like 1080x1920, not \"" << screen << "\"\n";
+            return {std::nullopt, 2};
+        }
+        o.screen = *size;
+    }
+    if (!region.empty()) {
+        if (region.size() != 2 || !std::isalpha(static_cast<unsigned char>(region[0])) ||
+            !std::isalpha(static_cast<unsigned char>(region[1]))) {
+            std::cerr << "quiv: --region wants a two-letter code like US, not \"" << region << "\"\n";
+            return {std::nullopt, 2};
+        }
+        for (char& c : region) c = char(std::toupper(static_cast<unsigned char>(c)));
+        o.region = region;
+    }
+    if (o.script && !o.headless) o.headless = true;  // a script has no one at the window to wait for
+    return {o, 0};
+}
+
+}  // namespace app

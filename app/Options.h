@@ -1,0 +1,36 @@
+// Command line of `quiv`: what a run is asked to do, checked before anything starts.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+struct Options {
+    bool headless = false;
+    bool forTesting = false;
+    bool verbose = false;
+    std::optional<std::string> script;      // automation commands from a file instead of stdin
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    std::optional<std::string> region;      // two letters
+    std::optional<uint64_t> seed;
+    Size screen{1080, 1920};                // headless screen in pixels
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // none: exit with `exitCode` (help, version or an error already printed)
+    int exitCode = 0;
+};
+
+// Parses argv; prints help, version or a clear error itself.
+ParseResult ParseOptions(int argc, const char* const* argv);
+// "1080x1920" -> size; none when malformed or not positive.
+std::optional<Size> ParseSize(const std::string& text);
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// Runtime: one run of the game as the hosts set it up from the options:
+// data folder, log file, preference store, random seed, region, content root,
+// the engine with the game registered, and the clean shutdown (flush).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+
+namespace app {
+
+class Runtime {
+public:
+    explicit Runtime(const Options& options, engine::EngineConfig config = {});
+    ~Runtime();  // flushes the preference store
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    engine::Engine& Engine() { return *engine; }
+    const Options& GetOptions() const { return options; }
+    const std::optional<std::string>& DataDir() const { return dataDir; }
+
+    void OpenFirstScreenSet();
+    // Flushes the preference store; safe to call more than once.
+    void Shutdown();
+
+private:
+    Options options;
+    std::optional<std::string> dataDir;
+    std::unique_ptr<engine::Engine> engine;
+    bool shutDown = false;
+};
+
+}  // namespace app
