@@ -6,6 +6,7 @@
 //   OnFrame, OnLateFrame    every frame while active and enabled
 //   OnFixedStep every fixed step (0.02 s) while active and enabled
 //   OnDestroyed when it or its object is destroyed (end of frame)
+//   OnApplicationPause when the application leaves or regains the foreground
 // Components also own timed calls and routines.
 //
 //   class Spinner : public engine::Component {
@@ -90,6 +91,7 @@ protected:
     virtual void OnFixedStep() {}
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
 private:
     friend class Engine;

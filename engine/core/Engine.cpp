@@ -634,6 +634,11 @@ std::vector<Component*> Engine::ActiveComponents() {
     return out;
 }
 
+void Engine::NotifyPause(bool paused) {
+    for (Component* c : ActiveComponents())
+        if (c->IsAlive() && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 void Engine::StepFrames(long long frames) {
     for (long long i = 0; i < frames && !quitRequested; ++i) Step();
 }

@@ -148,6 +148,13 @@ public:
     int AddSystem(Phase phase, std::function<void()> fn);
     void RemoveSystem(int id);
 
+    // Screen size in pixels, set by the host (headless --screen, or the window's drawable size).
+    Vec2 ScreenSize() const { return screenSize; }
+    void SetScreenSize(Vec2 pixels) { if (pixels.x >= 1 && pixels.y >= 1) screenSize = pixels; }
+
+    // The application lost or regained the foreground: runs OnApplicationPause on active components.
+    void NotifyPause(bool paused);
+
     // Quit request from the game or the host.
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
@@ -252,6 +259,7 @@ private:
     int nextSystemId = 1;
     double fixedAccumulator = 0;
     bool quitRequested = false;
+    Vec2 screenSize{1080, 1920};
     bool inStep = false;
     int holdDepth = 0;                // > 0 while a template or copy is being built
     size_t activeComponentHint = 0;

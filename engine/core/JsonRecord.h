@@ -61,18 +61,19 @@
     using QuivRecordSelf = Type;                                                      \
     template <typename Visitor>                                                       \
     void QuivVisitMembers(Visitor&& visit) {                                          \
+        (void)visit;                                                                  \
         QUIV_RECORD_FOR_EACH(QUIV_RECORD_VISIT, __VA_ARGS__)                          \
     }                                                                                 \
     template <typename Visitor>                                                       \
     void QuivVisitMembers(Visitor&& visit) const {                                    \
+        (void)visit;                                                                  \
         QUIV_RECORD_FOR_EACH(QUIV_RECORD_VISIT, __VA_ARGS__)                          \
     }
 
 namespace engine {
+namespace record_detail {
 
 using Json = nlohmann::ordered_json;
-
-namespace record_detail {
 
 template <typename T>
 struct IsVector : std::false_type {};
@@ -209,19 +210,21 @@ private:
     std::string path;
 };
 
-// The float's shortest text read back as a double, so 0.1f is written as 0.1.
+// The float's shortest text read back as a double, so 0.1f is written as 0.1. A
+// reader rounds that double to float a second time, which for a few values
+// (7.038531e-26) lands on the neighbour; those keep their exact, longer text.
 inline double ShortestDouble(float f) {
     char buf[64];
     const auto written = std::to_chars(buf, buf + sizeof buf, f);
     double d = double(f);
     std::from_chars(buf, written.ptr, d);
-    return d;
+    return float(d) == f ? d : double(f);
 }
 
 }  // namespace record_detail
 
 template <typename T>
-Json ToJsonValue(const T& value) {
+nlohmann::ordered_json ToJsonValue(const T& value) {
     using namespace record_detail;
     if constexpr (std::is_same_v<T, bool>) {
         return value;
@@ -258,12 +261,13 @@ Json ToJsonValue(const T& value) {
 // already holds; any other type is replaced whole. False, with `out`
 // unchanged, when `j` is of the wrong type.
 template <typename T>
-bool FromJsonValue(const Json& j, T& out, std::vector<std::string>* problems = nullptr) {
+bool FromJsonValue(const nlohmann::ordered_json& j, T& out, std::vector<std::string>* problems = nullptr) {
     return record_detail::Reader(problems).Read(j, out);
 }
 
 template <typename T>
 std::string ToJson(const T& record) {
+    using record_detail::Json;
     const Json j = ToJsonValue(record);
     try {
         return j.dump();
@@ -277,6 +281,7 @@ std::string ToJson(const T& record) {
 // with `out` unchanged, when the text is not valid JSON or not an object.
 template <typename T>
 bool FromJson(std::string_view text, T& out, std::vector<std::string>* problems = nullptr) {
+    using record_detail::Json;
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());

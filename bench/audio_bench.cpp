@@ -1,0 +1,107 @@
+// Audio costs: the mixer per voice-frame (goal: at most 2 ns), and clip decoding.
+//
+//   quiv_bench --benchmark_filter='Mixer|ClipDecode'
+#include <benchmark/benchmark.h>
+#include <sndfile.h>  // writing the decode fixtures
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+
+namespace {
+using engine::AudioCommand;
+using Kind = engine::AudioCommand::Kind;
+
+std::vector<float> Tone(int64_t frames, int channels, int rate) {
+    std::vector<float> s(size_t(frames) * size_t(channels));
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            s[size_t(i * channels + c)] = 0.2f * float(std::sin(2 * M_PI * (220.0 + 110 * c) * double(i) / rate));
+    return s;
+}
+
+// Every voice loops its own 10 s clip from its own offset, the way a full mix of beats plays.
+void Mix(benchmark::State& state, int channels, float pitch) {
+    const int voices = int(state.range(0));
+    constexpr int kBlock = 512;
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+    engine::Mixer mixer(voices, 4096);
+    uint64_t seq = 0;
+    for (int v = 0; v < voices; ++v) {
+        clips.push_back(engine::AudioClip::FromSamples("tone", channels, Tone(480000, channels, 48000)));
+        const uint32_t voice = uint32_t(v);
+        mixer.Push({.kind = Kind::SetClip, .voice = voice, .seq = ++seq, .clip = clips.back().get()});
+        mixer.Push({.kind = Kind::SetLoop, .flag = true, .voice = voice, .seq = ++seq});
+        mixer.Push({.kind = Kind::SetVolume, .voice = voice, .seq = ++seq, .value = 0.5});
+        mixer.Push({.kind = Kind::SetPitch, .voice = voice, .seq = ++seq, .value = pitch});
+        mixer.Push({.kind = Kind::Play, .voice = voice, .seq = ++seq});
+        mixer.Push({.kind = Kind::SetPosition, .voice = voice, .seq = ++seq, .value = 7919.0 * v});
+    }
+    std::vector<float> out(2 * kBlock);
+    for (auto _ : state) {
+        mixer.Render(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["per_voice_frame"] =
+        benchmark::Counter(double(voices) * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void MixerStereo(benchmark::State& state) { Mix(state, 2, 1.0f); }
+void MixerMono(benchmark::State& state) { Mix(state, 1, 1.0f); }
+void MixerStereoPitched(benchmark::State& state) { Mix(state, 2, 1.06f); }
+BENCHMARK(MixerStereo)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerMono)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerStereoPitched)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+
+// Ten seconds of stereo in each format; the 44.1 kHz one is resampled on load.
+struct DecodeFixture {
+    std::filesystem::path dir;
+    DecodeFixture() {
+        dir = std::filesystem::temp_directory_path() / ("quiv-bench-audio-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~DecodeFixture() { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, int format, int rate) {
+        const std::string path = (dir / name).string();
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 2;
+        info.format = format;
+        const auto s = Tone(int64_t(rate) * 10, 2, rate);
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (f) {
+            sf_writef_float(f, s.data(), sf_count_t(s.size() / 2));
+            sf_close(f);
+        }
+        return path;
+    }
+};
+
+void ClipDecode(benchmark::State& state, const char* name, int format, int rate) {
+    DecodeFixture fixture;
+    const std::string path = fixture.Write(name, format, rate);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto clip = engine::AudioClip::Load(path);
+        if (!clip) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        frames = clip->Frames();
+        benchmark::DoNotOptimize(clip);
+    }
+    // Audio seconds decoded per wall second.
+    state.counters["x_realtime"] = benchmark::Counter(double(frames) / 48000, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(ClipDecode, wav16, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, flac16, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, ogg, "a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, wav16_44k1_resampled, "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "engine/audio/AudioClip.h"
+
+#include <sndfile.h>  // decoding WAV, FLAC, Ogg Vorbis
+#include <soxr.h>     // resampling to the mixer rate
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+// Returns an empty vector (and logs) when soxr fails.
+std::vector<float> Resample(const std::string& name, const std::vector<float>& in, int channels, int rate) {
+    const size_t inFrames = in.size() / size_t(channels);
+    const size_t outFrames = size_t(std::llround(double(inFrames) * AudioClip::kRate / rate));
+    std::vector<float> out((outFrames + 16) * size_t(channels), 0.0f);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    size_t done = 0;
+    const soxr_error_t error = soxr_oneshot(rate, AudioClip::kRate, unsigned(channels), in.data(), inFrames, nullptr,
+                                            out.data(), outFrames + 16, &done, &io, &quality, nullptr);
+    if (error) {
+        Log::Error("audio clip " + name + ": resampling from " + std::to_string(rate) + " Hz failed: " + error);
+        return {};
+    }
+    // The length in seconds is what the author meant; soxr may give a frame more or less.
+    out.resize(outFrames * size_t(channels));
+    return out;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string n, int ch, std::vector<float> s)
+    : name(std::move(n)), channels(ch), frames(int64_t(s.size()) / ch), samples(std::move(s)) {}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples,
+                                                        int rate) {
+    const std::string label = name;
+    return Build(label, std::move(name), channels, std::move(samples), rate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std::string name, int channels,
+                                                  std::vector<float> samples, int rate) {
+    if (channels != 1 && channels != 2) {
+        Log::Error("audio clip " + label + ": " + std::to_string(channels) + " channels; only mono and stereo clips are supported");
+        return nullptr;
+    }
+    if (rate <= 0 || rate > 768000) {
+        Log::Error("audio clip " + label + ": sample rate " + std::to_string(rate) + " Hz is not usable");
+        return nullptr;
+    }
+    if (samples.empty() || samples.size() % size_t(channels) != 0) {
+        Log::Error("audio clip " + label + ": contains no audio or a partial frame");
+        return nullptr;
+    }
+    // A non-finite sample would poison the whole bus; silence it instead.
+    for (float& v : samples)
+        if (!std::isfinite(v)) v = 0.0f;
+    if (rate != kRate) {
+        samples = Resample(label, samples, channels, rate);
+        if (samples.empty()) return nullptr;
+    }
+    if (int64_t(samples.size()) / channels > kMaxFrames) {
+        Log::Error("audio clip " + label + ": longer than 30 minutes");
+        return nullptr;
+    }
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(samples)));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
+        return nullptr;
+    }
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
+
+    if (info.channels != 1 && info.channels != 2) {
+        Log::Error("cannot use audio clip " + path + ": it has " + std::to_string(info.channels) +
+                   " channels; only mono and stereo clips are supported");
+        return nullptr;
+    }
+    if (info.samplerate <= 0 || info.samplerate > 768000) {
+        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz");
+        return nullptr;
+    }
+    // The header's frame count is a hint only; read until the data ends, within the length guard.
+    const int64_t limit = kMaxFrames * info.samplerate / kRate;
+    std::vector<float> samples;
+    samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, limit)) * size_t(info.channels));
+    constexpr sf_count_t kChunk = 65536;
+    std::vector<float> chunk(size_t(kChunk) * size_t(info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file, chunk.data(), kChunk);
+        if (got <= 0) break;
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+        if (int64_t(samples.size()) / info.channels > limit) {
+            Log::Error("cannot use audio clip " + path + ": longer than 30 minutes");
+            return nullptr;
+        }
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
+        return nullptr;
+    }
+    if (samples.empty()) {
+        Log::Error("cannot use audio clip " + path + ": it contains no audio");
+        return nullptr;
+    }
+    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate);
+}
+
+}  // namespace engine

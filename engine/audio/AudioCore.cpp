@@ -1,0 +1,67 @@
+#include "engine/audio/AudioCore.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+AudioCore::AudioCore(int voices, int commandCapacity, int latency)
+    : mixer(voices, commandCapacity), latencyFrames(latency) {
+    // Handed out lowest first, so a run is repeatable.
+    for (int v = mixer.VoiceCount() - 1; v >= 0; --v) freeVoices.push_back(v);
+}
+
+bool AudioCore::Applied(int voice, uint64_t seq) const {
+    return mixer.State(voice).appliedSeq.load(std::memory_order_acquire) >= seq;
+}
+
+int AudioCore::AcquireVoice() {
+    Sweep();
+    if (freeVoices.empty()) return -1;
+    const int v = freeVoices.back();
+    freeVoices.pop_back();
+    return v;
+}
+
+bool AudioCore::Send(AudioCommand& c) {
+    c.seq = nextSeq++;
+    if (mixer.Push(c)) {
+        queueFull = false;
+        return true;
+    }
+    if (!queueFull) Log::Error("audio: the command queue is full (the mixer is not running?); player commands are dropped");
+    queueFull = true;
+    return false;
+}
+
+void AudioCore::ReleaseVoice(int voice, std::shared_ptr<const AudioClip> clip, int64_t lastSample) {
+    releasing.push_back({voice, lastSample, 0});
+    if (clip) retired.push_back({std::move(clip), voice, 0});
+    Sweep();
+}
+
+void AudioCore::Retire(std::shared_ptr<const AudioClip> clip, int voice, uint64_t seq) {
+    if (clip) retired.push_back({std::move(clip), voice, seq});
+}
+
+void AudioCore::Sweep() {
+    for (Releasing& r : releasing) {
+        if (r.seq != 0) continue;
+        // The voice's last commands may still wait for their sample; Release queues behind them.
+        AudioCommand c{.kind = AudioCommand::Kind::Release, .voice = uint32_t(r.voice), .sample = r.lastSample};
+        if (!Send(c)) break;
+        r.seq = c.seq;
+        for (Retired& t : retired)
+            if (t.voice == r.voice && t.seq == 0) t.seq = c.seq;
+    }
+    std::erase_if(retired, [&](const Retired& t) { return t.seq != 0 && Applied(t.voice, t.seq); });
+    std::erase_if(releasing, [&](const Releasing& r) {
+        if (r.seq == 0 || !Applied(r.voice, r.seq)) return false;
+        freeVoices.push_back(r.voice);
+        return true;
+    });
+}
+
+}  // namespace engine

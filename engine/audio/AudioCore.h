@@ -1,0 +1,62 @@
+// AudioCore: what the audio system and its players share, on the main thread.
+//
+// It owns the mixer, hands out voices, stamps commands with their issue order,
+// and keeps every clip a voice may still read alive until the mixer has applied
+// the command that let go of it (so a clip is never freed under the audio
+// thread, and never freed *on* it). Players hold it by shared pointer, so a
+// player that outlives its AudioSystem stays harmless.
+//
+// Internal to engine/audio; game code uses AudioSystem and AudioPlayer.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+namespace engine {
+
+class AudioClip;
+
+class AudioCore {
+public:
+    AudioCore(int voices, int commandCapacity, int latencyFrames);
+
+    Mixer& GetMixer() { return mixer; }
+    const Mixer& GetMixer() const { return mixer; }
+    int LatencyFrames() const { return latencyFrames; }
+
+    int AcquireVoice();  // -1 when every voice is taken
+    // Stops the voice (not before `lastSample`, the sample of its owner's last command), lets go
+    // of `clip` once the mixer is done with it, and then frees the voice.
+    void ReleaseVoice(int voice, std::shared_ptr<const AudioClip> clip, int64_t lastSample);
+    // Stamps and queues a command; false (logged) when the queue is full.
+    bool Send(AudioCommand& command);
+    // Keeps `clip` until `voice` has applied command `seq`.
+    void Retire(std::shared_ptr<const AudioClip> clip, int voice, uint64_t seq);
+    // Frees what the mixer no longer needs; called every frame.
+    void Sweep();
+
+private:
+    struct Retired {
+        std::shared_ptr<const AudioClip> clip;
+        int voice;
+        uint64_t seq;
+    };
+    struct Releasing {
+        int voice;
+        int64_t lastSample;
+        uint64_t seq;  // 0 until its Release command got into the queue
+    };
+    bool Applied(int voice, uint64_t seq) const;
+
+    Mixer mixer;
+    int latencyFrames;
+    uint64_t nextSeq = 1;
+    bool queueFull = false;
+    std::vector<int> freeVoices;
+    std::vector<Releasing> releasing;
+    std::vector<Retired> retired;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// AudioSystem: the audio layer's front door — clips, players, the output device,
+// the audio clock and recording.
+//
+// A process has one, owned by the engine; tests and tools make their own.
+//
+// Timing model. Output sample n is unscaled engine time n / 48000, counted from
+// the moment the system starts. A player command issued while a timed call runs
+// takes effect at sample round(dueTime * 48000) + L, where dueTime is the call's
+// ideal due time on the unscaled clock and L = LatencyFrames(), one constant for
+// the whole run. A tick that comes later than L allows still lands in phase: the
+// voices it starts are advanced by the lateness. Commands outside timed calls
+// take effect at the next sample rendered.
+//
+// Devices.
+//   Offline: no audio thread. The host calls Update(now) at the end of every
+//            virtual frame and exactly the samples up to round(now * 48000) are
+//            rendered on the calling thread; runs repeat to the sample.
+//   Sdl:     SDL2 output; SDL's thread renders. The window host takes its unscaled
+//            time from ClockSeconds(), which follows the samples rendered, so due
+//            times map to samples without drift. Update(now) writes recorded blocks.
+//            With no usable device it warns and falls back to None.
+//   None:    silent. The mix still advances on the main thread from Update(now)
+//            (players end, recordings work); ClockSeconds() is the wall clock.
+//
+//   engine::AudioSystem audio({.device = engine::AudioConfig::Offline});
+//   auto clip = audio.LoadClip("content/music/drums_1.ogg");
+//   auto player = audio.CreatePlayer();
+//   player->SetClip(clip);
+//   player->Play();
+//   audio.Update(1.0 / 60);   // renders the first 800 samples
+//
+// Main thread only, except where a device's own thread is said to run.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+
+namespace engine {
+
+class AudioCore;
+class AudioRecorder;
+class SdlAudioOutput;
+
+struct AudioConfig {
+    enum Device { Offline, Sdl, None };
+    Device device = Offline;
+    int bufferFrames = 512;     // SDL device buffer; a power of two in 64..8192
+    int latencyFrames = -1;     // L; -1: bufferFrames + 1280 (a 60 Hz frame and 10 ms), at most 2400 (50 ms)
+    int maxPlayers = 256;       // size of the voice pool
+    int commandCapacity = 16384;
+};
+
+struct AudioStats {
+    int rate = 48000;
+    int latencyFrames = 0;
+    int64_t framesRendered = 0;
+    int voices = 0;             // voices playing (muted ones too)
+};
+
+class AudioSystem {
+public:
+    static constexpr int kRate = 48000;
+    // Offline listener of the master mix: each rendered block, after the limiter.
+    using Tap = std::function<void(const float* stereo, int frames, int64_t firstFrame)>;
+
+    explicit AudioSystem(AudioConfig config = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // A new player; when the pool is used up, a silent one (logged).
+    std::shared_ptr<AudioPlayer> CreatePlayer();
+    // Decoded once and shared while anyone holds it; null (logged, naming the file) when unusable.
+    std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
+
+    // End of every frame. Offline and None: renders up to round(unscaledNow * 48000).
+    // Sdl: writes what the recorder captured. Always: frees what the mixer let go of.
+    void Update(double unscaledNow);
+    // Offline and None: renders up to output sample `frame` (exclusive); never backwards.
+    void RenderUntilFrame(int64_t frame);
+    void RenderUntil(double unscaledNow);
+
+    // The unscaled engine time the audio follows (see the header comment).
+    double ClockSeconds() const;
+    int LatencyFrames() const;
+    AudioConfig::Device Device() const { return device; }  // the one in use after any fallback
+    int BufferFrames() const { return bufferFrames; }
+    AudioStats Stats() const;
+
+    // Tees the master mix into a WAV file (stereo 48 kHz 32-bit float) from the next sample rendered.
+    bool StartRecording(const std::string& path);  // false (logged) when the file cannot be written
+    void StopRecording();
+    bool IsRecording() const;
+    int64_t RecordingFirstFrame() const;  // output sample the file starts at; -1 before any
+
+    // Offline and None only; runs on the rendering thread.
+    void SetTap(Tap tap);
+
+private:
+    static void RenderFromDevice(void* self, float* stereo, int frames);
+    void PublishClock(int64_t first, int frames);
+
+    AudioConfig::Device device;
+    int bufferFrames;
+    std::shared_ptr<AudioCore> core;
+    std::unique_ptr<AudioRecorder> recorder;
+    std::unique_ptr<SdlAudioOutput> output;
+    std::unordered_map<std::string, std::weak_ptr<const AudioClip>> clips;
+    std::vector<float> scratch;  // offline rendering
+    Tap tap;
+    std::chrono::steady_clock::time_point started;
+
+    // Device clock, written by the audio thread (a sequence lock: the writer never waits).
+    std::atomic<uint32_t> clockSeq{0};
+    std::atomic<int64_t> clockFrame{0};      // frames rendered before the latest block
+    std::atomic<int64_t> clockWallNs{-1};    // when that block began, steady clock
+    std::atomic<int> clockBlock{0};
+    mutable double clockLast = 0.0;          // main thread: the clock never runs backwards
+};
+
+}  // namespace engine

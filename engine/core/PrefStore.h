@@ -1,0 +1,93 @@
+// PrefStore: the preference store, int, float and text values by key.
+//
+// Values live in memory; Save() writes them all to <data dir>/prefs.json so
+// that the file always holds one complete save: a temporary file in the same
+// folder is written and synced, then renamed over the old one, then the folder
+// is synced. A kill or power cut at any moment leaves the old file or the new
+// one, never a mix.
+//
+// A key holds one value of one type. A getter of another type returns its
+// default, as if the key were absent. Keys and texts are UTF-8; a setter given
+// anything else logs an error and changes nothing.
+//
+// Load(dir): a missing file is an empty store. A file that cannot be read or
+// is not a preference file is moved aside to prefs.json.corrupt-<time> (never
+// deleted, never overwritten) with a logged error, and the store starts empty;
+// if it cannot be moved aside, the store stays in memory only for the run, so
+// the unreadable file is not overwritten. An entry of the wrong shape in a good
+// file is skipped with a warning naming its key. Without a loaded folder the
+// store works in memory only and Save() logs an error and returns false.
+//
+// The host calls Save() on a clean exit; a Save() with nothing changed since
+// the last save or load writes nothing.
+//
+//   engine::PrefStore& prefs = engine::Prefs();
+//   prefs.Load(dataDir);
+//   prefs.SetInt("LoginDay", prefs.GetInt("LoginDay") + 1);
+//   prefs.Save();
+//
+// Main thread only.
+#pragma once
+#include <map>
+#include <nlohmann/json_fwd.hpp>  // the JSON views for the automation protocol
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class PrefType { Int, Float, Text };
+
+class PrefStore {
+public:
+    static constexpr std::string_view kFileName = "prefs.json";
+
+    // Replaces the values by those of <dir>/prefs.json and saves there from now
+    // on. False when the file was unreadable (it was moved aside, see above).
+    bool Load(std::string_view dir);
+    // Writes the file if anything changed. False (and an error) when there is
+    // no folder or the write failed; the values stay and a later Save retries.
+    bool Save();
+    bool IsDirty() const { return dirty; }
+    bool HasFolder() const { return !folder.empty() && !inMemoryOnly; }
+    std::string FilePath() const;  // "" without a folder
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    std::optional<PrefType> TypeOf(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    std::vector<std::string> Keys() const;  // sorted
+    size_t Size() const { return values.size(); }
+
+    // {"key": value, ...}: ints as integers, floats as numbers (their shortest
+    // text; NaN and infinities as the texts "NaN", "Infinity", "-Infinity"), texts as strings.
+    nlohmann::ordered_json ToJson() const;
+    // {"key": {"type": "int"|"float"|"text", "value": ...}, ...}
+    nlohmann::ordered_json ToTypedJson() const;
+
+private:
+    using Value = std::variant<int, float, std::string>;  // alternatives in PrefType order
+    void Put(std::string_view key, Value value);
+    std::string Serialise() const;
+    bool ReadFile(const std::string& path, std::string& problem);
+    void MoveAside(const std::string& path, const std::string& problem);
+
+    std::map<std::string, Value, std::less<>> values;
+    std::string folder;
+    bool inMemoryOnly = false;  // the file could not be moved aside: never overwrite it
+    bool dirty = false;
+};
+
+// The process-wide store the game uses.
+PrefStore& Prefs();
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/core/Resources.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+#ifndef QUIV_CONTENT_DIR
+#define QUIV_CONTENT_DIR "content"
+#endif
+
+namespace engine::Resources {
+namespace {
+namespace fs = std::filesystem;
+
+std::string& Root() {
+    static std::string root = fs::path(QUIV_CONTENT_DIR).lexically_normal().string();
+    return root;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+}  // namespace
+
+const std::string& ContentRoot() { return Root(); }
+
+bool SetContentRoot(std::string_view root) {
+    std::error_code ec;
+    if (root.empty() || !fs::is_directory(fs::path(root), ec)) {
+        Log::Error("content folder " + Quoted(root) + " is not a folder; keeping " + Root());
+        return false;
+    }
+    Root() = fs::path(root).lexically_normal().string();
+    return true;
+}
+
+// The relative path without "." parts, or the reason it is refused.
+static std::optional<fs::path> Clean(std::string_view relative, const char*& problem) {
+    problem = nullptr;
+    if (relative.empty()) problem = "is empty";
+    else if (relative.find('\0') != std::string_view::npos) problem = "contains a NUL character";
+    else if (relative.front() == '/') problem = "is absolute";
+    if (problem) return std::nullopt;
+    fs::path clean;
+    for (const fs::path& part : fs::path(relative)) {
+        if (part == "..") {
+            problem = "climbs out of the content folder";
+            return std::nullopt;
+        }
+        if (part != "." && !part.empty()) clean /= part;
+    }
+    if (clean.empty()) {
+        problem = "names the content folder itself";
+        return std::nullopt;
+    }
+    return clean;
+}
+
+std::optional<std::string> Path(std::string_view relative) {
+    const char* problem = nullptr;
+    const std::optional<fs::path> clean = Clean(relative, problem);
+    if (!clean) {
+        Log::Error("content path " + Quoted(relative) + " " + problem);
+        return std::nullopt;
+    }
+    return (fs::path(Root()) / *clean).string();
+}
+
+bool Exists(std::string_view relative) {
+    // A question, so a refused path gives no error line here.
+    const char* problem = nullptr;
+    const std::optional<fs::path> clean = Clean(relative, problem);
+    std::error_code ec;
+    return clean && fs::is_regular_file(fs::path(Root()) / *clean, ec);
+}
+
+std::optional<std::string> ReadText(std::string_view relative) {
+    const std::optional<std::string> path = Path(relative);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!fs::exists(*path, ec)) {
+        Log::Error("content file not found: " + *path);
+        return std::nullopt;
+    }
+    if (fs::is_directory(*path, ec)) {
+        Log::Error("content file " + *path + " is a folder");
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot open content file " + *path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        Log::Error("cannot read content file " + *path);
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
+
+}  // namespace engine::Resources

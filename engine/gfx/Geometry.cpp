@@ -1,0 +1,104 @@
+#include "engine/gfx/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gfx {
+namespace {
+
+constexpr float kTau = 6.28318530717958647692f;
+
+// NaN counts as empty: a fill amount from a broken tween must not draw garbage.
+float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+Vertex At(Rect box, Rect uv, Vec2 p, Color color) {
+    const float u = box.w != 0 ? (p.x - box.x) / box.w : 0;
+    const float v = box.h != 0 ? (p.y - box.y) / box.h : 0;
+    return {p, color, {uv.x + u * uv.w, uv.y + v * uv.h}};
+}
+
+// Where the ray from the box centre at `angle` (0 = up, growing clockwise) leaves the box.
+Vec2 EdgePoint(Rect box, float angle) {
+    const Vec2 c = box.Center();
+    const float hw = box.w / 2, hh = box.h / 2;
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    float t = 1e30f;
+    if (std::fabs(dx) > 1e-7f) t = std::min(t, hw / std::fabs(dx));
+    if (std::fabs(dy) > 1e-7f) t = std::min(t, hh / std::fabs(dy));
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+}  // namespace
+
+Quad QuadCorners(Rect r) { return {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}}; }
+
+Quad QuadCorners(Vec2 at, Vec2 size, float degrees, Vec2 pivot) {
+    const float rad = degrees * kDegToRad;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const float left = -pivot.x * size.x, top = -pivot.y * size.y;
+    const Vec2 local[4] = {{left, top}, {left + size.x, top}, {left + size.x, top + size.y}, {left, top + size.y}};
+    Quad q;
+    // With y down, this matrix turns clockwise on screen for positive degrees.
+    for (int i = 0; i < 4; ++i) q[i] = {at.x + local[i].x * cs - local[i].y * sn, at.y + local[i].x * sn + local[i].y * cs};
+    return q;
+}
+
+Quad UvCorners(Rect uv) { return QuadCorners(uv); }
+
+Mesh RadialFill(Rect box, Rect uv, float amount, bool clockwise, Color color) {
+    Mesh m;
+    amount = Clamp01(amount);
+    if (amount <= 0 || box.w <= 0 || box.h <= 0) return m;
+    const float end = amount * kTau;
+    // Box corners seen from the centre, as clockwise angles from the top.
+    const float a = std::atan2(box.w, box.h);
+    const float corners[4] = {a, kTau / 2 - a, kTau / 2 + a, kTau - a};
+    // Counter-clockwise is the clockwise sweep mirrored about the vertical axis.
+    auto place = [&](float angle) {
+        Vec2 p = EdgePoint(box, angle);
+        if (!clockwise) p.x = 2 * box.Center().x - p.x;
+        return At(box, uv, p, color);
+    };
+    m.vertices.push_back(At(box, uv, box.Center(), color));
+    m.vertices.push_back(place(0));
+    for (float c : corners)
+        if (c < end) m.vertices.push_back(place(c));
+    m.vertices.push_back(place(end));
+    for (int i = 1; i + 1 < int(m.vertices.size()); ++i) {
+        m.indices.push_back(0);
+        m.indices.push_back(i);
+        m.indices.push_back(i + 1);
+    }
+    return m;
+}
+
+Mesh LinearFill(Rect box, Rect uv, float amount, FillOrigin origin, Color color) {
+    Mesh m;
+    amount = Clamp01(amount);
+    if (amount <= 0 || box.w <= 0 || box.h <= 0) return m;
+    Rect part = box;
+    switch (origin) {
+        case FillOrigin::Left: part.w = box.w * amount; break;
+        case FillOrigin::Right: part.w = box.w * amount; part.x = box.x + box.w - part.w; break;
+        case FillOrigin::Top: part.h = box.h * amount; break;
+        case FillOrigin::Bottom: part.h = box.h * amount; part.y = box.y + box.h - part.h; break;
+    }
+    for (const Vec2& p : QuadCorners(part)) m.vertices.push_back(At(box, uv, p, color));
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+Mesh Polygon(const std::vector<Vec2>& points, const std::vector<Color>& colors) {
+    Mesh m;
+    if (points.size() < 3) return m;
+    for (size_t i = 0; i < points.size(); ++i)
+        m.vertices.push_back({points[i], colors.empty() ? Color::White() : colors[std::min(i, colors.size() - 1)], {}});
+    for (int i = 1; i + 1 < int(points.size()); ++i) {
+        m.indices.push_back(0);
+        m.indices.push_back(i);
+        m.indices.push_back(i + 1);
+    }
+    return m;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,53 @@
+// Geometry: vertices and the meshes the renderer draws, plus builders for the
+// shapes the UI needs: sprite quads (rotated about a pivot), radial fills
+// (360 degrees from the top, either way round) and linear fills.
+// All coordinates are screen pixels, origin top-left, y down.
+//
+//   engine::gfx::Mesh m = engine::gfx::RadialFill(box, kFullUv, 0.25f, true, tint);
+//   renderer.DrawMesh(m, texture);
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::gfx {
+
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;  // 0..1 across the texture; ignored when drawing without one
+};
+
+struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;  // three per triangle
+    bool Empty() const { return indices.empty(); }
+};
+
+// Corners in the order top-left, top-right, bottom-right, bottom-left (before rotation).
+using Quad = std::array<Vec2, 4>;
+
+constexpr Rect kFullUv{0, 0, 1, 1};
+
+// The four corners of a rectangle.
+Quad QuadCorners(Rect rect);
+// A size×size rectangle whose pivot (0..1 inside it; 0.5,0.5 is the centre)
+// sits at `at`, turned by `degrees` clockwise on screen about the pivot.
+Quad QuadCorners(Vec2 at, Vec2 size, float degrees, Vec2 pivot = {0.5f, 0.5f});
+// The uv corners of a texture sub-rectangle, in QuadCorners order.
+Quad UvCorners(Rect uv = kFullUv);
+
+// The part of `box` swept by a hand starting at 12 o'clock and turning
+// amount × 360° (clockwise on screen, or counter-clockwise). The uvs follow
+// the positions, so a sprite drawn with it is cut, not squeezed.
+Mesh RadialFill(Rect box, Rect uv, float amount, bool clockwise, Color color);
+
+enum class FillOrigin { Left, Right, Top, Bottom };
+// The amount (0..1) of `box` measured from `origin` (Left fills left to right).
+Mesh LinearFill(Rect box, Rect uv, float amount, FillOrigin origin, Color color);
+
+// A convex polygon as a fan from its first point, one colour per point.
+Mesh Polygon(const std::vector<Vec2>& points, const std::vector<Color>& colors);
+
+}  // namespace engine::gfx

@@ -1,0 +1,283 @@
+#include "engine/gfx/Renderer.h"
+
+#include <SDL.h>        // renderer, surfaces, geometry
+#include <SDL_image.h>  // PNG screenshots
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/SoftRaster.h"
+#include "engine/gfx/TextDrawer.h"
+
+namespace engine::gfx {
+namespace {
+
+// Window textures: a format every SDL renderer takes.
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr int kDefaultWidth = 1080, kDefaultHeight = 1920;
+
+Uint8 Channel(float v) { return Uint8(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+SoftRaster::Clip ClipOf(const std::vector<ClipBox>& clips, const SoftRaster& raster) {
+    if (clips.empty()) return raster.Whole();
+    const ClipBox& c = clips.back();
+    return {std::max(c.x, 0), std::max(c.y, 0), std::min(c.x + c.w, raster.Width()), std::min(c.y + c.h, raster.Height())};
+}
+
+bool AxisAligned(const Quad& q) {
+    return q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x && q[1].x > q[0].x && q[3].y > q[0].y;
+}
+
+}  // namespace
+
+Renderer::Renderer(int width, int height, int threads) : text(std::make_unique<TextDrawer>()) {
+    // Past this a frame would take gigabytes; it can only be a mistake.
+    constexpr int kMaxSide = 16384;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        Log::Error("offscreen renderer: size " + std::to_string(width) + "x" + std::to_string(height) + " is not drawable; using " +
+                   std::to_string(kDefaultWidth) + "x" + std::to_string(kDefaultHeight));
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    soft = std::make_unique<SoftRaster>(width, height, threads);
+    life = std::make_shared<int>(0);
+}
+
+Renderer::Renderer(SDL_Window* window, bool vsync) : text(std::make_unique<TextDrawer>()) {
+    if (!window) {
+        Log::Error("renderer: no window to draw in");
+        return;
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    bool software = false;
+    if (!renderer) {
+        Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
+    }
+    if (!renderer) {
+        Log::Error(std::string("renderer: cannot draw in the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Start(software);
+}
+
+void Renderer::Start(bool software) {
+    life = std::make_shared<int>(0);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    linearFiltering = !software;
+}
+
+Renderer::~Renderer() {
+    // Cached run textures go first, while the renderer that owns them still exists.
+    text.reset();
+    life.reset();
+    soft.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+}
+
+PixelSize Renderer::OutputSize() const {
+    if (soft) return {soft->Width(), soft->Height()};
+    if (!renderer) return {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {w, h};
+}
+
+std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image) {
+    if (!Ok()) return nullptr;
+    if (image.Empty() || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+        Log::Error("texture: image of " + std::to_string(image.width) + "x" + std::to_string(image.height) + " has no usable pixels");
+        return nullptr;
+    }
+    if (soft) {
+        auto pixels = std::make_shared<const SoftPixels>(SoftPixels::FromImage(image));
+        return std::shared_ptr<Texture>(new Texture(nullptr, std::move(pixels), image.width, image.height, life));
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!t) {
+        Log::Error("texture: cannot make " + std::to_string(image.width) + "x" + std::to_string(image.height) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint8_t> converted(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4, kFormat,
+                      converted.data(), image.width * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, linearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return std::shared_ptr<Texture>(new Texture(t, nullptr, image.width, image.height, life));
+}
+
+bool Renderer::Usable(const Texture* texture) {
+    if (!texture || texture->BelongsTo(life)) return true;
+    if (!reportedForeignTexture) Log::Error("renderer: a texture of another (or a closed) renderer was drawn; it is skipped");
+    reportedForeignTexture = true;
+    return false;
+}
+
+bool Renderer::Clipped() const { return !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0); }
+
+void Renderer::Clear(Color color) {
+    if (soft) {
+        soft->Clear(color);
+        return;
+    }
+    if (!renderer) return;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+    ApplyClip();
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Quad& corners, const Quad& uv, Color color) {
+    if (!Ok() || Clipped() || !Usable(texture)) return;
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    // Upright quads take the blitter, which is several times faster in software than triangles.
+    if (AxisAligned(corners) && AxisAligned(uv)) {
+        const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y};
+        if (soft) {
+            const float w = texture ? float(texture->Width()) : 0, h = texture ? float(texture->Height()) : 0;
+            const Rect src{uv[0].x * w, uv[0].y * h, (uv[1].x - uv[0].x) * w, (uv[3].y - uv[0].y) * h};
+            soft->Rect(texture ? texture->soft : nullptr, {dst.x, dst.y, dst.w, dst.h}, src, color, ClipOf(clips, *soft));
+            return;
+        }
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &dst);
+            return;
+        }
+        const float w = float(texture->Width()), h = float(texture->Height());
+        const int x0 = int(std::lround(uv[0].x * w)), y0 = int(std::lround(uv[0].y * h));
+        const SDL_Rect src{x0, y0, std::max(1, int(std::lround(uv[1].x * w)) - x0), std::max(1, int(std::lround(uv[3].y * h)) - y0)};
+        SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture->handle, c.a);
+        SDL_RenderCopyF(renderer, texture->handle, &src, &dst);
+        return;
+    }
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[size_t(i)], color, uv[size_t(i)]};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(v, kQuad, texture);
+}
+
+void Renderer::DrawRect(const Texture* texture, Rect rect, Color color) { DrawQuad(texture, QuadCorners(rect), UvCorners(), color); }
+
+void Renderer::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, const Texture* texture) {
+    if (!Ok() || Clipped() || !Usable(texture) || indices.empty()) return;
+    bool good = indices.size() % 3 == 0;
+    for (int i : indices) good = good && i >= 0 && size_t(i) < vertices.size();
+    if (!good) {
+        if (!reportedBadMesh)
+            Log::Error("renderer: a mesh of " + std::to_string(vertices.size()) + " vertices and " + std::to_string(indices.size()) +
+                       " indices is not a list of triangles; such meshes are skipped");
+        reportedBadMesh = true;
+        return;
+    }
+    if (soft) {
+        soft->Triangles(texture ? texture->soft : nullptr, vertices, indices, ClipOf(clips, *soft));
+        return;
+    }
+    scratch.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        scratch[i] = {{vertices[i].position.x, vertices[i].position.y}, ToSdl(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
+    SDL_Texture* t = texture ? texture->handle : nullptr;
+    if (t) {
+        // The blit path tints through the texture; triangles tint through their vertices only.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    SDL_RenderGeometry(renderer, t, scratch.data(), int(scratch.size()), indices.data(), int(indices.size()));
+}
+
+void Renderer::PushClip(Rect rect) {
+    const int x0 = int(std::lround(rect.x)), y0 = int(std::lround(rect.y));
+    const int x1 = int(std::lround(rect.x + rect.w)), y1 = int(std::lround(rect.y + rect.h));
+    ClipBox box{x0, y0, x1 - x0, y1 - y0};
+    if (!clips.empty()) {
+        const ClipBox& outer = clips.back();
+        const int l = std::max(box.x, outer.x), t = std::max(box.y, outer.y);
+        const int r = std::min(box.x + box.w, outer.x + outer.w), b = std::min(box.y + box.h, outer.y + outer.h);
+        box = {l, t, r - l, b - t};
+    }
+    box.w = std::max(box.w, 0);
+    box.h = std::max(box.h, 0);
+    clips.push_back(box);
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    if (clips.empty()) {
+        if (!reportedPopClip) Log::Error("renderer: PopClip without a PushClip; ignored");
+        reportedPopClip = true;
+        return;
+    }
+    clips.pop_back();
+    ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+    if (!renderer) return;
+    if (clips.empty() || Clipped()) {
+        // An empty clip draws nothing; that is handled before drawing, since SDL reads a 0x0 rectangle as "no clip".
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const SDL_Rect r{clips.back().x, clips.back().y, clips.back().w, clips.back().h};
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+void Renderer::SetFont(std::shared_ptr<Font> font) { text->SetFont(std::move(font)); }
+Font* Renderer::CurrentFont() const { return text->CurrentFont(); }
+
+void Renderer::DrawText(std::string_view richText, Rect box, const TextStyle& style) {
+    if (!Ok() || Clipped()) return;
+    text->Draw(*this, richText, box, style);
+}
+
+const TextBlock& Renderer::LayoutOf(std::string_view richText, Vec2 boxSize, const TextStyle& style) {
+    return text->Layout(richText, boxSize, style);
+}
+
+void Renderer::Present() {
+    if (soft) soft->Flush();
+    if (renderer) SDL_RenderPresent(renderer);
+}
+
+Image Renderer::ReadPixels() {
+    if (soft) return soft->Read();
+    if (!renderer) return {};
+    const PixelSize size = OutputSize();
+    Image img(size.width, size.height);
+    if (img.Empty()) return img;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0) {
+        Log::Error(std::string("renderer: cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+    Image img = ReadPixels();
+    if (img.Empty()) {
+        Log::Error("screenshot " + path + ": there is no frame to save");
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Error("screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) Log::Error("screenshot " + path + ": cannot write the PNG: " + IMG_GetError());
+    return ok;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,77 @@
+// AssetController: the catalogue of items the player can own (skins and
+// headsets), indexed by ID, with each item's unlock progress kept in step with
+// the saved progress lists.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/Types.h"
+
+namespace game {
+
+// One item. Records are shared: lists, maps and shop cards hold the same object.
+struct ShopItemData {
+    int ID = 0;
+    ItemType Type = ItemType::Skin;
+    std::string AvatarSpriteLock;
+    std::string AvatarSprite;
+    std::string MainMaterial;
+    std::string PartMaterial;
+    UnlockConditions UnlockBy = UnlockConditions::Coin;
+    int ValueInCoin = 0;
+    int LevelLimit = 0;
+    float AttackRange = 0;
+    int UCTotal = 1;
+    std::string UCDesc;
+
+    // A Level item's progress is the saved level; the others keep their own.
+    int UCCurrent() const;
+    void SetUCCurrent(int value) { ucCurrent = value; }
+    bool IsUnlocked() const;
+
+private:
+    int ucCurrent = 0;
+};
+using ShopItem = std::shared_ptr<ShopItemData>;
+
+class AssetController : public engine::Component {
+    QUIV_COMPONENT(AssetController)
+public:
+    static AssetController* Instance() { return instance.Get(); }
+
+    std::vector<std::string> ListSkinSprites;
+    std::vector<std::string> ListHeadsetSprites;
+    std::vector<std::string> ListDecoSprites;
+    std::vector<ShopItem> ListSkinItemData;
+    std::vector<ShopItem> ListWeaponItemData;
+    std::vector<ShopItem> ListItemsToUnlock;
+    std::map<int, ShopItem> WeaponItems;
+    std::map<int, ShopItem> SkinItems;
+
+    void UpdateSkinItemUC(int id, int current, bool saveData = true);
+    void UpdateWeaponItemUC(int id, int current, bool saveData = true);
+    void ClaimSkinID(int id);
+    void ClaimWeaponID(int id);
+    void UnlockSkin(int id);
+    void UnlockWeapon(int id);
+    void UnlockItem(const ShopItemData& item);
+    void AddSkin();
+    void AddWeapon();
+    void RemoveSkin(int index);
+    void RemoveWeapon(int index);
+    // The catalogue's order of two records: negative when x comes first; never 0.
+    static int Compare(const ShopItemData& x, const ShopItemData& y);
+
+    void Describe(engine::Fields& f) const override;
+
+protected:
+    void OnCreated() override;
+
+private:
+    static inline engine::Ref<AssetController> instance;
+};
+
+}  // namespace game

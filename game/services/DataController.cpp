@@ -1,0 +1,127 @@
+#include "game/services/DataController.h"
+
+#include <cmath>
+
+#include "engine/core/Calendar.h"
+#include "engine/core/Log.h"
+#include "engine/core/PrefStore.h"
+#include "game/services/AssetController.h"
+#include "game/services/Constants.h"
+#include "game/services/GlobalController.h"
+
+namespace game {
+namespace {
+
+// Reads a record text. A text that is not a JSON object gives a fresh record;
+// the text itself is kept under "<key>.corrupt" so nothing the player had is lost.
+template <class Record>
+bool ReadRecord(const std::string& key, const std::string& text, Record& out) {
+    std::vector<std::string> problems;
+    if (engine::FromJson(text, out, &problems)) {
+        for (const auto& p : problems) engine::Log::Warning("saved record " + key + ": " + p);
+        return true;
+    }
+    engine::Prefs().SetString(key + ".corrupt", text);
+    engine::Log::Error("saved record " + key + " is not valid JSON; starting a fresh one (the old text is kept under " +
+                       key + ".corrupt)");
+    out = Record{};
+    return false;
+}
+
+bool Flag(const char* key, int absent) { return engine::Prefs().GetInt(key, absent) == 1; }
+
+}  // namespace
+
+void DataController::OnCreated() {
+    instance = this;
+    dataName = Constants::PackageName() + ".gamedata";
+    statsName = Constants::PackageName() + ".gamestats";
+    LoadData();
+}
+
+void DataController::LoadData() {
+    auto& prefs = engine::Prefs();
+    auto* catalogue = AssetController::Instance();
+    const size_t skins = catalogue ? catalogue->ListSkinSprites.size() : 0;
+    const size_t headsets = catalogue ? catalogue->ListHeadsetSprites.size() : 0;
+
+    const int marker = prefs.GetInt(kResetMarker, 1);
+    prefs.SetInt(kResetMarker, 0);
+    const std::string text = marker == 1 ? std::string() : prefs.GetString(dataName, "");
+
+    GameData data;
+    bool fresh = text.empty();
+    if (!fresh && !ReadRecord(dataName, text, data)) fresh = true;
+    if (fresh) {
+        data = GameData{};
+        data.SkinIDs = {0};
+        data.Levels = {1};
+        data.SkinUnlockProgress.assign(skins, 0);
+        data.LastUnlockItemByLevel = -1;
+        data.WeaponUnlockProgress.assign(headsets, 0);
+    }
+    Data = std::move(data);
+
+    if (Data.Levels.empty())
+        for (int level = 1; level < Data.LevelIndex; ++level) Data.Levels.push_back(level);
+
+    if (Data.SkinUnlockProgress.size() < skins) Data.SkinUnlockProgress.resize(skins, 0);
+    if (catalogue)
+        for (size_t id = 0; id < Data.SkinUnlockProgress.size(); ++id)
+            catalogue->UpdateSkinItemUC(int(id), Data.SkinUnlockProgress[id], false);
+    if (Data.WeaponUnlockProgress.size() < headsets) Data.WeaponUnlockProgress.resize(headsets, 0);
+    if (catalogue)
+        for (size_t id = 0; id < Data.WeaponUnlockProgress.size(); ++id)
+            catalogue->UpdateWeaponItemUC(int(id), Data.WeaponUnlockProgress[id], false);
+
+    const std::string statsText = prefs.GetString(statsName, "");
+    Stats = GameStats{};
+    if (!statsText.empty()) ReadRecord(statsName, statsText, Stats);
+
+    RateCancel = prefs.GetInt("CancelRateUs", 0);
+    GlobalController::IsRated = Flag("RateUs", 0);
+    GlobalController::IsTutDone = Flag("TutDone", 0);
+    GlobalController::IsHapticOn = Flag("IsHapticOn", 1);
+    GlobalController::IsSoundOn = Flag("IsSoundOn", 1);
+    GlobalController::IsBgmOn = Flag("IsBgmOn", 1);
+    GlobalController::LoginDay = prefs.GetInt("LoginDay", 0);
+    GlobalController::RewardDay = prefs.GetInt("RewardDay", -1);
+
+    LastLogin = prefs.GetString("LastLogin", "");
+    const engine::DateTime today = engine::Calendar::Today();
+    const std::string todayText = engine::Calendar::FormatDateTime(today);
+    if (LastLogin.empty()) {
+        prefs.SetString("LastLogin", todayText);
+        return;
+    }
+    const auto last = engine::Calendar::ParseDateTime(LastLogin);
+    if (!last) engine::Log::Warning("the last login date \"" + LastLogin + "\" cannot be read; counting today as a new day");
+    // An unreadable date counts as a new day: the player gets the day rather than losing it.
+    const double days = last ? std::trunc(engine::DaysBetween(*last, today)) : 1.0;
+    if (days < 1) {
+        GlobalController::IsDailyShown = true;
+        return;
+    }
+    GlobalController::IsDailyShown = false;
+    prefs.SetInt("LoginDay", GlobalController::LoginDay + 1);
+    prefs.SetString("LastLogin", todayText);
+}
+
+void DataController::SaveData() {
+    engine::Prefs().SetString(dataName, engine::ToJson(Data));
+    engine::Prefs().Save();
+}
+
+void DataController::SaveStats() {
+    engine::Prefs().SetString(statsName, engine::ToJson(Stats));
+    engine::Prefs().Save();
+}
+
+void DataController::Describe(engine::Fields& f) const {
+    f.Json()["Data"] = nlohmann::ordered_json::parse(engine::ToJson(Data));
+    f.Json()["Stats"] = nlohmann::ordered_json::parse(engine::ToJson(Stats));
+    f.Add("RateCancel", RateCancel);
+    f.Add("LastLogin", LastLogin);
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+// Decoding, resampling and refusing bad files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "tests/engine/audio/AudioTestKit.h"
+
+namespace {
+using audiotest::TempDir;
+using engine::AudioClip;
+
+struct Format {
+    const char* file;
+    int format;
+    double tolerance;  // lossy formats only come close
+};
+
+TEST(AudioClipTest, DecodesWavFlacAndOggAt48kHzStereo) {
+    TempDir dir;
+    std::vector<float> samples;
+    for (int i = 0; i < 4800; ++i) {
+        samples.push_back(0.5f * float(std::sin(2 * M_PI * 440 * i / 48000.0)));
+        samples.push_back(0.25f * float(std::sin(2 * M_PI * 220 * i / 48000.0)));
+    }
+    const Format formats[] = {{"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0},
+                              {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0 / 32768},
+                              {"beat.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0 / 32768},
+                              {"verse.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05}};
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.file);
+        const std::string path = dir.File(f.file);
+        ASSERT_TRUE(audiotest::WriteSound(path, f.format, 48000, 2, samples));
+
+        const auto clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Name(), std::filesystem::path(f.file).stem().string());
+        EXPECT_EQ(clip->Rate(), 48000);
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_EQ(clip->Frames(), 4800);
+        EXPECT_DOUBLE_EQ(clip->Seconds(), 0.1);
+        double worst = 0;
+        for (size_t i = 0; i < samples.size(); ++i)
+            worst = std::max(worst, double(std::fabs(clip->Samples()[i] - samples[i])));
+        EXPECT_LE(worst, f.tolerance);
+    }
+}
+
+TEST(AudioClipResampleTest, From44100KeepsDurationAndPitch) {
+    TempDir dir;
+    // One second of mono 441 Hz: exactly 441 cycles, so zero crossings tell the pitch.
+    std::vector<float> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * float(std::sin(2 * M_PI * 441 * double(i) / 44100.0));
+    const std::string path = dir.File("cd.wav");
+    ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, samples));
+
+    const auto clip = AudioClip::Load(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 48000);
+    EXPECT_DOUBLE_EQ(clip->Seconds(), 1.0);
+    EXPECT_EQ(clip->Channels(), 1);
+    // Away from the edges the signal is the same sine at the new rate.
+    double worst = 0;
+    for (int i = 1000; i < 47000; ++i)
+        worst = std::max(worst, std::fabs(double(clip->Samples()[size_t(i)]) - 0.5 * std::sin(2 * M_PI * 441 * i / 48000.0)));
+    EXPECT_LT(worst, 1e-3);
+}
+
+TEST(AudioClipErrorTest, UnusableFilesGiveNoClipAndNameTheFile) {
+    TempDir dir;
+    const std::string garbage = dir.File("garbage.wav");
+    std::ofstream(garbage) << "this is not a sound file";
+    const std::string empty = dir.File("empty.wav");
+    ASSERT_TRUE(audiotest::WriteSound(empty, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, {}));
+    const std::string surround = dir.File("surround.wav");
+    ASSERT_TRUE(audiotest::WriteSound(surround, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 6, std::vector<float>(600, 0.1f)));
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir.File("missing.ogg"), "cannot read"}, Case{garbage, "cannot read"},
+                          Case{empty, "no audio"}, Case{surround, "6 channels"}}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(AudioClip::Load(c.path)) << c.path;
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.path;
+        EXPECT_TRUE(log.Contains(c.path)) << log.Lines()[0].text;
+        EXPECT_TRUE(log.Contains(c.reason)) << log.Lines()[0].text;
+    }
+}
+
+TEST(AudioClipErrorTest, NonFiniteSamplesAreSilenced) {
+    const auto clip = AudioClip::FromSamples("nan", 1, {0.5f, NAN, INFINITY, -0.5f});
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(std::vector<float>(clip->Samples().begin(), clip->Samples().end()), (std::vector<float>{0.5f, 0.f, 0.f, -0.5f}));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "engine/core/DataDir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class DataDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        std::string templ = (fs::temp_directory_path() / "quiv-data-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        base = templ;
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+        std::error_code ec;
+        fs::remove_all(base, ec);
+        engine::Log::SetEcho(true);
+    }
+    static void Set(const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+
+    fs::path base;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+TEST_F(DataDirTest, ChoosesCommandLineThenXdgThenHome) {
+    const std::string xdg = (base / "xdg").string();
+    const std::string home = (base / "home").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> commandLine, xdg, home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases{
+        {"command line wins", (base / "cli/deep/er").string(), xdg, home, base / "cli/deep/er"},
+        {"trailing slash", (base / "slash").string() + "/", xdg, home, base / "slash"},
+        {"xdg", std::nullopt, xdg, home, base / "xdg/quiv"},
+        {"empty xdg", std::nullopt, std::string(), home, base / "home/.local/share/quiv"},
+        {"relative xdg is ignored", std::nullopt, std::string("relative/xdg"), home, base / "home/.local/share/quiv"},
+        {"home", std::nullopt, std::nullopt, home, base / "home/.local/share/quiv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set("XDG_DATA_HOME", c.xdg);
+        Set("HOME", c.home);
+        engine::LogCapture log;
+        const std::optional<std::string> dir = engine::ResolveDataDir(c.commandLine);
+        ASSERT_TRUE(dir.has_value());
+        EXPECT_EQ(*dir, c.expected.string());
+        EXPECT_TRUE(fs::is_directory(*dir));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    }
+}
+
+TEST_F(DataDirTest, RelativeCommandLineFolderBecomesAbsolute) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(base);
+    const std::optional<std::string> dir = engine::ResolveDataDir(std::string("rel/data"));
+    fs::current_path(previous);
+    ASSERT_TRUE(dir.has_value());
+    EXPECT_EQ(*dir, (base / "rel/data").string());
+}
+
+TEST_F(DataDirTest, FailureIsAClearErrorAndNoFolder) {
+    std::ofstream(base / "file") << "x";
+    struct Case {
+        const char* name;
+        std::optional<std::string> commandLine, home;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"a file in the way", (base / "file").string(), (base / "home").string(), "not a folder"},
+        {"a file as parent", (base / "file/sub").string(), (base / "home").string(), "cannot create"},
+        {"empty command line value", std::string(), (base / "home").string(), "--data-dir is empty"},
+        {"nothing set", std::nullopt, std::nullopt, "HOME"},
+        {"home is a file", std::nullopt, (base / "file").string(), "cannot create"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set("XDG_DATA_HOME", std::nullopt);
+        Set("HOME", c.home);
+        engine::LogCapture log;
+        EXPECT_EQ(engine::ResolveDataDir(c.commandLine), std::nullopt);
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Lines()[0].text;
+        if (c.commandLine && !c.commandLine->empty()) {
+            EXPECT_TRUE(log.Contains(*c.commandLine)) << log.Lines()[0].text;
+        }
+    }
+    EXPECT_FALSE(fs::exists(base / "home")) << "a failing --data-dir never falls back to the home folder";
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Shared bits of the drawing tests: headless SDL, a scratch folder, pixel helpers.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/gfx/Image.h"
+
+namespace gfxtest {
+
+// The test program may be run directly, not only through CTest, which sets these too.
+inline void Headless() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// A fresh folder under the system temp dir, removed with the object.
+struct ScratchDir {
+    std::filesystem::path path;
+    explicit ScratchDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("quiv-gfx-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+inline bool Near(engine::gfx::Rgba8 a, engine::gfx::Rgba8 b, int tolerance = 2) {
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance && d(a.a, b.a) <= tolerance;
+}
+
+// Pixels of `img` different from `background`, counted inside and outside a rectangle.
+struct Spread {
+    int inside = 0, outside = 0;
+};
+inline Spread CountInk(const engine::gfx::Image& img, engine::gfx::Rgba8 background, int x0, int y0, int x1, int y1) {
+    Spread s;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (img.At(x, y) == background) continue;
+            (x >= x0 && x < x1 && y >= y0 && y < y1 ? s.inside : s.outside)++;
+        }
+    return s;
+}
+
+}  // namespace gfxtest

@@ -1,0 +1,260 @@
+// The offscreen renderer: quads, polygons, fills, clipping, screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/gfx/Geometry.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/Window.h"
+#include "tests/engine/gfx/GfxTestSupport.h"
+
+namespace {
+using namespace engine::gfx;
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+using gfxtest::Near;
+
+constexpr Rgba8 kBlack{0, 0, 0, 255};
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kGreen{0, 255, 0, 255};
+constexpr Color kRedF{1, 0, 0, 1};
+
+struct RendererTest : ::testing::Test {
+    static void SetUpTestSuite() { gfxtest::Headless(); }
+    Renderer r{200, 200};
+    void SetUp() override {
+        ASSERT_TRUE(r.Ok());
+        r.Clear(Color::Black());
+    }
+    Image Frame() {
+        r.Present();
+        return r.ReadPixels();
+    }
+    // Quarters red, green / blue, white. (Not smaller: SDL's software triangles
+    // sample textures of a few texels too coarsely to tell their quarters apart.)
+    std::shared_ptr<Texture> Checker() {
+        Image img(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                img.Set(x, y, y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? Rgba8{0, 0, 255, 255} : Rgba8{255, 255, 255, 255}));
+        return r.CreateTexture(img);
+    }
+};
+
+TEST_F(RendererTest, OffscreenTargetHasTheAskedSize) {
+    EXPECT_TRUE(r.Offscreen());
+    EXPECT_EQ(r.OutputSize(), (PixelSize{200, 200}));
+    EXPECT_EQ(Frame().Size(), (PixelSize{200, 200}));
+}
+
+TEST_F(RendererTest, FlatQuadCoversItsRectangleOnly) {
+    r.DrawRect(nullptr, {20, 30, 50, 40}, kRedF);
+    const Image img = Frame();
+    EXPECT_EQ(img.At(20, 30), kRed);
+    EXPECT_EQ(img.At(69, 69), kRed);
+    EXPECT_EQ(img.At(70, 50), kBlack);
+    EXPECT_EQ(img.At(40, 70), kBlack);
+    EXPECT_EQ(img.At(19, 29), kBlack);
+}
+
+TEST_F(RendererTest, TexturedQuadMapsUvsAndRotates) {
+    auto tex = Checker();
+    ASSERT_TRUE(tex);
+    // Upright: each quarter becomes a 50x50 block.
+    r.DrawRect(tex.get(), {0, 0, 100, 100});
+    // Turned 180° about its centre: the red texel lands bottom-right.
+    r.DrawQuad(tex.get(), QuadCorners(Vec2{150, 150}, Vec2{100, 100}, 180), UvCorners(), Color::White());
+    const Image img = Frame();
+    EXPECT_EQ(img.At(25, 25), kRed);
+    EXPECT_EQ(img.At(75, 25), kGreen);
+    EXPECT_EQ(img.At(75, 75), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.At(175, 175), kRed);
+    EXPECT_EQ(img.At(125, 175), kGreen);
+    EXPECT_EQ(img.At(125, 125), (Rgba8{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, OneTextureTintedTwiceInAFrameKeepsBothTints) {
+    Image white(4, 4, {255, 255, 255, 255});
+    auto tex = r.CreateTexture(white);
+    r.DrawRect(tex.get(), {0, 0, 50, 50}, kRedF);
+    r.DrawRect(tex.get(), {60, 0, 50, 50}, {0, 1, 0, 1});
+    r.DrawRect(tex.get(), {120, 0, 50, 50}, {1, 1, 1, 0.5f});
+    // A rotated draw after the tinted ones is not tinted by them.
+    r.DrawQuad(tex.get(), QuadCorners(Vec2{50, 150}, Vec2{40, 40}, 45), UvCorners(), Color::White());
+    const Image img = Frame();
+    EXPECT_EQ(img.At(25, 25), kRed);
+    EXPECT_EQ(img.At(85, 25), kGreen);
+    EXPECT_TRUE(Near(img.At(145, 25), {128, 128, 128, 255}));
+    EXPECT_EQ(img.At(50, 150), (Rgba8{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, PolygonWithVertexColours) {
+    // A triangle, all red, and a diamond blending corner colours.
+    r.DrawMesh(Polygon({{10, 10}, {90, 10}, {10, 90}}, {kRedF}), nullptr);
+    r.DrawMesh(Polygon({{150, 110}, {190, 150}, {150, 190}, {110, 150}}, {{0, 0, 1, 1}}), nullptr);
+    const Image img = Frame();
+    EXPECT_EQ(img.At(20, 20), kRed);
+    EXPECT_EQ(img.At(80, 80), kBlack);  // beyond the hypotenuse
+    EXPECT_EQ(img.At(150, 150), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(img.At(115, 115), kBlack);
+}
+
+struct RadialCase {
+    float amount;
+    bool clockwise;
+    bool topRight, bottomRight, bottomLeft, topLeft;
+};
+
+TEST_F(RendererTest, RadialFillSweepsFromTheTop) {
+    const RadialCase cases[] = {
+        {0.25f, true, true, false, false, false},
+        {0.25f, false, false, false, false, true},
+        {0.5f, true, true, true, false, false},
+        {0.75f, false, false, true, true, true},
+        {1.0f, true, true, true, true, true},
+        {0.0f, true, false, false, false, false},
+    };
+    for (const RadialCase& c : cases) {
+        r.Clear(Color::Black());
+        r.DrawMesh(RadialFill({0, 0, 100, 100}, kFullUv, c.amount, c.clockwise, kRedF), nullptr);
+        const Image img = Frame();
+        SCOPED_TRACE(::testing::Message() << "amount " << c.amount << (c.clockwise ? " clockwise" : " counter-clockwise"));
+        EXPECT_EQ(img.At(75, 25) == kRed, c.topRight);
+        EXPECT_EQ(img.At(75, 75) == kRed, c.bottomRight);
+        EXPECT_EQ(img.At(25, 75) == kRed, c.bottomLeft);
+        EXPECT_EQ(img.At(25, 25) == kRed, c.topLeft);
+        EXPECT_EQ(img.At(150, 150), kBlack);  // never outside its box
+    }
+}
+
+TEST_F(RendererTest, RadialFillCutsTheTextureRatherThanSqueezingIt) {
+    auto tex = Checker();
+    // Half, clockwise: the right column of the texture (green above white) shows where it belongs.
+    r.DrawMesh(RadialFill({0, 0, 100, 100}, kFullUv, 0.5f, true, Color::White()), tex.get());
+    const Image img = Frame();
+    EXPECT_EQ(img.At(75, 25), kGreen);
+    EXPECT_EQ(img.At(75, 75), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.At(25, 25), kBlack);
+}
+
+TEST_F(RendererTest, ClipCutsQuadsAndTrianglesAndNests) {
+    r.PushClip({50, 50, 100, 100});
+    r.DrawRect(nullptr, {0, 0, 200, 200}, kRedF);
+    r.PushClip({0, 0, 75, 75});  // cut by the outer clip to 50..75
+    r.DrawQuad(nullptr, QuadCorners(Vec2{100, 100}, Vec2{190, 190}, 30), UvCorners(), {0, 1, 0, 1});
+    r.PopClip();
+    r.PopClip();
+    r.DrawRect(nullptr, {190, 0, 10, 10}, kRedF);  // no clip any more
+    const Image img = Frame();
+    EXPECT_EQ(img.At(49, 100), kBlack);
+    EXPECT_EQ(img.At(150, 100), kBlack);
+    EXPECT_EQ(img.At(100, 100), kRed);
+    EXPECT_EQ(img.At(60, 60), kGreen);
+    EXPECT_EQ(img.At(80, 60), kRed);
+    EXPECT_EQ(img.At(30, 30), kBlack);
+    EXPECT_EQ(img.At(195, 5), kRed);
+}
+
+TEST_F(RendererTest, EmptyClipDrawsNothingAndClearIgnoresClips) {
+    r.PushClip({10, 10, 20, 20});
+    r.PushClip({100, 100, 20, 20});  // disjoint: nothing may show
+    r.DrawRect(nullptr, {0, 0, 200, 200}, kRedF);
+    r.DrawMesh(Polygon({{0, 0}, {200, 0}, {0, 200}}, {kRedF}), nullptr);
+    EXPECT_EQ(gfxtest::CountInk(Frame(), kBlack, 0, 0, 0, 0).outside, 0);
+    r.PopClip();
+    r.Clear({0, 1, 0, 1});
+    EXPECT_EQ(Frame().At(150, 150), kGreen);
+    r.PopClip();
+}
+
+TEST_F(RendererTest, MisuseIsSkippedAndReportedOnce) {
+    engine::LogCapture log;
+    const std::vector<Vertex> v = {{{0, 0}, kRedF, {}}, {{100, 0}, kRedF, {}}, {{0, 100}, kRedF, {}}};
+    const std::vector<int> outOfRange = {0, 1, 3};
+    const std::vector<int> notTriangles = {0, 1};
+    r.DrawTriangles(v, outOfRange, nullptr);
+    r.DrawTriangles(v, notTriangles, nullptr);
+    r.PopClip();
+    r.PopClip();
+    EXPECT_EQ(gfxtest::CountInk(Frame(), kBlack, 0, 0, 0, 0).outside, 0);
+    EXPECT_EQ(log.Count("is not a list of triangles"), 1u);
+    EXPECT_EQ(log.Count("PopClip without a PushClip"), 1u);
+}
+
+TEST_F(RendererTest, TextureOfAnotherRendererIsRefusedAndOutlivesItSafely) {
+    engine::LogCapture log;
+    std::shared_ptr<Texture> stray;
+    {
+        Renderer other(8, 8);
+        stray = other.CreateTexture(Image(2, 2, kGreen));
+        r.DrawRect(stray.get(), {0, 0, 100, 100});
+    }
+    r.DrawRect(stray.get(), {0, 0, 100, 100});
+    EXPECT_EQ(Frame().At(50, 50), kBlack);
+    EXPECT_EQ(log.Count("another (or a closed) renderer"), 1u);
+    stray.reset();  // its renderer is gone; this must not free anything twice (ASan watches)
+}
+
+TEST_F(RendererTest, SavePngLoadsBackWithTheSamePixels) {
+    gfxtest::ScratchDir dir("png");
+    r.DrawRect(nullptr, {10, 10, 60, 30}, kRedF);
+    r.DrawMesh(RadialFill({100, 100, 80, 80}, kFullUv, 0.6f, true, {0.2f, 0.4f, 0.8f, 1}), nullptr);
+    r.DrawRect(nullptr, {0, 150, 50, 50}, {1, 1, 1, 0.5f});
+    r.Present();
+    const Image shot = r.ReadPixels();
+    const std::string file = dir.File("frame.png");
+    ASSERT_TRUE(r.SavePng(file));
+
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(rgba->w, shot.width);
+    ASSERT_EQ(rgba->h, shot.height);
+    int differing = 0;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        differing += std::memcmp(row, &shot.rgba[size_t(y) * size_t(shot.width) * 4], size_t(shot.width) * 4) != 0;
+    }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RendererTest, SavePngToAnUnwritablePlaceFailsWithTheName) {
+    engine::LogCapture log;
+    EXPECT_FALSE(r.SavePng("/nonexistent-dir/shot.png"));
+    EXPECT_TRUE(log.Contains("/nonexistent-dir/shot.png"));
+}
+
+TEST(RendererSetupTest, UnusableSizeFallsBackToTheReferenceScreen) {
+    gfxtest::Headless();
+    engine::LogCapture log;
+    Renderer r(0, -5);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(r.OutputSize(), (PixelSize{1080, 1920}));
+    EXPECT_TRUE(log.Contains("0x-5"));
+}
+
+TEST(WindowTest, OpensWithARendererOnTheDummyDriver) {
+    gfxtest::Headless();
+    auto window = Window::Create("Quiv test");
+    ASSERT_TRUE(window) << "the dummy video driver should open windows";
+    EXPECT_EQ(window->Size(), (PixelSize{540, 960}));
+    {
+        Renderer r(window->Handle(), false);
+        ASSERT_TRUE(r.Ok());
+        EXPECT_FALSE(r.Offscreen());
+        r.Clear(Color::Black());
+        r.DrawRect(nullptr, {10, 10, 20, 20}, kRedF);
+        EXPECT_EQ(r.ReadPixels().At(15, 15), kRed);
+        r.Present();
+    }
+}
+
+}  // namespace
