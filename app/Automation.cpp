@@ -263,6 +263,30 @@ void Automation::RegisterCore() {
         return {};
     });
 
+    Register("audio", [this](const Args&, ordered_json& a) -> std::string {
+        const engine::AudioStats st = runtime.Audio().Stats();
+        a["rate"] = st.rate;
+        a["latencyFrames"] = st.latencyFrames;
+        a["framesRendered"] = st.framesRendered;
+        a["voices"] = st.voices;
+        return {};
+    });
+
+    Register("record", [this](const Args& args, ordered_json& a) -> std::string {
+        auto& audio = runtime.Audio();
+        if (args.words.size() == 1 && args.words[0] == "stop") {
+            if (!audio.IsRecording()) return "no recording is running";
+            audio.StopRecording();
+            return {};
+        }
+        if (args.words.size() < 2 || args.words[0] != "start") return "record wants \"start FILE.wav\" or \"stop\"";
+        const std::string path(Trim(std::string_view(args.rest).substr(args.rest.find("start") + 5)));
+        if (audio.IsRecording()) return "a recording is already running; stop it first";
+        if (!audio.StartRecording(path)) return "cannot write " + path;
+        a["firstFrame"] = audio.RecordingFirstFrame();
+        return {};
+    });
+
     Register("quit", [this](const Args&, ordered_json&) -> std::string {
         quit = true;
         runtime.Shutdown();

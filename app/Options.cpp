@@ -38,12 +38,21 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--region", region, "Two-letter region code instead of the one of the locale")->option_text("CC");
     cli.add_option("--screen", screen, "Headless screen size in pixels (default 1080x1920)")->option_text("WxH");
     cli.add_flag("--verbose", o.verbose, "Also print information lines of the log");
+    std::string record;
+    cli.add_option("--record", record, "Record the master mix into FILE.wav from the first frame")->option_text("FILE.wav");
+    cli.add_option("--audio-buffer", o.audioBuffer, "Audio device buffer in frames: a power of two from 64 to 8192 (default 512)")
+        ->option_text("N");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, cli.exit(e)};
     }
     if (!script.empty()) o.script = script;
+    if (!record.empty()) o.record = record;
+    if (o.audioBuffer < 64 || o.audioBuffer > 8192 || (o.audioBuffer & (o.audioBuffer - 1)) != 0) {
+        std::cerr << "quiv: --audio-buffer wants a power of two from 64 to 8192, not " << o.audioBuffer << "\n";
+        return {std::nullopt, 2};
+    }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!contentDir.empty()) o.contentDir = contentDir;
     if (cli.count("--seed")) o.seed = seed;

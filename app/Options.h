@@ -21,6 +21,8 @@ struct Options {
     std::optional<std::string> region;      // two letters
     std::optional<uint64_t> seed;
     Size screen{1080, 1920};                // headless screen in pixels
+    std::optional<std::string> record;      // master mix to a WAV file from the first frame
+    int audioBuffer = 512;                  // device buffer in frames (window)
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 #include "app/Runtime.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 
 namespace app {
 
-Runtime::Runtime(const Options& o, engine::EngineConfig config) : options(o) {
+Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioConfig::Device audioDevice) : options(o) {
     engine::Log::SetVerbose(o.verbose);
     dataDir = engine::ResolveDataDir(o.dataDir);
     if (dataDir) {
@@ -24,7 +25,17 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config) : options(o) {
     engine::Log::Info("random seed " + std::to_string(engine::Rand().Seed()));
     if (o.region) engine::Calendar::SetRegionOverride(*o.region);
 
+    engine::AudioConfig audioConfig;
+    audioConfig.device = audioDevice;
+    audioConfig.bufferFrames = o.audioBuffer;
+    audio = std::make_unique<engine::AudioSystem>(audioConfig);
+    engine::SetCurrentAudio(audio.get());
+    if (o.record) audio->StartRecording(*o.record);
+
     engine = std::make_unique<engine::Engine>(config);
+    engine->SetScreenSize({float(o.screen.w), float(o.screen.h)});
+    // The mix renders (offline) or records (device) what this frame's timed calls asked for.
+    engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio->Update(engine->GetClock().UnscaledTime()); });
     engine->OnQuit = [this] { Shutdown(); };
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;
@@ -34,6 +45,8 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config) : options(o) {
 Runtime::~Runtime() {
     Shutdown();
     engine.reset();
+    if (engine::CurrentAudio() == audio.get()) engine::SetCurrentAudio(nullptr);
+    audio.reset();
     engine::Log::DetachFile();
 }
 
@@ -42,6 +55,7 @@ void Runtime::OpenFirstScreenSet() { engine->OpenScreenSetNow(game::kFirstScreen
 void Runtime::Shutdown() {
     if (shutDown) return;
     shutDown = true;
+    if (audio && audio->IsRecording()) audio->StopRecording();
     if (engine::Prefs().HasFolder()) engine::Prefs().Save();
 }
 

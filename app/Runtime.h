@@ -7,18 +7,22 @@
 #include <string>
 
 #include "app/Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 
 namespace app {
 
 class Runtime {
 public:
-    explicit Runtime(const Options& options, engine::EngineConfig config = {});
+    // Headless runs use the offline audio device; a window the SDL one.
+    explicit Runtime(const Options& options, engine::EngineConfig config = {},
+                     engine::AudioConfig::Device audioDevice = engine::AudioConfig::Offline);
     ~Runtime();  // flushes the preference store
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     engine::Engine& Engine() { return *engine; }
+    engine::AudioSystem& Audio() { return *audio; }
     const Options& GetOptions() const { return options; }
     const std::optional<std::string>& DataDir() const { return dataDir; }
 
@@ -29,6 +33,7 @@ public:
 private:
     Options options;
     std::optional<std::string> dataDir;
+    std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Engine> engine;
     bool shutDown = false;
 };

@@ -26,6 +26,15 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 const std::string& ContentRoot() { return Root(); }
 
+const std::string& GeneratedRoot() {
+#ifdef QUIV_GENERATED_DIR
+    static const std::string root = fs::path(QUIV_GENERATED_DIR).lexically_normal().string();
+#else
+    static const std::string root;
+#endif
+    return root;
+}
+
 bool SetContentRoot(std::string_view root) {
     std::error_code ec;
     if (root.empty() || !fs::is_directory(fs::path(root), ec)) {
@@ -65,7 +74,14 @@ std::optional<std::string> Path(std::string_view relative) {
         Log::Error("content path " + Quoted(relative) + " " + problem);
         return std::nullopt;
     }
-    return (fs::path(Root()) / *clean).string();
+    const fs::path authored = fs::path(Root()) / *clean;
+    // Loops made at build time live beside the build, not in the source tree.
+    std::error_code ec;
+    if (!fs::exists(authored, ec) && !GeneratedRoot().empty()) {
+        const fs::path generated = fs::path(GeneratedRoot()) / *clean;
+        if (fs::exists(generated, ec)) return generated.string();
+    }
+    return authored.string();
 }
 
 bool Exists(std::string_view relative) {

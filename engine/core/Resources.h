@@ -17,6 +17,9 @@
 namespace engine::Resources {
 
 const std::string& ContentRoot();
+// Where the build puts generated content (the synthesised loops); Path looks
+// there for a file the content folder lacks. Empty when the build names none.
+const std::string& GeneratedRoot();
 // False (and an error naming the folder) when it is not a folder; the old root stays.
 bool SetContentRoot(std::string_view root);
 

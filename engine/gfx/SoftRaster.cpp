@@ -252,7 +252,7 @@ void SoftRaster::Triangles(std::shared_ptr<const SoftPixels> texture, std::span<
             if (flip) A = -A, B = -B, C = -C;
             t.a[e] = A, t.b[e] = B, t.c[e] = C;
             t.inv[e] = A != 0 ? -1.0f / A : 0;
-            t.topLeft[e] = A > 0 || (A == 0 && B > 0);
+            t.topLeft[e] = true;
         }
         const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
         const float minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -170,6 +171,83 @@ TEST_F(RendererTest, EmptyClipDrawsNothingAndClearIgnoresClips) {
     r.Clear({0, 1, 0, 1});
     EXPECT_EQ(Frame().At(150, 150), kGreen);
     r.PopClip();
+}
+
+TEST_F(RendererTest, TrianglesSharingAnEdgeCoverEachPixelOnce) {
+    // Half-transparent meshes: a pixel drawn twice would be brighter than 128, one missed would be black.
+    const Color half{1, 1, 1, 0.5f};
+    const Mesh shapes[] = {
+        RadialFill({10, 10, 90, 80}, kFullUv, 1.0f, true, half),  // a fan of five triangles
+        Polygon({{150, 20}, {190, 60}, {170, 110}, {120, 95}, {112, 40}}, {half}),
+    };
+    for (const Mesh& m : shapes) r.DrawMesh(m, nullptr);
+    r.DrawQuad(nullptr, QuadCorners(Vec2{100, 150}, Vec2{120, 50}, 23), UvCorners(), half);
+    // Corners on pixel centres put every edge, the diagonal too, through pixel centres.
+    const Mesh square = Polygon({{166.5f, 120.5f}, {196.5f, 120.5f}, {196.5f, 150.5f}, {166.5f, 150.5f}}, {half});
+    r.DrawMesh(square, nullptr);
+    const Image img = Frame();
+    int covered = 0, wrong = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Rgba8 p = img.At(x, y);
+            if (p == kBlack) continue;
+            ++covered;
+            wrong += p != Rgba8{128, 128, 128, 255};
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NEAR(covered, 90 * 80 + 4625 + 120 * 50 + 30 * 30, 60);  // the areas (the pentagon by the shoelace formula)
+}
+
+TEST(RendererMeshTest, AJitteredGridHasNoSeams) {
+    // Many triangles at awkward coordinates: each edge between two of them must
+    // split its pixels exactly, whatever the rounding of either side.
+    gfxtest::Headless();
+    Renderer r(240, 240, 1);
+    r.Clear(Color::Black());
+    Mesh grid;
+    constexpr int kCells = 12;
+    for (int y = 0; y <= kCells; ++y)
+        for (int x = 0; x <= kCells; ++x) {
+            const bool inner = x > 0 && x < kCells && y > 0 && y < kCells;
+            const float jx = inner ? std::sin(float(x * 7 + y * 13)) * 6.3f : 0, jy = inner ? std::cos(float(x * 11 + y * 5)) * 6.1f : 0;
+            grid.vertices.push_back({{20.0f + float(x) * 16.7f + jx, 20.0f + float(y) * 16.7f + jy}, {1, 1, 1, 0.5f}, {}});
+        }
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const int a = y * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            for (int i : {a, b, d, a, d, c}) grid.indices.push_back(i);
+        }
+    r.DrawMesh(grid, nullptr);
+    r.Present();
+    const Image img = r.ReadPixels();
+    int wrong = 0;
+    for (int y = 25; y < 215; ++y)
+        for (int x = 25; x < 215; ++x) wrong += img.At(x, y) != Rgba8{128, 128, 128, 255};
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RendererThreadsTest, PictureIsTheSameForAnyNumberOfThreads) {
+    gfxtest::Headless();
+    auto draw = [](int threads) {
+        Renderer r(320, 700, threads);
+        r.Clear({0.1f, 0.1f, 0.3f, 1});
+        Image img(40, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) img.Set(x, y, {uint8_t(x * 6), uint8_t(y * 6), 128, uint8_t(x < 4 ? 0 : 200)});
+        auto tex = r.CreateTexture(img);
+        for (int i = 0; i < 60; ++i) {
+            const Vec2 at{float(i * 37 % 320), float(i * 53 % 700)};
+            r.DrawQuad(tex.get(), QuadCorners(at, Vec2{50.0f + float(i % 5) * 13, 44}, float(i * 29)), UvCorners(), {1, 0.8f, 0.9f, 0.9f});
+            r.DrawMesh(Polygon({at, at + Vec2{30, 5}, at + Vec2{12, 40}}, {{1, 0, 0, 0.7f}, {0, 1, 0, 1}, {0, 0, 1, 0.4f}}), nullptr);
+        }
+        r.PushClip({20, 100, 200, 400});
+        r.DrawRect(tex.get(), {0, 90, 300, 300}, {0.5f, 1, 1, 0.6f});
+        r.PopClip();
+        r.Present();
+        return r.ReadPixels();
+    };
+    const Image one = draw(1);
+    for (int threads : {2, 3, 8}) EXPECT_TRUE(draw(threads).rgba == one.rgba) << threads << " threads";
 }
 
 TEST_F(RendererTest, MisuseIsSkippedAndReportedOnce) {

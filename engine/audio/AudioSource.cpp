@@ -1,0 +1,89 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+AudioSystem* currentAudio = nullptr;
+}
+
+AudioSystem* CurrentAudio() { return currentAudio; }
+void SetCurrentAudio(AudioSystem* audio) { currentAudio = audio; }
+
+std::shared_ptr<const AudioClip> LoadClip(const std::string& relativePath) {
+    auto path = Resources::Path(relativePath);
+    if (!path) return nullptr;
+    if (currentAudio) return currentAudio->LoadClip(*path);
+    return AudioClip::Load(*path);
+}
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other), PlayOnStart(other.PlayOnStart), clip(other.clip), volume(other.volume), pitch(other.pitch),
+      loop(other.loop), mute(other.mute) {}
+
+AudioPlayer* AudioSource::Player() {
+    // A new audio system (a new run in tests) means a new player.
+    if (!player || playerSystem != currentAudio) {
+        player.reset();
+        playerSystem = currentAudio;
+        if (!currentAudio) return nullptr;
+        player = currentAudio->CreatePlayer();
+        player->SetVolume(volume);
+        player->SetPitch(pitch);
+        player->SetLoop(loop);
+        player->SetMute(mute);
+        player->SetClip(clip);
+    }
+    return player.get();
+}
+
+void AudioSource::SetClip(std::shared_ptr<const AudioClip> c) {
+    clip = std::move(c);
+    if (auto* p = Player()) p->SetClip(clip);
+}
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (auto* p = Player()) p->SetVolume(volume);
+}
+void AudioSource::SetPitch(float v) {
+    pitch = v;
+    if (auto* p = Player()) p->SetPitch(v);
+}
+void AudioSource::SetLoop(bool l) {
+    loop = l;
+    if (auto* p = Player()) p->SetLoop(l);
+}
+void AudioSource::SetMute(bool m) {
+    mute = m;
+    if (auto* p = Player()) p->SetMute(m);
+}
+
+void AudioSource::Play() { if (auto* p = Player()) p->Play(); }
+void AudioSource::Stop() { if (auto* p = Player()) p->Stop(); }
+void AudioSource::Pause() { if (auto* p = Player()) p->Pause(); }
+void AudioSource::UnPause() { if (auto* p = Player()) p->Resume(); }
+bool AudioSource::IsPlaying() const { return player && playerSystem == currentAudio && player->IsPlaying(); }
+double AudioSource::Time() const { return player && playerSystem == currentAudio ? player->Position() : 0.0; }
+void AudioSource::SetTime(double seconds) { if (auto* p = Player()) p->SetPosition(seconds); }
+int64_t AudioSource::TimeSamples() const { return player && playerSystem == currentAudio ? player->PositionSamples() : 0; }
+
+void AudioSource::OnStarted() {
+    if (PlayOnStart) Play();
+}
+
+void AudioSource::OnDestroyed() {
+    if (player && playerSystem == currentAudio) player->Stop();
+    player.reset();
+}
+
+void AudioSource::Describe(Fields& f) const {
+    f.Add("clip", clip ? clip->Name() : std::string());
+    f.Add("volume", volume);
+    f.Add("pitch", pitch);
+    f.Add("loop", loop);
+    f.Add("mute", mute);
+    f.Add("isPlaying", IsPlaying());
+    f.Add("time", Time());
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "game/services/SoundController.h"
+
+#include "game/services/GlobalController.h"
+
+namespace game {
+
+void SoundController::OnCreated() {
+    if (!instance) instance = this;
+    else if (instance.Get() != this) GetEngine().Destroy(GetObject());
+    GetEngine().MarkSurvives(GetObject());
+}
+
+std::array<engine::AudioSource*, 9> SoundController::Effects() const {
+    return {efxSource1.Get(), efxSource2.Get(), efxSource3.Get(), efxSource4.Get(), efxSource5.Get(),
+            efxSource6.Get(), efxSource7.Get(), efxSource8.Get(), efxSource9.Get()};
+}
+
+std::array<engine::AudioSource*, 5> SoundController::Exclusives() const {
+    return {ExclusiveSource.Get(), ExclusiveSource1.Get(), ExclusiveSource2.Get(), ExclusiveSource3.Get(),
+            ExclusiveSource4.Get()};
+}
+
+void SoundController::Start(engine::AudioSource& s, const Clip& clip, float pitch, bool loop, float volume) {
+    s.SetVolume(volume);
+    s.SetClip(clip);
+    s.SetLoop(loop);
+    s.SetPitch(pitch);
+    s.Play();
+}
+
+engine::AudioSource* SoundController::PlaySingle(const Clip& clip, float pitch, bool loop, float volume) {
+    if (!GlobalController::IsSoundOn || !clip) return nullptr;
+    return PlaySingleFrom(0, clip, pitch, loop, volume);
+}
+
+engine::AudioSource* SoundController::PlaySingleFrom(int step, const Clip& clip, float pitch, bool loop, float volume) {
+    const auto sources = Effects();
+    // The first free of sources 1..8 from `step`; when all are busy, the ninth plays anyway.
+    for (int i = std::max(0, step); i < 8; ++i)
+        if (sources[size_t(i)] && !sources[size_t(i)]->IsPlaying()) {
+            Start(*sources[size_t(i)], clip, pitch, loop, volume);
+            return sources[size_t(i)];
+        }
+    if (!sources[8]) return nullptr;
+    Start(*sources[8], clip, pitch, loop, volume);
+    return sources[8];
+}
+
+engine::AudioSource* SoundController::PlaySingleExclusive(const Clip& clip, float pitch, bool loop, float volume) {
+    return PlaySingleExclusiveFrom(0, clip, pitch, loop, volume);
+}
+
+engine::AudioSource* SoundController::PlaySingleExclusiveFrom(int step, const Clip& clip, float pitch, bool loop,
+                                                             float volume) {
+    const auto sources = Exclusives();
+    for (int i = std::max(0, step); i < 5; ++i) {
+        if (!GlobalController::IsSoundOn || !clip) return nullptr;
+        engine::AudioSource* s = sources[size_t(i)];
+        if (!s) continue;
+        if (s->Clip() == clip && loop) return nullptr;
+        if (s->IsPlaying() && i != 4) continue;
+        s->SetClip(clip);
+        s->SetVolume(volume);
+        s->SetPitch(pitch);
+        s->SetLoop(loop);
+        s->Play();
+        return s;
+    }
+    return nullptr;
+}
+
+void SoundController::StopLoopSound(const Clip& clip) {
+    if (!efxSource1) return;
+    for (engine::AudioSource* s : Effects())
+        if (s && s->Clip() == clip) {
+            s->SetLoop(false);
+            return;
+        }
+}
+
+void SoundController::PlayMusic(const Clip& clip, bool loop) {
+    engine::AudioSource* m = musicSource.Get();
+    if (!m) return;
+    if (!GlobalController::IsSoundOn) m->SetVolume(0);
+    m->SetClip(clip);
+    m->SetLoop(loop);
+    m->Play();
+}
+
+void SoundController::StopMusic() {
+    engine::AudioSource* m = musicSource.Get();
+    if (!m) return;
+    stoppedMusic = m->Clip();
+    m->Stop();
+}
+
+void SoundController::ReplayMusic() {
+    engine::AudioSource* m = musicSource.Get();
+    if (!m || !stoppedMusic) return;
+    m->SetClip(stoppedMusic);
+    m->Play();
+}
+
+void SoundController::Mute() { if (auto* m = musicSource.Get()) m->SetVolume(0); }
+void SoundController::Unmute() { if (auto* m = musicSource.Get()) m->SetVolume(1); }
+
+void SoundController::FadeMusic(float to, float duration, bool revertOrigin, float from) {
+    engine::AudioSource* m = musicSource.Get();
+    if (!m) return;
+    if (from >= 0) m->SetVolume(from);
+    const float startVolume = m->Volume();
+    SourceRef music = musicSource;
+    engine::Ref<SoundController> self = this;
+    GetEngine().Tweens()
+        .Value(GetObject(), startVolume, to, duration, [music](float v) { if (music) music->SetVolume(v); })
+        .OnComplete([self, music, to, revertOrigin, startVolume] {
+            if (!self || !music) return;
+            if (to == 0) self->StopMusic();
+            if (revertOrigin) music->SetVolume(startVolume);
+        });
+}
+
+void SoundController::StopAllSounds() { for (auto* s : Effects()) if (s) s->Stop(); }
+void SoundController::PauseSounds() { for (auto* s : Effects()) if (s) s->Pause(); }
+void SoundController::UnpauseSounds() { for (auto* s : Effects()) if (s) s->UnPause(); }
+
+void SoundController::RemapCopy(const engine::CopyMap& map) {
+    for (SourceRef* r : {&efxSource1, &efxSource2, &efxSource3, &efxSource4, &efxSource5, &efxSource6, &efxSource7,
+                         &efxSource8, &efxSource9, &ExclusiveSource, &ExclusiveSource1, &ExclusiveSource2,
+                         &ExclusiveSource3, &ExclusiveSource4, &musicSource})
+        *r = map.MapRef(*r);
+}
+
+void SoundController::Describe(engine::Fields& f) const {
+    f.AddRef("musicSource", musicSource.Get());
+    f.Add("lowPitchRange", lowPitchRange);
+    f.Add("highPitchRange", highPitchRange);
+    f.Add("StoppedMusic", stoppedMusic ? stoppedMusic->Name() : std::string());
+    f.Add("SfxButton", SfxButton ? SfxButton->Name() : std::string());
+}
+
+}  // namespace game

@@ -1,0 +1,164 @@
+// Percussion voices: sine sweeps, filtered noise and clusters of square waves.
+#include <array>
+
+#include "tools/synth/Instruments.h"
+
+namespace synth {
+namespace {
+
+size_t Frames(double seconds) { return size_t(std::max(seconds, 0.001) * kRate); }
+
+Stereo Mono(const std::vector<float>& m) {
+    Stereo out;
+    out.left = m;
+    out.right = m;
+    return out;
+}
+
+std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const double end = p.Number("tune"), punch = p.Number("punch"), decay = p.Number("decay"), click = p.Number("click");
+    const double start = end * (1 + 5 * punch);
+    const double sweep = 0.02 + 0.03 * (1 - punch);
+    std::vector<float> out(Frames(decay));
+    Sine body;
+    OnePole clickTone;
+    clickTone.Set(3000);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        const double hz = end + (start - end) * std::exp(-t / sweep);
+        // A held-then-falling body: the first third of the decay stays near full level.
+        const double amp = std::exp(-std::pow(t / (decay * 0.45), 2.0)) * Fall(t, decay * 1.6);
+        const double tick = click * clickTone.High(rng.Bipolar()) * std::exp(-t / 0.0015);
+        out[i] = float(Saturate(body.Next(hz) * amp * Rise(t, 0.0004) + tick, 0.35) * v.velocity);
+    }
+    return out;
+}
+
+std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const double tune = p.Number("tune"), decay = p.Number("decay"), snappy = p.Number("snappy");
+    std::vector<float> out(Frames(decay * 1.2));
+    Sine a, b;
+    Svf noiseTone;
+    noiseTone.Set(4500, 0.6);
+    OnePole lowCut;
+    lowCut.Set(1200);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        const double drop = 1 + 0.25 * std::exp(-t / 0.012);
+        const double body = (a.Next(tune * drop) + 0.6 * b.Next(tune * 1.62 * drop)) * Fall(t, decay * 0.55);
+        const double noise = lowCut.High(noiseTone.Band(rng.Bipolar()) + 0.4 * rng.Bipolar()) * Fall(t, decay * 1.2);
+        out[i] = float(((1 - 0.5 * snappy) * body * 0.7 + snappy * noise * 1.2) * Rise(t, 0.0005) * v.velocity);
+    }
+    return out;
+}
+
+std::vector<float> Clap(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const double tone = p.Number("tone"), decay = p.Number("decay");
+    constexpr double bursts[] = {0, 0.010, 0.021};
+    constexpr double tail = 0.031;
+    std::vector<float> out(Frames(tail + decay));
+    BandPass band;
+    band.Set(tone, tone * 0.9);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        double env = 0;
+        for (const double b : bursts) {
+            if (t >= b) env += Rise(t - b, 0.0006) * std::exp(-(t - b) / 0.0035);
+        }
+        if (t >= tail) env += 0.8 * Rise(t - tail, 0.0006) * Fall(t - tail, decay);
+        out[i] = float(band.Next(rng.Bipolar()) * env * 2.2 * v.velocity);
+    }
+    return out;
+}
+
+std::vector<float> Hat(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const double tone = p.Number("tone");
+    const double decay = v.open ? p.Number("openDecay") : p.Number("decay");
+    // Six squares at inharmonic ratios make the metallic ring; noise fills between them.
+    constexpr std::array<double, 6> ratios = {1.0, 1.4827, 1.8003, 2.5462, 2.6303, 3.8968};
+    std::array<Saw, 6> metal;
+    for (size_t k = 0; k < metal.size(); ++k) metal[k] = Saw(tone / 20 * ratios[k], rng.Uniform());
+    const bool choked = v.open && v.seconds < decay;
+    const double length = choked ? v.seconds + 0.012 : decay;
+    std::vector<float> out(Frames(length));
+    BandPass band;
+    band.Set(tone * 1.25, tone * 0.8);
+    Svf air;
+    air.Set(tone * 0.85, 0.7);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        double m = 0;
+        for (Saw& s : metal) m += s.NextSquare();
+        const double x = air.High(band.Next(m * 0.25) + 0.35 * rng.Bipolar());
+        double env = Rise(t, 0.0004) * Fall(t, decay);
+        if (choked) env *= Release(t - v.seconds, 0.012);  // the next hat of the lane cuts an open one
+        out[i] = float(x * env * 1.6 * v.velocity);
+    }
+    return out;
+}
+
+std::vector<float> Shaker(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const double tone = p.Number("tone"), decay = p.Number("decay");
+    std::vector<float> out(Frames(decay + 0.01));
+    BandPass band;
+    band.Set(tone, tone * 0.7);
+    OnePole lowCut;
+    lowCut.Set(2500);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        const double env = Rise(t, 0.007) * Fall(t, decay);
+        out[i] = float(lowCut.High(band.Next(rng.Bipolar())) * env * 2.5 * v.velocity);
+    }
+    return out;
+}
+
+std::vector<float> Perc(const Params& p, const VoiceRequest& v, Rng& rng) {
+    const std::string& sound = p.Word("sound");
+    const double tune = p.Number("tune"), stretch = p.Number("decay");
+    const double decay = stretch * (sound == "rim" ? 0.05 : sound == "tom" ? 0.45 : sound == "cowbell" ? 0.35
+                                    : sound == "conga" ? 0.28 : 0.09);
+    std::vector<float> out(Frames(decay));
+    Sine s1, s2;
+    Saw q1(562 * tune), q2(845 * tune);
+    BandPass band;
+    band.Set(sound == "cowbell" ? 2400 * tune : sound == "snap" ? 2600 * tune : 3200 * tune, sound == "snap" ? 900 : 2200);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / kRate;
+        double x = 0;
+        if (sound == "rim") {
+            x = (s1.Next(1700 * tune) * 0.6 + s2.Next(480 * tune)) * Fall(t, decay) + band.Next(rng.Bipolar()) * Fall(t, 0.012);
+        } else if (sound == "tom") {
+            x = s1.Next(110 * tune * (1 + 0.5 * std::exp(-t / 0.04))) * Fall(t, decay) +
+                0.3 * band.Next(rng.Bipolar()) * Fall(t, 0.015);
+        } else if (sound == "cowbell") {
+            x = band.Next(q1.NextSquare() + q2.NextSquare()) * (0.6 * std::exp(-t / 0.012) + 0.4 * Fall(t, decay)) * 1.5;
+        } else if (sound == "conga") {
+            x = s1.Next(330 * tune * (1 + 0.12 * std::exp(-t / 0.015))) * Fall(t, decay) +
+                0.25 * band.Next(rng.Bipolar()) * Fall(t, 0.008);
+        } else {  // snap
+            x = band.Next(rng.Bipolar()) * 3 * Fall(t, decay) + 0.3 * s1.Next(1100 * tune) * Fall(t, decay * 0.4);
+        }
+        out[i] = float(x * Rise(t, 0.0003) * v.velocity);
+    }
+    return out;
+}
+
+}  // namespace
+
+Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
+    Rng rng(voice.seed);
+    const double level = params.Number("level");
+    std::vector<float> m;
+    switch (kind) {
+        case Kind::Kick: m = Kick(params, voice, rng); break;
+        case Kind::Snare: m = Snare(params, voice, rng); break;
+        case Kind::Clap: m = Clap(params, voice, rng); break;
+        case Kind::Hat: m = Hat(params, voice, rng); break;
+        case Kind::Shaker: m = Shaker(params, voice, rng); break;
+        default: m = Perc(params, voice, rng); break;
+    }
+    for (float& s : m) s = float(s * level);
+    return Mono(m);
+}
+
+}  // namespace synth
