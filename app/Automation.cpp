@@ -54,7 +54,25 @@ std::optional<double> ParseNumber(std::string_view word) {
     return v;
 }
 
-Automation::Automation(Runtime& r) : runtime(r) { RegisterCore(); }
+Automation::Automation(Runtime& r, std::function<void()> f) : runtime(r), frame(std::move(f)) {
+    if (!frame) frame = [this] { runtime.Engine().Step(); };
+    RegisterCore();
+}
+
+void Automation::Frames(long long n) {
+    for (long long i = 0; i < n && !runtime.Engine().QuitRequested(); ++i) Frame();
+}
+
+void Automation::Seconds(double s) {
+    auto& clock = runtime.Engine().GetClock();
+    if (clock.Virtual()) {
+        Frames((long long)std::ceil(s * clock.TargetFrameRate() - 1e-9));
+        return;
+    }
+    // Real time: run frames until the clock has moved on by s.
+    const double until = clock.UnscaledTime() + s;
+    while (clock.UnscaledTime() < until && !runtime.Engine().QuitRequested()) Frame();
+}
 
 void Automation::Register(std::string name, Handler handler) { handlers[std::move(name)] = std::move(handler); }
 
@@ -83,23 +101,23 @@ std::string Automation::Execute(std::string_view line) {
 void Automation::Tap(engine::Vec2 at) {
     auto& e = runtime.Engine();
     e.GetInput().PushPointer(engine::PointerAction::Down, at);
-    e.Step();
+    Frame();
     e.GetInput().PushPointer(engine::PointerAction::Up, at);
-    e.Step();
+    Frame();
 }
 
 std::string Automation::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
     auto& e = runtime.Engine();
     const long long frames = std::max(1LL, (long long)std::llround(seconds * e.GetClock().TargetFrameRate()));
     e.GetInput().PushPointer(engine::PointerAction::Down, from);
-    e.Step();
+    Frame();
     for (long long i = 1; i <= frames; ++i) {
         const float t = float(i) / float(frames);
         e.GetInput().PushPointer(engine::PointerAction::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)});
-        e.Step();
+        Frame();
     }
     e.GetInput().PushPointer(engine::PointerAction::Up, to);
-    e.Step();
+    Frame();
     return {};
 }
 
@@ -116,7 +134,7 @@ void Automation::RegisterCore() {
             if (!c) return "step wants a whole number of frames, not \"" + args.words[0] + "\"";
             n = *c;
         }
-        runtime.Engine().StepFrames(n);
+        Frames(n);
         clockFields(a);
         return {};
     });
@@ -124,7 +142,7 @@ void Automation::RegisterCore() {
     Register("wait", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
         auto s = args.words.empty() ? std::nullopt : ParseNumber(args.words[0]);
         if (!s || *s < 0 || *s > 1e6) return "wait wants a number of seconds, like \"wait 1.5\"";
-        runtime.Engine().AdvanceSeconds(*s);
+        Seconds(*s);
         clockFields(a);
         return {};
     });
@@ -167,7 +185,7 @@ void Automation::RegisterCore() {
         auto x = ParseNumber(args.words[1]), y = ParseNumber(args.words[2]);
         if (!x || !y) return "pointer wants numbers for X and Y";
         runtime.Engine().GetInput().PushPointer(actions.find(args.words[0])->second, {float(*x), float(*y)});
-        runtime.Engine().Step();  // delivered in the next frame
+        Frame();  // delivered in the next frame
         clockFields(a);
         return {};
     });
@@ -213,7 +231,7 @@ void Automation::RegisterCore() {
         std::string name = args.words[0];
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         runtime.Engine().GetInput().PushKey(name);
-        runtime.Engine().Step();
+        Frame();
         clockFields(a);
         return {};
     });

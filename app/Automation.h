@@ -27,7 +27,9 @@ public:
     };
     using Handler = std::function<std::string(const Args&, nlohmann::ordered_json& answer)>;
 
-    explicit Automation(Runtime& runtime);
+    // `frame` runs one frame: the headless host steps the engine; a window host also
+    // polls its events, draws and presents, so commands run in real time there.
+    explicit Automation(Runtime& runtime, std::function<void()> frame = {});
     void Register(std::string name, Handler handler);
     // Runs one command line and gives its one-line JSON answer. Blank lines and lines
     // starting with '#' answer nothing (empty string).
@@ -39,7 +41,12 @@ private:
     void Tap(engine::Vec2 at);
     std::string Drag(engine::Vec2 from, engine::Vec2 to, double seconds);
 
+    void Frame() { frame(); }
+    void Frames(long long n);
+    void Seconds(double s);
+
     Runtime& runtime;
+    std::function<void()> frame;
     std::map<std::string, Handler, std::less<>> handlers;
     bool quit = false;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Automation.h"
+#include "app/Drawing.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
 
@@ -12,6 +13,10 @@ namespace app {
 int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
     Runtime runtime(options);
     Automation automation(runtime);
+    // Headless frames are drawn only when a screenshot asks for one.
+    engine::gfx::Renderer renderer(options.screen.w, options.screen.h);
+    Drawing drawing(runtime, renderer);
+    drawing.AddCommands(automation);
     runtime.OpenFirstScreenSet();
     for (std::string line; !automation.QuitRequested() && std::getline(in, line);) {
         const std::string answer = automation.Execute(line);

@@ -29,6 +29,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string screen, region, dataDir, contentDir, script;
     uint64_t seed = 0;
     cli.set_version_flag("--version", std::string("quiv ") + QUIV_VERSION);
+    std::string window, font;
+    cli.add_option("--window", window, "Window size in window units (default 540x960)")->option_text("WxH");
+    cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+    cli.add_flag("--automation", o.automation, "Open the window and also take automation commands on standard input");
+    cli.add_option("--font", font, "Font file for all text instead of Noto Sans CJK")->option_text("FILE");
     cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
     cli.add_option("--script", script, "Read automation commands from FILE instead of standard input")->option_text("FILE");
     cli.add_option("--data-dir", dataDir, "Keep preferences and logs in DIR (default $XDG_DATA_HOME/quiv)")->option_text("DIR");
@@ -56,6 +61,19 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!contentDir.empty()) o.contentDir = contentDir;
     if (cli.count("--seed")) o.seed = seed;
+    if (!font.empty()) o.font = font;
+    if (!window.empty()) {
+        auto size = ParseSize(window);
+        if (!size) {
+            std::cerr << "quiv: --window wants WIDTHxHEIGHT, like 540x960, not \"" << window << "\"\n";
+            return {std::nullopt, 2};
+        }
+        o.window = *size;
+    }
+    if (o.headless && o.automation) {
+        std::cerr << "quiv: --headless and --automation exclude each other (--automation keeps the window)\n";
+        return {std::nullopt, 2};
+    }
     if (!screen.empty()) {
         auto size = ParseSize(screen);
         if (!size) {
@@ -73,7 +91,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         for (char& c : region) c = char(std::toupper(static_cast<unsigned char>(c)));
         o.region = region;
     }
-    if (o.script && !o.headless) o.headless = true;  // a script has no one at the window to wait for
+    if (o.script && !o.headless && !o.automation) o.headless = true;  // a script alone needs no window
     return {o, 0};
 }
 

@@ -13,6 +13,8 @@ struct Size {
 
 struct Options {
     bool headless = false;
+    bool automation = false;                // a window that also takes the protocol on stdin
+    bool fullscreen = false;
     bool forTesting = false;
     bool verbose = false;
     std::optional<std::string> script;      // automation commands from a file instead of stdin
@@ -23,6 +25,8 @@ struct Options {
     Size screen{1080, 1920};                // headless screen in pixels
     std::optional<std::string> record;      // master mix to a WAV file from the first frame
     int audioBuffer = 512;                  // device buffer in frames (window)
+    Size window{540, 960};
+    std::optional<std::string> font;        // instead of the Debian Noto CJK font
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
+#include "app/WindowHost.h"
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseOptions(argc, argv);
@@ -18,6 +19,5 @@ int main(int argc, char** argv) {
                      "Run it headless instead:  quiv --headless   (commands on standard input, see docs/automation.md)\n";
         return 1;
     }
-    std::cerr << "quiv: the window host is not built yet; run it headless:  quiv --headless\n";
-    return 0;
+    return app::RunWindow(options);
 }

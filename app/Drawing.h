@@ -1,0 +1,28 @@
+// Drawing: what the hosts show of a run: the scene drawn into a renderer (the
+// window's, or an offscreen one of --screen size for headless screenshots),
+// with the font of the run, and the `screenshot FILE.png` command.
+#pragma once
+#include <memory>
+
+#include "app/Automation.h"
+#include "app/Runtime.h"
+#include "engine/gfx/Renderer.h"
+
+namespace app {
+
+class Drawing {
+public:
+    Drawing(Runtime& runtime, engine::gfx::Renderer& renderer);
+    ~Drawing();
+    // Draws the current frame (not presented).
+    void Draw();
+    void AddCommands(Automation& automation);
+
+private:
+    Runtime& runtime;
+    engine::gfx::Renderer& renderer;
+    struct Scene;
+    std::unique_ptr<Scene> scene;
+};
+
+}  // namespace app

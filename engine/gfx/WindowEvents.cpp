@@ -1,0 +1,77 @@
+#include "engine/gfx/WindowEvents.h"
+
+#include <SDL.h>  // window events
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace engine::gfx {
+
+Vec2 WindowEvents::ToPixels(float x, float y) const {
+    // Mouse positions come in window units; drawing and the game work in drawable pixels.
+    const PixelSize units = window->Size(), pixels = window->DrawableSize();
+    const float sx = units.width > 0 ? float(pixels.width) / float(units.width) : 1;
+    const float sy = units.height > 0 ? float(pixels.height) / float(units.height) : 1;
+    return {x * sx, y * sy};
+}
+
+bool WindowEvents::Poll(Engine& engine) {
+    Input& input = engine.GetInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closing = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    input.PushPointer(PointerAction::Down, ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    input.PushPointer(PointerAction::Up, ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.PushPointer(PointerAction::Move, ToPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touch positions are normalised to the window; one finger is the pointer.
+                const PixelSize px = window->DrawableSize();
+                const Vec2 at{e.tfinger.x * float(px.width), e.tfinger.y * float(px.height)};
+                if (e.type == SDL_FINGERDOWN && !touchActive) {
+                    touchActive = true;
+                    input.PushPointer(PointerAction::Down, at);
+                } else if (e.type == SDL_FINGERMOTION && touchActive) {
+                    input.PushPointer(PointerAction::Move, at);
+                } else if (e.type == SDL_FINGERUP && touchActive) {
+                    touchActive = false;
+                    input.PushPointer(PointerAction::Up, at);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    std::string name = SDL_GetKeyName(e.key.keysym.sym);
+                    std::transform(name.begin(), name.end(), name.begin(),
+                                   [](unsigned char c) { return char(std::tolower(c)); });
+                    if (!name.empty()) input.PushKey(name);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (!paused) engine.NotifyPause(paused = true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    if (paused) engine.NotifyPause(paused = false);
+                }
+                break;
+            default: break;
+        }
+    }
+    const PixelSize px = window->DrawableSize();
+    engine.SetScreenSize({float(px.width), float(px.height)});
+    return closing;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,143 @@
+#include "game/stage/SpineAnimController.h"
+
+#include "engine/core/Time.h"
+
+namespace game {
+
+void SpineAnimController::OnCreated() {
+    // A layout may leave the targets to be found on the same object.
+    if (!SkeletonData) SkeletonData = GetObject().GetComponent<engine::SkeletonAnimation>();
+    if (!animatorGraphic) animatorGraphic = GetObject().GetComponent<engine::SkeletonGraphic>();
+}
+
+engine::SkeletonPlayer* SpineAnimController::Target() const {
+    return isGraphic ? static_cast<engine::SkeletonPlayer*>(animatorGraphic.Get())
+                     : static_cast<engine::SkeletonPlayer*>(SkeletonData.Get());
+}
+
+void SpineAnimController::OnFrame() {
+    if (!IgnoreTimescale || engine::Time::Scale() != 0) return;
+    const float now = float(engine::Time::Real());
+    deltaTime = now - lastRecordTime;
+    if (auto* world = SkeletonData.Get()) world->Advance(deltaTime);
+    lastRecordTime = now;
+}
+
+std::string SpineAnimController::CurrentAnimationName() const {
+    return SkeletonData ? SkeletonData->CurrentAnimationName() : std::string();
+}
+
+void SpineAnimController::SetCurrentAnimationName(const std::string& name) {
+    if (auto* world = SkeletonData.Get()) world->SetCurrentAnimationName(name);
+}
+
+std::string SpineAnimController::GetAnimationName() const {
+    if (isGraphic) return animatorGraphic ? animatorGraphic->StartingAnimation : std::string();
+    return CurrentAnimationName();
+}
+
+TrackEntry SpineAnimController::PlayAnim(const std::string& anim, bool loop, bool mixPrevious, float delay,
+                                         std::function<void()> onEnd) {
+    engine::SkeletonPlayer* target = Target();
+    if (!target || !target->State()) return nullptr;
+    TrackEntry entry = target->State()->SetAnimation(0, anim, loop, delay);
+    if (!entry) return nullptr;
+    if (!mixPrevious) entry->MixDuration = 0;
+    if (onEnd) entry->OnComplete([onEnd](engine::TrackEntry&) { onEnd(); });
+    return entry;
+}
+
+TrackEntry SpineAnimController::AddAnimToQueue(const std::string& anim, bool loop, float delay, float mixDuration) {
+    auto* world = SkeletonData.Get();
+    if (!world || !world->State()) return nullptr;
+    TrackEntry entry = world->State()->AddAnimation(0, anim, loop, delay);
+    if (entry) entry->MixDuration = mixDuration;
+    return entry;
+}
+
+void SpineAnimController::ChangeSkin(const std::string& skin) {
+    if (auto* target = Target(); target && target->GetSkeleton()) target->GetSkeleton()->SetSkin(skin);
+}
+
+void SpineAnimController::FlipX(bool isFlip) {
+    if (auto* world = SkeletonData.Get(); world && world->GetSkeleton()) world->GetSkeleton()->ScaleX = isFlip ? -1.0f : 1.0f;
+}
+
+engine::SkeletonAnimation* SpineAnimController::GetSkeleton() const { return SkeletonData.Get(); }
+
+void SpineAnimController::StopAllAnimations(bool resetPose) {
+    if (isGraphic) {
+        if (auto* g = animatorGraphic.Get()) g->Clear();
+        return;
+    }
+    auto* world = SkeletonData.Get();
+    if (!world) return;
+    world->Clear();
+    if (resetPose && world->GetSkeleton()) {
+        world->GetSkeleton()->SetToSetupPose();
+        world->GetSkeleton()->UpdateWorldTransform();
+    }
+}
+
+void SpineAnimController::SetUpPose() {
+    auto* world = SkeletonData.Get();
+    if (!world || !world->State() || !world->GetSkeleton()) return;
+    world->State()->Apply(*world->GetSkeleton());
+    world->GetSkeleton()->UpdateWorldTransform();
+}
+
+void SpineAnimController::SetDrawOrder(int order) {
+    if (!meshRenderer) meshRenderer = GetObject().GetComponent<engine::SkeletonAnimation>();
+    if (auto* r = meshRenderer.Get()) r->SortingOrder = order;
+}
+
+void SpineAnimController::SetTimeScale(float timeScale) {
+    if (auto* target = Target()) target->SetTimeScale(timeScale);
+}
+
+void SpineAnimController::Fade(float to, float time) {
+    engine::SkeletonPlayer* target = Target();
+    if (!target) return;
+    engine::Ref<engine::SkeletonPlayer> ref = target;
+    GetEngine().Tweens().Value(target->GetObject(), target->GetAlpha(), to, time, [ref](float a) {
+        if (ref) ref->SetAlpha(a);
+    });
+}
+
+void SpineAnimController::SetSkeletonDataAsset(std::shared_ptr<const engine::SkeletonData> asset) {
+    if (auto* target = Target()) target->SetDataAsset(std::move(asset));
+}
+
+void SpineAnimController::SetAnimationName(const std::string& name) {
+    if (isGraphic) {
+        if (auto* g = animatorGraphic.Get()) g->StartingAnimation = name;
+        return;
+    }
+    if (auto* world = SkeletonData.Get()) {
+        world->StartingAnimation = name;
+        world->SetCurrentAnimationName(name);
+    }
+}
+
+void SpineAnimController::SetColorAlpha(float f) {
+    if (!isGraphic) return;
+    if (auto* g = animatorGraphic.Get()) g->SetAlpha(f);
+}
+
+void SpineAnimController::RemapCopy(const engine::CopyMap& map) {
+    SkeletonData = map.MapRef(SkeletonData);
+    animatorGraphic = map.MapRef(animatorGraphic);
+    meshRenderer = map.MapRef(meshRenderer);
+}
+
+void SpineAnimController::Describe(engine::Fields& f) const {
+    f.AddRef("SkeletonData", SkeletonData.Get());
+    f.AddRef("animatorGraphic", animatorGraphic.Get());
+    f.Add("isGraphic", isGraphic);
+    f.Add("IgnoreTimescale", IgnoreTimescale);
+    f.Add("CurrentAnimationName", GetAnimationName());
+    f.Add("deltaTime", deltaTime);
+    f.Add("lastRecordTime", lastRecordTime);
+}
+
+}  // namespace game
