@@ -1,6 +1,8 @@
-// A busy frame at the reference resolution in the software renderer: 300
-// rotated SVG sprites, 50 labels in both scripts and 7 figures of 40 coloured
-// polygons (stand-ins for skeletons). Goal: at most 8 ms a frame.
+// A busy frame at the reference resolution in the offscreen renderer: 300
+// rotated SVG sprites (48 to 192 px, a third of them 2.5 times as wide),
+// 50 labels in both scripts and 7 figures of 40 coloured polygons (stand-ins
+// for skeletons). Goal: at most 8 ms a frame. The upright variant shows what
+// rotation costs; threads:1 shows the cost on one core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -86,10 +88,10 @@ struct Scene {
         }
     }
 
-    void Draw(Renderer& r, TextureCache& sprites_, float t) {
+    void Draw(Renderer& r, TextureCache& cache, float t) {
         r.Clear({0.12f, 0.10f, 0.22f, 1});
         for (const Sprite& s : sprites) {
-            const auto tex = sprites_.Get(s.path, s.size);
+            const auto tex = cache.Get(s.path, s.size);
             r.DrawQuad(tex.get(), QuadCorners(s.at, s.size, s.degrees + s.spin * t), UvCorners(), Color::White());
         }
         for (const Mesh& m : figures) r.DrawMesh(m, nullptr);
@@ -108,7 +110,6 @@ void Frame(benchmark::State& state, bool rotated) {
     scene.Draw(r, sprites, 0);  // rasterises sprites and text runs once, as the first frame of a screen does
     int frame = 0;
     for (auto _ : state) scene.Draw(r, sprites, float(++frame) / 60.0f);
-    state.counters["sprites"] = 300;
 }
 
 void BM_BusyFrameRotated(benchmark::State& state) { Frame(state, true); }

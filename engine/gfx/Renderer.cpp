@@ -52,25 +52,41 @@ Renderer::Renderer(SDL_Window* window, bool vsync) : text(std::make_unique<TextD
         return;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    bool software = false;
-    if (!renderer) {
-        Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        software = true;
+    if (renderer) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        life = std::make_shared<int>(0);
+        return;
     }
-    if (!renderer) {
+    // No GPU: our rasteriser is many times faster than SDL's software renderer,
+    // and its frames are copied to the window's own surface.
+    Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    if (!SDL_GetWindowSurface(window)) {
         Log::Error(std::string("renderer: cannot draw in the window: ") + SDL_GetError());
         return;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Start(software);
+    softWindow = window;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    soft = std::make_unique<SoftRaster>(std::max(w, 1), std::max(h, 1));
+    life = std::make_shared<int>(0);
 }
 
-void Renderer::Start(bool software) {
-    life = std::make_shared<int>(0);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    linearFiltering = !software;
+void Renderer::FollowWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(softWindow, &w, &h);
+    w = std::max(w, 1), h = std::max(h, 1);
+    if (w != soft->Width() || h != soft->Height()) soft = std::make_unique<SoftRaster>(w, h);
+}
+
+void Renderer::CopyToWindow() {
+    SDL_Surface* target = SDL_GetWindowSurface(softWindow);  // a resize replaces it
+    if (!target) return;
+    const int w = std::min(target->w, soft->Width()), h = std::min(target->h, soft->Height());
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    // The frame is opaque after Clear, where premultiplied and straight alpha agree.
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, soft->Pixels(), soft->Width() * 4, target->format->format, target->pixels, target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_UpdateWindowSurface(softWindow);
 }
 
 Renderer::~Renderer() {
@@ -109,7 +125,7 @@ std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image) {
                       converted.data(), image.width * 4);
     SDL_UpdateTexture(t, nullptr, converted.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, linearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // GPUs filter for free
     return std::shared_ptr<Texture>(new Texture(t, nullptr, image.width, image.height, life));
 }
 
@@ -123,6 +139,7 @@ bool Renderer::Usable(const Texture* texture) {
 bool Renderer::Clipped() const { return !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0); }
 
 void Renderer::Clear(Color color) {
+    if (softWindow) FollowWindowSize();
     if (soft) {
         soft->Clear(color);
         return;
@@ -247,6 +264,7 @@ const TextBlock& Renderer::LayoutOf(std::string_view richText, Vec2 boxSize, con
 
 void Renderer::Present() {
     if (soft) soft->Flush();
+    if (softWindow) CopyToWindow();
     if (renderer) SDL_RenderPresent(renderer);
 }
 

@@ -3,7 +3,8 @@
 //  - offscreen: our own software rasteriser drawing into memory of a given
 //    size (headless runs, tests, screenshots); needs no display and no SDL_Init,
 //    and shares large frames out to worker threads by bands of rows;
-//  - on a window: SDL's accelerated renderer, or its software one where there is none.
+//  - on a window: SDL's accelerated renderer; without a GPU, the same software
+//    rasteriser, its frames copied to the window surface at Present.
 // A frame is Clear, draws, Present; ReadPixels / SavePng read the frame drawn
 // so far. Textures come from CreateTexture or a TextureCache on this renderer.
 //
@@ -62,7 +63,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool Ok() const { return renderer != nullptr || soft != nullptr; }  // false after a failed start: every call is then a no-op
-    bool Offscreen() const { return soft != nullptr; }
+    bool Offscreen() const { return soft != nullptr && softWindow == nullptr; }
     PixelSize OutputSize() const;
 
     // Fills the whole target, ignoring clip rectangles.
@@ -93,18 +94,19 @@ public:
     std::shared_ptr<Texture> CreateTexture(const Image& image);
 
 private:
-    void Start(bool software);
+    void FollowWindowSize();  // a software window frame takes the window's new size at Clear
+    void CopyToWindow();
     bool Usable(const Texture* texture);
     bool Clipped() const;  // the current clip is empty: nothing can be drawn
     void ApplyClip();
 
-    std::unique_ptr<SoftRaster> soft;  // offscreen
-    SDL_Renderer* renderer = nullptr;  // on a window
+    std::unique_ptr<SoftRaster> soft;   // offscreen, or a window without a GPU
+    SDL_Window* softWindow = nullptr;   // that window
+    SDL_Renderer* renderer = nullptr;   // a window with a GPU
     std::shared_ptr<void> life;  // textures watch this to know the renderer is gone
     std::vector<ClipBox> clips;
     std::vector<SDL_Vertex> scratch;  // reused so a frame of meshes allocates nothing
     std::unique_ptr<TextDrawer> text;
-    bool linearFiltering = false;  // smooth sampling where the GPU makes it free
     bool reportedBadMesh = false;
     bool reportedForeignTexture = false;
     bool reportedPopClip = false;

@@ -68,7 +68,9 @@ int ClampInt(float v, int lo, int hi) {
 struct Fixed {
     int64_t at = 0, step = 0;
     Fixed() = default;
-    Fixed(float v, float dv) : at(int64_t(std::clamp(v, -1e9f, 1e9f) * 65536.0f)), step(int64_t(std::clamp(dv, -1e9f, 1e9f) * 65536.0f)) {}
+    Fixed(float v, float dv) : at(Of(v)), step(Of(dv)) {}
+    // Cut to a range whose conversion is defined; NaN (a broken uv) becomes 0.
+    static int64_t Of(float v) { return v == v ? int64_t(std::clamp(v, -1e9f, 1e9f) * 65536.0f) : 0; }
     // Whether every value of an n-pixel span stays in [0, limit): a line has its extremes at its ends.
     bool Within(int n, int64_t limit) const {
         const int64_t last = at + step * (n - 1);
@@ -107,8 +109,10 @@ void TexturedRow(uint32_t* out, int n, const SoftPixels& tex, Fixed u, Fixed v, 
             s = Tint(s, ShadeAt(Clamp16(R, 0xFFFFFF), Clamp16(G, 0xFFFFFF), Clamp16(B, 0xFFFFFF), Clamp16(A, 0xFFFFFF)));
             R += sh.r.step, G += sh.g.step, B += sh.b.step, A += sh.a.step;
         }
-        // Most sprites are largely see-through: skip those texels without touching the target.
-        if (s >> 24) out[i] = Over(s, out[i]);
+        // Sprites are mostly fully opaque or fully clear: neither needs the target read.
+        const uint32_t alpha = s >> 24;
+        if (alpha == 255) out[i] = s;
+        else if (alpha) out[i] = Over(s, out[i]);
         U += u.step;
         V += v.step;
     }
@@ -126,7 +130,7 @@ void ShadedRow(uint32_t* out, int n, Shade sh) {
     for (int i = 0; i < n; ++i) {
         const uint32_t s = safe ? ShadeAt(R, G, B, A)
                                 : ShadeAt(Clamp16(R, 0xFFFFFF), Clamp16(G, 0xFFFFFF), Clamp16(B, 0xFFFFFF), Clamp16(A, 0xFFFFFF));
-        out[i] = Over(s, out[i]);
+        out[i] = s >> 24 == 255 ? s : Over(s, out[i]);
         R += sh.r.step, G += sh.g.step, B += sh.b.step, A += sh.a.step;
     }
 }
@@ -252,7 +256,7 @@ void SoftRaster::Triangles(std::shared_ptr<const SoftPixels> texture, std::span<
             if (flip) A = -A, B = -B, C = -C;
             t.a[e] = A, t.b[e] = B, t.c[e] = C;
             t.inv[e] = A != 0 ? -1.0f / A : 0;
-            t.topLeft[e] = true;
+            t.topLeft[e] = A > 0 || (A == 0 && B > 0);
         }
         const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
         const float minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});

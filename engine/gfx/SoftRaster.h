@@ -48,7 +48,6 @@ public:
 
     int Width() const { return width; }
     int Height() const { return height; }
-    int Threads() const { return int(workers.size()) + 1; }
     Clip Whole() const { return {0, 0, width, height}; }
 
     void Clear(Color color);
@@ -60,6 +59,8 @@ public:
     void Flush();
     // The frame as straight-alpha RGBA (flushes first).
     Image Read();
+    // The premultiplied ARGB rows as drawn by the last Flush.
+    const uint32_t* Pixels() const { return pixels.data(); }
 
 private:
     struct Tri;

@@ -27,8 +27,6 @@ public:
     const TextBlock& Layout(std::string_view richText, Vec2 boxSize, const TextStyle& style);
     void Draw(Renderer& renderer, std::string_view richText, Rect box, const TextStyle& style);
 
-    size_t CachedRuns() const { return runs.Count(); }
-
 private:
     std::shared_ptr<Texture> Run(Renderer& renderer, const TextPiece& piece);
 

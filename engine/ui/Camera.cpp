@@ -41,10 +41,13 @@ Affine2 CameraView::WorldToScreenAt(float planeZ) const {
 
 Camera* Camera::Main() {
     Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
+    return e ? Main(*e) : nullptr;
+}
+
+Camera* Camera::Main(const Engine& e) {
     Camera* tagged = nullptr;
     Camera* first = nullptr;
-    e->VisitAll([&](Object& o) {
+    e.VisitAll([&](Object& o) {
         if (tagged || !o.ActiveInHierarchy() || o.IsPendingDestroy()) return false;
         for (Camera* c : o.GetComponents<Camera>()) {
             if (!c->Enabled()) continue;
@@ -57,9 +60,14 @@ Camera* Camera::Main() {
 }
 
 CameraView Camera::MainView() {
-    if (Camera* c = Main()) return c->View();
+    Engine* e = Engine::CurrentOrNull();
+    return e ? MainView(*e) : CameraView{};
+}
+
+CameraView Camera::MainView(const Engine& e) {
+    if (Camera* c = Main(e)) return c->View();
     CameraView v;
-    if (Engine* e = Engine::CurrentOrNull()) v.Screen = e->ScreenSize();
+    v.Screen = e.ScreenSize();
     return v;
 }
 

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Engine;
+
 struct Ray {
     Vec3 Origin;
     Vec3 Direction;  // unit length
@@ -58,8 +60,10 @@ public:
 
     // The first active, enabled camera on an object tagged "MainCamera", else the first active, enabled camera.
     static Camera* Main();
+    static Camera* Main(const Engine& engine);
     // The main camera's view, or the default view (orthographic size 5 at (0, 0, -10)) without one.
     static CameraView MainView();
+    static CameraView MainView(const Engine& engine);
 
     CameraView View() const;  // for the current screen size
     Vec3 ScreenToWorldPoint(Vec3 screen) const { return View().ScreenToWorldPoint(screen); }

@@ -24,7 +24,7 @@ Vec2 Canvas::Size() const {
 }
 
 CameraView Canvas::ViewFor(Vec2 screen) const {
-    CameraView v = WorldCamera ? WorldCamera->View() : Camera::MainView();
+    CameraView v = WorldCamera ? WorldCamera->View() : Camera::MainView(GetEngine());
     v.Screen = screen;
     return v;
 }

@@ -7,6 +7,12 @@
 #include "engine/core/Log.h"
 
 namespace engine::Screen {
+namespace {
+std::string Text(float v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string((long long)v);
+    return std::to_string(v);
+}
+}  // namespace
 
 Vec2 Size() { return Engine::Current().ScreenSize(); }
 float Width() { return Size().x; }
@@ -17,8 +23,7 @@ void SetSize(Vec2 pixels) {
     const bool good = std::isfinite(pixels.x) && std::isfinite(pixels.y) && pixels.x >= 1 && pixels.y >= 1;
     if (!good) {
         if (!reported)
-            Log::Warning("screen size " + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
-                         " is not drawable; keeping the last size");
+            Log::Warning("screen size " + Text(pixels.x) + "x" + Text(pixels.y) + " is not drawable; keeping the last size");
         reported = true;
         return;
     }

@@ -10,7 +10,9 @@
 //   std::optional<engine::Rect> r = engine::ScreenRectOf(obj);  // UI rect, or a world collider's / sprite's bounds
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/anim/Affine2.h"
 #include "engine/core/Math.h"
@@ -18,6 +20,7 @@
 namespace engine {
 
 class Canvas;
+class Engine;
 class Object;
 
 struct UiFrame {
@@ -34,6 +37,11 @@ UiFrame CanvasFrame(Canvas& canvas);
 UiFrame ChildFrame(const UiFrame& parent, const Object& child);
 // The frame of any object below a canvas; none outside one.
 std::optional<UiFrame> FrameOf(const Object& object);
+
+// The active, enabled root canvases in draw order: by SortingOrder, ties in tree order.
+std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine);
+// Every active object outside the canvases, depth-first in tree order.
+void VisitWorldObjects(const Engine& engine, const std::function<void(Object&)>& fn);
 
 // Where an object is on screen: a UI object's rectangle; a world object's
 // collider bounds, else its sprite's; none otherwise.

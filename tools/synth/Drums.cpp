@@ -19,7 +19,9 @@ std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
     const double end = p.Number("tune"), punch = p.Number("punch"), decay = p.Number("decay"), click = p.Number("click");
     const double start = end * (1 + 5 * punch);
     const double sweep = 0.02 + 0.03 * (1 - punch);
-    std::vector<float> out(Frames(decay));
+    // Like a drum machine's, a kick cuts its own previous hit: quick repeats do not pile up.
+    const bool choked = v.seconds < decay;
+    std::vector<float> out(Frames(choked ? v.seconds : decay));
     Sine body;
     OnePole clickTone;
     clickTone.Set(3000);
@@ -27,9 +29,10 @@ std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
         const double t = i / kRate;
         const double hz = end + (start - end) * std::exp(-t / sweep);
         // A held-then-falling body: the first third of the decay stays near full level.
-        const double amp = std::exp(-std::pow(t / (decay * 0.45), 2.0)) * Fall(t, decay * 1.6);
+        double amp = std::exp(-std::pow(t / (decay * 0.45), 2.0)) * Fall(t, decay * 1.6);
+        if (choked) amp *= Release(t - (v.seconds - 0.008), 0.008);  // silent by the time the next one strikes
         const double tick = click * clickTone.High(rng.Bipolar()) * std::exp(-t / 0.0015);
-        out[i] = float(Saturate(body.Next(hz) * amp * Rise(t, 0.0004) + tick, 0.35) * v.velocity);
+        out[i] = float(Saturate((body.Next(hz) * amp + tick) * Rise(t, 0.0004), 0.35) * v.velocity);
     }
     return out;
 }
@@ -47,7 +50,9 @@ std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
         const double drop = 1 + 0.25 * std::exp(-t / 0.012);
         const double body = (a.Next(tune * drop) + 0.6 * b.Next(tune * 1.62 * drop)) * Fall(t, decay * 0.55);
         const double noise = lowCut.High(noiseTone.Band(rng.Bipolar()) + 0.4 * rng.Bipolar()) * Fall(t, decay * 1.2);
-        out[i] = float(((1 - 0.5 * snappy) * body * 0.7 + snappy * noise * 1.2) * Rise(t, 0.0005) * v.velocity);
+        // Saturation takes the spikes off the noise, so the snare is as loud as a kick of the same peak.
+        const double x = (1 - 0.5 * snappy) * body * 0.7 + snappy * noise * 1.2;
+        out[i] = float(Saturate(x * 1.5, 0.6) * Rise(t, 0.0005) * v.velocity);
     }
     return out;
 }
@@ -66,7 +71,7 @@ std::vector<float> Clap(const Params& p, const VoiceRequest& v, Rng& rng) {
             if (t >= b) env += Rise(t - b, 0.0006) * std::exp(-(t - b) / 0.0035);
         }
         if (t >= tail) env += 0.8 * Rise(t - tail, 0.0006) * Fall(t - tail, decay);
-        out[i] = float(band.Next(rng.Bipolar()) * env * 2.2 * v.velocity);
+        out[i] = float(Saturate(band.Next(rng.Bipolar()) * env * 2.2, 0.6) * v.velocity);
     }
     return out;
 }
@@ -79,7 +84,7 @@ std::vector<float> Hat(const Params& p, const VoiceRequest& v, Rng& rng) {
     std::array<Saw, 6> metal;
     for (size_t k = 0; k < metal.size(); ++k) metal[k] = Saw(tone / 20 * ratios[k], rng.Uniform());
     const bool choked = v.open && v.seconds < decay;
-    const double length = choked ? v.seconds + 0.012 : decay;
+    const double length = choked ? v.seconds : decay;
     std::vector<float> out(Frames(length));
     BandPass band;
     band.Set(tone * 1.25, tone * 0.8);
@@ -91,7 +96,7 @@ std::vector<float> Hat(const Params& p, const VoiceRequest& v, Rng& rng) {
         for (Saw& s : metal) m += s.NextSquare();
         const double x = air.High(band.Next(m * 0.25) + 0.35 * rng.Bipolar());
         double env = Rise(t, 0.0004) * Fall(t, decay);
-        if (choked) env *= Release(t - v.seconds, 0.012);  // the next hat of the lane cuts an open one
+        if (choked) env *= Release(t - (v.seconds - 0.01), 0.01);  // the next hat of the lane cuts an open one
         out[i] = float(x * env * 1.6 * v.velocity);
     }
     return out;
@@ -147,17 +152,29 @@ std::vector<float> Perc(const Params& p, const VoiceRequest& v, Rng& rng) {
 
 Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
     Rng rng(voice.seed);
-    const double level = params.Number("level");
+    // Each drum's drive takes the spikes off it and its gain sets its loudness next to the kick at level 1,
+    // so a kit lane's level reads as a mix level, and a loop's peak is not set by one spiky hit.
+    struct Tone {
+        double drive, gain;
+    };
+    Tone tone{0, 1};
     std::vector<float> m;
     switch (kind) {
         case Kind::Kick: m = Kick(params, voice, rng); break;
-        case Kind::Snare: m = Snare(params, voice, rng); break;
-        case Kind::Clap: m = Clap(params, voice, rng); break;
-        case Kind::Hat: m = Hat(params, voice, rng); break;
-        case Kind::Shaker: m = Shaker(params, voice, rng); break;
-        default: m = Perc(params, voice, rng); break;
+        case Kind::Snare: m = Snare(params, voice, rng); tone = {0, 1.57}; break;
+        case Kind::Clap: m = Clap(params, voice, rng); tone = {0, 1.7}; break;
+        case Kind::Hat: m = Hat(params, voice, rng); tone = {0.8, voice.open ? 0.75 : 1.26}; break;
+        case Kind::Shaker: m = Shaker(params, voice, rng); tone = {0.6, 0.86}; break;
+        default: {
+            m = Perc(params, voice, rng);
+            const std::string& sound = params.Word("sound");
+            tone = sound == "rim" ? Tone{0.8, 1.18} : sound == "tom" ? Tone{0.3, 0.52} : sound == "cowbell" ? Tone{0.8, 0.78}
+                 : sound == "conga" ? Tone{0.3, 0.45} : Tone{0.6, 1.36};
+            break;
+        }
     }
-    for (float& s : m) s = float(s * level);
+    const double level = params.Number("level") * tone.gain;
+    for (float& s : m) s = float(Saturate(s, tone.drive) * level);
     return Mono(m);
 }
 

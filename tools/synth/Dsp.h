@@ -206,4 +206,16 @@ inline double Saturate(double x, double drive) {
     return std::tanh(k * x) / k;
 }
 
+// Soft-limits a whole voice against its own peak: the peak stays where it is and the body of
+// the sound comes up (by k / tanh k at most), so a spiky attack does not set the loop's level.
+inline void Tame(Stereo& s, double k) {
+    const double peak = s.Peak();
+    if (peak <= 0) return;
+    const double norm = peak / std::tanh(k);
+    for (size_t i = 0; i < s.Frames(); ++i) {
+        s.left[i] = float(std::tanh(k * s.left[i] / peak) * norm);
+        s.right[i] = float(std::tanh(k * s.right[i] / peak) * norm);
+    }
+}
+
 }  // namespace synth

@@ -243,6 +243,7 @@ private:
             Error(where, "must be an object");
             return out;
         }
+        const size_t errorsBefore = errors.size();
         Unknown(verse, where, {"steps"});
         const Json* steps = Field(verse, "steps", where);
         if (!steps) return out;
@@ -267,7 +268,7 @@ private:
             }
         }
         const bool silent = std::all_of(out.lanes.begin(), out.lanes.end(), [](const Lane& l) { return l.hits.empty(); });
-        if (silent && !out.lanes.empty()) Error(where, "has no hits");
+        if (silent && !out.lanes.empty() && errors.size() == errorsBefore) Error(where, "has no hits");
         return out;
     }
 

@@ -194,6 +194,7 @@ Stereo String(const Params& p, const VoiceRequest& v) {
         const double env = Rise(t, 0.0005) * Gate(t, v.seconds, release);
         out.left[i] = out.right[i] = float(y * env * v.velocity);
     }
+    Tame(out, 2.5);  // the first pass of the noise burst is far louder than the ringing string
     return out;
 }
 

@@ -186,6 +186,8 @@ TEST_F(RendererTest, TrianglesSharingAnEdgeCoverEachPixelOnce) {
     const Mesh square = Polygon({{166.5f, 120.5f}, {196.5f, 120.5f}, {196.5f, 150.5f}, {166.5f, 150.5f}}, {half});
     r.DrawMesh(square, nullptr);
     const Image img = Frame();
+    // Top and left edges through pixel centres are in, bottom and right ones out: exactly 30 x 30.
+    EXPECT_EQ(gfxtest::CountInk(img, kBlack, 166, 120, 200, 200).inside, 30 * 30);
     int covered = 0, wrong = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
@@ -224,6 +226,37 @@ TEST(RendererMeshTest, AJitteredGridHasNoSeams) {
     for (int y = 25; y < 215; ++y)
         for (int x = 25; x < 215; ++x) wrong += img.At(x, y) != Rgba8{128, 128, 128, 255};
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(RendererMeshTest, RandomQuadsSplitTheirDiagonalExactly) {
+    // Both halves of a quad meet on a diagonal at arbitrary coordinates; rounding
+    // on either side must still give each pixel to exactly one of them.
+    gfxtest::Headless();
+    Renderer r(32, 32, 1);
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int bad = 0;
+    for (int i = 0; i < 3000 && bad == 0; ++i) {
+        // Corners in order on a circle: always a convex quad.
+        const float cx = 8 + next() * 16, cy = 8 + next() * 16, radius = 3 + next() * 5;
+        std::vector<Vec2> corners;
+        for (int k = 0; k < 4; ++k) {
+            const float angle = (float(k) + next() * 0.8f) * 1.5707963f;
+            corners.push_back({cx + std::cos(angle) * radius, cy + std::sin(angle) * radius});
+        }
+        r.Clear(Color::Black());
+        r.DrawMesh(Polygon(corners, {{1, 1, 1, 0.5f}}), nullptr);
+        r.Present();
+        const Image img = r.ReadPixels();
+        for (int p = 0; p < 32 * 32; ++p) {
+            const Rgba8 c = img.At(p % 32, p / 32);
+            bad += c != kBlack && c != Rgba8{128, 128, 128, 255};
+        }
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 TEST(RendererThreadsTest, PictureIsTheSameForAnyNumberOfThreads) {
@@ -332,6 +365,13 @@ TEST(WindowTest, OpensWithARendererOnTheDummyDriver) {
         r.DrawRect(nullptr, {10, 10, 20, 20}, kRedF);
         EXPECT_EQ(r.ReadPixels().At(15, 15), kRed);
         r.Present();
+        // The dummy driver has no GPU: the frame reaches the window through its surface.
+        SDL_Surface* shown = SDL_GetWindowSurface(window->Handle());
+        ASSERT_NE(shown, nullptr);
+        Uint32 pixel = 0;
+        ASSERT_EQ(SDL_ConvertPixels(1, 1, shown->format->format, static_cast<uint8_t*>(shown->pixels) + 15 * shown->pitch + 15 * 4,
+                                    shown->pitch, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
+        EXPECT_EQ(std::memcmp(&pixel, &kRed, 4), 0);
     }
 }
 

@@ -1,0 +1,29 @@
+// RigidBody: physical state of an object kept as data (ragdoll parts, thrown
+// decor): kinematic flag, velocity, angular velocity. There is no physics
+// simulation; with Integrate on, a non-kinematic body moves by its velocity
+// (world units per second) and turns by its angular velocity (degrees per
+// second) every fixed step.
+//
+//   auto& body = part.AddComponent<engine::RigidBody>();
+//   body.IsKinematic = true;
+//   body.Velocity = {};
+#pragma once
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class RigidBody : public Component {
+    QUIV_COMPONENT(RigidBody)
+public:
+    bool IsKinematic = false;
+    Vec3 Velocity;
+    Vec3 AngularVelocity;
+    bool Integrate = false;
+
+    void Describe(Fields& f) const override;
+
+protected:
+    void OnFixedStep() override;
+};
+
+}  // namespace engine

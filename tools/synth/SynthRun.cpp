@@ -1,0 +1,328 @@
+#include "tools/synth/SynthRun.h"
+
+#include <nlohmann/json.hpp>  // index.json
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "tools/synth/LoopRenderer.h"
+#include "tools/synth/MixCheck.h"
+#include "tools/synth/Recipe.h"
+#include "tools/synth/WavFile.h"
+
+namespace synth {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kIndex = "index.json";
+constexpr double kCeiling = 0.891;  // -1 dBFS: the loudest any mix of a theme may get
+
+std::string VerseFile(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
+    return theme.name + "/" + loop.name + "_v" + std::to_string(verse + 1) + ".wav";
+}
+
+std::string Db(double linear) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dBFS", ToDb(linear));
+    return text;
+}
+
+std::optional<std::vector<std::string>> RecipeFiles(const std::vector<std::string>& inputs) {
+    std::vector<std::string> files;
+    bool ok = true;
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (fs::is_directory(input, ec)) {
+            std::vector<std::string> found;
+            for (const auto& entry : fs::directory_iterator(input, ec)) {
+                if (entry.path().extension() == ".json") found.push_back(entry.path().string());
+            }
+            if (ec) {
+                engine::Log::Error(input + ": cannot list the folder: " + ec.message());
+                ok = false;
+            }
+            std::sort(found.begin(), found.end());  // the same order on every machine
+            if (found.empty()) engine::Log::Warning(input + ": no recipes (*.json) in this folder");
+            files.insert(files.end(), found.begin(), found.end());
+        } else if (fs::is_regular_file(input, ec)) {
+            files.push_back(input);
+        } else {
+            engine::Log::Error(input + ": no such recipe file or folder");
+            ok = false;
+        }
+    }
+    if (!ok) return std::nullopt;
+    return files;
+}
+
+// Writes text to path through a temporary file, so a reader never sees half of it.
+bool WriteText(const fs::path& path, const std::string& text) {
+    const fs::path part = path.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            engine::Log::Error(path.string() + ": cannot write");
+            std::error_code ec;
+            fs::remove(part, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, path, ec);
+    if (ec) {
+        engine::Log::Error(path.string() + ": cannot put the file in place: " + ec.message());
+        fs::remove(part, ec);
+        return false;
+    }
+    return true;
+}
+
+// The files the last run's index listed, to clear away the ones this run no longer makes.
+std::set<std::string> PreviousFiles(const fs::path& index) {
+    std::set<std::string> files;
+    std::ifstream in(index, std::ios::binary);
+    if (!in) return files;
+    const Json old = Json::parse(in, nullptr, false);
+    if (!old.is_object() || !old.contains("themes") || !old["themes"].is_array()) return files;
+    for (const Json& theme : old["themes"]) {
+        if (!theme.is_object() || !theme.contains("loops") || !theme["loops"].is_array()) continue;
+        for (const Json& loop : theme["loops"]) {
+            if (!loop.is_object() || !loop.contains("files") || !loop["files"].is_array()) continue;
+            for (const Json& f : loop["files"]) {
+                if (!f.is_string()) continue;
+                const fs::path p(f.get<std::string>());
+                // Only our own kind of name: theme/loop_vN.wav, never outside the folder.
+                const bool ours = p.is_relative() && p.extension() == ".wav" &&
+                                  std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+                if (ours) files.insert(p.generic_string());
+            }
+        }
+    }
+    return files;
+}
+
+Json IndexOf(const std::vector<ThemeRecipe>& themes) {
+    Json index;
+    index["sampleRate"] = kSampleRate;
+    index["format"] = "WAV, stereo, 16-bit PCM";
+    Json list = Json::array();
+    for (const ThemeRecipe& t : themes) {
+        Json theme;
+        theme["name"] = t.name;
+        theme["recipe"] = t.file;
+        theme["bpm"] = t.bpm;
+        theme["key"] = t.key.text;
+        theme["bars"] = t.bars;
+        theme["beatsPerBar"] = t.beatsPerBar;
+        theme["frames"] = t.LengthSamples();
+        theme["verses"] = t.VerseCount();
+        Json loops = Json::array();
+        for (const LoopRecipe& l : t.loops) {
+            Json files = Json::array();
+            for (size_t v = 0; v < l.verses.size(); ++v) files.push_back(VerseFile(t, l, v));
+            loops.push_back({{"name", l.name},
+                             {"instrument", KindName(l.kind)},
+                             {"role", RoleName(RoleOf(l.kind))},
+                             {"files", std::move(files)}});
+        }
+        theme["loops"] = std::move(loops);
+        list.push_back(std::move(theme));
+    }
+    index["themes"] = std::move(list);
+    return index;
+}
+
+// The loops of a theme as the game would hear them together: two drums, a bass, chords, two melodies, a voice.
+std::vector<size_t> TypicalMix(const ThemeRecipe& theme, size_t size) {
+    const std::pair<Role, int> wanted[] = {{Role::Drums, 2}, {Role::Bass, 1}, {Role::Chords, 1}, {Role::Melody, 2}, {Role::Voice, 1}};
+    std::vector<size_t> chosen;
+    for (const auto& [role, count] : wanted) {
+        int taken = 0;
+        for (size_t i = 0; i < theme.loops.size() && taken < count; ++i) {
+            if (RoleOf(theme.loops[i].kind) == role) {
+                chosen.push_back(i);
+                ++taken;
+            }
+        }
+    }
+    if (chosen.size() > size) chosen.resize(size);
+    return chosen;
+}
+
+void Report(const ThemeRecipe& theme, const std::vector<std::vector<Stereo>>& loops, const MixPeak& worst, size_t mixSize) {
+    for (size_t l = 0; l < loops.size(); ++l) {
+        for (size_t v = 0; v < loops[l].size(); ++v) {
+            const Level level = MixLevel({{loops[l][v]}}, {0}, 0);
+            engine::Log::Info(VerseFile(theme, theme.loops[l], v) + ": peak " + Db(level.peak) + ", RMS " + Db(level.rms));
+        }
+    }
+    const auto typical = TypicalMix(theme, mixSize);
+    std::string names;
+    for (const size_t k : typical) names += (names.empty() ? "" : " + ") + theme.loops[k].name;
+    for (size_t c = 0; c < theme.VerseCount(); ++c) {
+        const Level level = MixLevel(loops, typical, c);
+        engine::Log::Info(theme.name + ": cycle " + std::to_string(c + 1) + " mix of " + names + ": peak " + Db(level.peak) +
+                          ", RMS " + Db(level.rms));
+    }
+    std::string worstNames;
+    for (const size_t k : worst.loops) worstNames += (worstNames.empty() ? "" : " + ") + theme.loops[k].name;
+    engine::Log::Info(theme.name + ": the loudest " + std::to_string(mixSize) + " loops together peak at " + Db(worst.peak) + " (" +
+                      worstNames + ", cycle " + std::to_string(worst.cycle + 1) + ")");
+}
+
+// Runs work(i) for every i below count on up to `threads` threads.
+void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < std::min(threads, count); ++t) pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool) t.join();
+}
+
+}  // namespace
+
+int RunSynth(const RunOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto files = RecipeFiles(options.inputs);
+    if (!files) return 1;
+    if (files->empty()) {
+        engine::Log::Error("quiv-synth: no recipes given");
+        return 1;
+    }
+    std::vector<ThemeRecipe> themes;
+    bool ok = true;
+    std::set<std::string> names;
+    for (const std::string& f : *files) {
+        auto theme = LoadRecipe(f);
+        if (!theme) {
+            ok = false;
+            continue;
+        }
+        if (!names.insert(theme->name).second) {
+            engine::Log::Error(f + ": a theme named '" + theme->name + "' was already read from another folder");
+            ok = false;
+            continue;
+        }
+        themes.push_back(std::move(*theme));
+    }
+    if (!ok) {
+        engine::Log::Error("quiv-synth: a recipe was refused, so nothing was written");
+        return 1;
+    }
+    if (options.checkOnly) {
+        engine::Log::Info("quiv-synth: " + std::to_string(themes.size()) + " recipes are fine");
+        return 0;
+    }
+    if (options.outDir.empty()) {
+        engine::Log::Error("quiv-synth: no output folder given");
+        return 1;
+    }
+    const fs::path out(options.outDir);
+    for (const ThemeRecipe& t : themes) {
+        std::error_code ec;
+        fs::create_directories(out / t.name, ec);
+        if (ec) {
+            engine::Log::Error((out / t.name).string() + ": cannot make the folder: " + ec.message());
+            return 1;
+        }
+    }
+
+    struct Job {
+        size_t theme, loop;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::vector<std::vector<Stereo>>> audio(themes.size());
+    for (size_t t = 0; t < themes.size(); ++t) {
+        audio[t].resize(themes[t].loops.size());
+        for (size_t l = 0; l < themes[t].loops.size(); ++l) jobs.push_back({t, l});
+    }
+    // Long loops first, so no thread is left with a big one at the end.
+    auto work = [&](const Job& j) { return themes[j.theme].LengthSamples() * int64_t(themes[j.theme].loops[j.loop].verses.size()); };
+    std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = options.jobs ? options.jobs : cores;
+    ParallelFor(jobs.size(), threads, [&](size_t j) {
+        audio[jobs[j].theme][jobs[j].loop] = RenderLoop(themes[jobs[j].theme], themes[jobs[j].theme].loops[jobs[j].loop]);
+    });
+
+    // The game sums loops plainly: if some mixSize loops of a theme could pass the ceiling together,
+    // the whole theme is turned down as one, keeping its balance.
+    std::vector<MixPeak> worst(themes.size());
+    ParallelFor(themes.size(), threads, [&](size_t t) { worst[t] = WorstMix(audio[t], options.mixSize); });
+    for (size_t t = 0; t < themes.size(); ++t) {
+        if (worst[t].peak <= kCeiling) continue;
+        const float gain = float(kCeiling / worst[t].peak);
+        for (auto& loop : audio[t]) {
+            for (Stereo& verse : loop) {
+                for (size_t i = 0; i < verse.Frames(); ++i) {
+                    verse.left[i] *= gain;
+                    verse.right[i] *= gain;
+                }
+            }
+        }
+        char by[32];
+        std::snprintf(by, sizeof by, "%.1f dB", -ToDb(gain));
+        engine::Log::Info(themes[t].name + ": turned down by " + by + " so that any " + std::to_string(options.mixSize) +
+                          " loops together stay at or below " + Db(kCeiling));
+        worst[t].peak = kCeiling;
+    }
+
+    std::atomic<bool> written{true};
+    ParallelFor(jobs.size(), threads, [&](size_t j) {
+        const ThemeRecipe& theme = themes[jobs[j].theme];
+        const LoopRecipe& loop = theme.loops[jobs[j].loop];
+        const auto& verses = audio[jobs[j].theme][jobs[j].loop];
+        for (size_t v = 0; v < verses.size(); ++v) {
+            if (!WriteWav((out / VerseFile(theme, loop, v)).string(), verses[v])) written = false;
+        }
+    });
+    if (!written) {
+        engine::Log::Error("quiv-synth: some loops could not be written; " + (out / kIndex).string() + " is left as it was");
+        return 1;
+    }
+
+    const Json index = IndexOf(themes);
+    std::set<std::string> made;
+    size_t fileCount = 0;
+    for (const Json& t : index["themes"]) {
+        for (const Json& l : t["loops"]) {
+            for (const Json& f : l["files"]) {
+                made.insert(f.get<std::string>());
+                ++fileCount;
+            }
+        }
+    }
+    for (const std::string& old : PreviousFiles(out / kIndex)) {
+        std::error_code ec;
+        if (!made.count(old)) fs::remove(out / old, ec);
+    }
+    if (!WriteText(out / kIndex, index.dump(2) + "\n")) return 1;
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char timing[64];
+    std::snprintf(timing, sizeof timing, "%.2f s", seconds);
+    engine::Log::Info("quiv-synth: " + std::to_string(fileCount) + " files of " + std::to_string(jobs.size()) + " loops in " +
+                      std::to_string(themes.size()) + " themes, " + timing + " on " + std::to_string(threads) + " threads");
+    if (options.report) {
+        for (size_t t = 0; t < themes.size(); ++t) Report(themes[t], audio[t], worst[t], options.mixSize);
+    }
+    return 0;
+}
+
+}  // namespace synth
