@@ -99,48 +99,42 @@ void Bind(auto& t, Object& target, Get get, Set set, auto to) {
 }
 }  // namespace
 
-TweenRef TweenSystem::MoveLocal(Object& target, Vec3 to, double duration) {
+template <class Get, class Set, class V>
+TweenRef TweenSystem::ObjectTween(Object& target, double duration, Get get, Set set, V to) {
     Tween t;
     t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.LocalPosition(); }, [](Object& o, Vec3 v) { o.SetLocalPosition(v); }, to);
+    Bind(t, target, get, set, to);
     return Add(std::move(t));
+}
+
+TweenRef TweenSystem::MoveLocal(Object& target, Vec3 to, double duration) {
+    return ObjectTween(target, duration, [](Object& o) { return o.LocalPosition(); },
+                       [](Object& o, Vec3 v) { o.SetLocalPosition(v); }, to);
 }
 
 TweenRef TweenSystem::MoveLocalX(Object& target, float x, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.LocalPosition().x; },
-         [](Object& o, float v) { auto p = o.LocalPosition(); p.x = v; o.SetLocalPosition(p); }, x);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { return o.LocalPosition().x; },
+                       [](Object& o, float v) { auto p = o.LocalPosition(); p.x = v; o.SetLocalPosition(p); }, x);
 }
 
 TweenRef TweenSystem::MoveLocalY(Object& target, float y, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.LocalPosition().y; },
-         [](Object& o, float v) { auto p = o.LocalPosition(); p.y = v; o.SetLocalPosition(p); }, y);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { return o.LocalPosition().y; },
+                       [](Object& o, float v) { auto p = o.LocalPosition(); p.y = v; o.SetLocalPosition(p); }, y);
 }
 
 TweenRef TweenSystem::MoveWorld(Object& target, Vec3 to, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.WorldPosition(); }, [](Object& o, Vec3 v) { o.SetWorldPosition(v); }, to);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { return o.WorldPosition(); },
+                       [](Object& o, Vec3 v) { o.SetWorldPosition(v); }, to);
 }
 
 TweenRef TweenSystem::Scale(Object& target, Vec3 to, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.LocalScale(); }, [](Object& o, Vec3 v) { o.SetLocalScale(v); }, to);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { return o.LocalScale(); },
+                       [](Object& o, Vec3 v) { o.SetLocalScale(v); }, to);
 }
 
 TweenRef TweenSystem::RotateLocal(Object& target, Vec3 euler, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { return o.LocalEuler(); }, [](Object& o, Vec3 v) { o.SetLocalEuler(v); }, euler);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { return o.LocalEuler(); },
+                       [](Object& o, Vec3 v) { o.SetLocalEuler(v); }, euler);
 }
 
 namespace {
@@ -152,11 +146,8 @@ AlphaTarget* AlphaOf(Object& o) {
 }  // namespace
 
 TweenRef TweenSystem::Alpha(Object& target, float to, double duration) {
-    Tween t;
-    t.duration = duration;
-    Bind(t, target, [](Object& o) { auto* a = AlphaOf(o); return a ? a->GetAlpha() : 1.0f; },
-         [](Object& o, float v) { if (auto* a = AlphaOf(o)) a->SetAlpha(v); }, to);
-    return Add(std::move(t));
+    return ObjectTween(target, duration, [](Object& o) { auto* a = AlphaOf(o); return a ? a->GetAlpha() : 1.0f; },
+                       [](Object& o, float v) { if (auto* a = AlphaOf(o)) a->SetAlpha(v); }, to);
 }
 
 TweenRef TweenSystem::ColorOf(Object& owner, Color from, Color to, double duration, std::function<void(Color)> onUpdate) {
@@ -179,38 +170,29 @@ void TweenSystem::Finish(Tween& t, bool runCompletion) {
     if (t.onComplete) t.onComplete();
 }
 
-void TweenSystem::Cancel(Object& target, bool complete) {
+template <class Pred>
+void TweenSystem::CancelWhere(Pred pred, bool complete, bool firstOnly) {
     for (auto* list : {&tweens, &added})
-        for (size_t i = 0; i < list->size(); ++i)
-            if ((*list)[i].hasTarget && (*list)[i].target == &target) {
-                Tween copy = (*list)[i];
-                (*list)[i].dead = true;
-                copy.dead = false;
-                Finish(copy, complete);
-            }
+        for (size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i].dead || !pred((*list)[i])) continue;
+            // Finish a copy: its completion may add tweens and move this storage.
+            Tween copy = (*list)[i];
+            (*list)[i].dead = true;
+            Finish(copy, complete);
+            if (firstOnly) return;
+        }
+}
+
+void TweenSystem::Cancel(Object& target, bool complete) {
+    CancelWhere([&](const Tween& t) { return t.hasTarget && t.target == &target; }, complete, false);
 }
 
 void TweenSystem::Cancel(int id, bool complete) {
-    for (auto* list : {&tweens, &added})
-        for (size_t i = 0; i < list->size(); ++i)
-            if ((*list)[i].id == id && !(*list)[i].dead) {
-                Tween copy = (*list)[i];
-                (*list)[i].dead = true;
-                copy.dead = false;
-                Finish(copy, complete);
-                return;
-            }
+    CancelWhere([&](const Tween& t) { return t.id == id; }, complete, true);
 }
 
 void TweenSystem::CancelAll(bool complete) {
-    for (auto* list : {&tweens, &added})
-        for (size_t i = 0; i < list->size(); ++i)
-            if (!(*list)[i].dead) {
-                Tween copy = (*list)[i];
-                (*list)[i].dead = true;
-                copy.dead = false;
-                Finish(copy, complete);
-            }
+    CancelWhere([](const Tween&) { return true; }, complete, false);
 }
 
 bool TweenSystem::IsTweening(const Object& target) const {

@@ -101,6 +101,10 @@ private:
     Tween* Find(int id);
     TweenRef Add(Tween tween);
     void Finish(Tween& t, bool runCompletion);
+    template <class Pred>
+    void CancelWhere(Pred pred, bool complete, bool firstOnly);
+    template <class Get, class Set, class V>
+    TweenRef ObjectTween(Object& target, double duration, Get get, Set set, V to);
 
     std::vector<Tween> tweens;
     std::vector<Tween> added;   // made while updating; joined after the pass
