@@ -1,6 +1,7 @@
 #include "app/WindowHost.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -74,12 +75,20 @@ int RunWindow(const Options& options) {
     }
 
     bool closing = false;
+    // Pace frames to the target rate: a window drawn without a GPU has no vsync to wait on.
+    auto nextFrame = std::chrono::steady_clock::now();
     auto frame = [&] {
         if (events.Poll(e)) closing = true;
         if (closing) e.RequestQuit();
         e.Step();
         drawing.Draw();
         renderer.Present();
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / e.GetClock().TargetFrameRate()));
+        nextFrame += period;
+        const auto now = std::chrono::steady_clock::now();
+        if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+        else if (now - nextFrame > 4 * period) nextFrame = now;  // fell far behind: do not race to catch up
     };
 
     std::ifstream scriptFile;
