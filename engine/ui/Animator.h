@@ -15,10 +15,9 @@
 // pose and the place in the state stay for the next enable).
 //
 //   auto& anim = rig.AddComponent<engine::Animator>();
-//   engine::AnimState shake{"Shake", 0.3f};
+//   engine::AnimState shake{.Name = "Shake", .Duration = 0.3f, .Next = "Idle"};
 //   shake.Tracks.push_back({"", engine::AnimProperty::Position, {{0, {0, 0, -10}}, {0.1f, {0.2f, 0, -10}}, {0.3f, {0, 0, -10}}}});
-//   shake.Next = "Idle";
-//   anim.States = {{"Idle", 1, true}, shake};
+//   anim.States = {{.Name = "Idle", .Loop = true}, shake};
 //   anim.DefaultState = "Idle";
 //   anim.Play("Shake");
 #pragma once

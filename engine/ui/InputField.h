@@ -57,6 +57,7 @@ public:
 
 protected:
     void OnCreated() override { Show(); }
+    void OnStarted() override { Show(); }  // a placeholder set after the component was added
     void OnFrame() override;
     void OnDisabled() override { Blur(); }
 

@@ -37,6 +37,7 @@ public:
 
 protected:
     void OnCreated() override { ShowLook(); }
+    void OnStarted() override { ShowLook(); }  // sprites set after the component was added
 
 private:
     void ShowLook();

@@ -22,12 +22,12 @@ public:
 };
 
 struct ScrollViewTest : ::testing::Test {
+    std::vector<Vec2> changes;  // first, so it outlives the engine
     uitest::Stage s;
     engine::EventSystem events{s.engine};
     Object& view = s.Box("View", {100, 100, 400, 400});
     Object& content = s.engine.CreateObject("Content", &view);
     engine::ScrollView& scroll = view.AddComponent<engine::ScrollView>();
-    std::vector<Vec2> changes;
 
     void SetUp() override {
         // A list 1200 tall hanging from the viewport's top-left corner.

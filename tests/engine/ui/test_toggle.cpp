@@ -12,15 +12,16 @@ using uitest::Down;
 using uitest::Up;
 
 struct ToggleTest : ::testing::Test {
+    std::vector<bool> heard;  // first, so it outlives the engine's teardown hooks
     uitest::Stage s;
     engine::EventSystem events{s.engine};
     Object& obj = s.Box("Solo", {100, 100, 200, 100});
     engine::Toggle& toggle = obj.AddComponent<engine::Toggle>();
-    std::vector<bool> heard;
     void SetUp() override {
         toggle.OnSprite = "on.svg";
         toggle.OffSprite = "off.svg";
         toggle.OnValueChanged.Add([this](bool on) { heard.push_back(on); });
+        s.engine.Step();
     }
     const std::string& Look() const { return obj.GetComponent<engine::Image>()->Sprite; }
     void Tap() { events.Process({Down(150, 150), Up(150, 150)}); }
@@ -53,6 +54,7 @@ TEST_F(ToggleTest, ATapFlipsItAndReportsTheNewValue) {
 }
 
 TEST_F(ToggleTest, ACopyTargetsItsOwnImageAndStartsWithoutListeners) {
+    toggle.Target = obj.GetComponent<engine::Image>();
     Object& copy = s.engine.Copy(obj, &s.root);
     auto& t = *copy.GetComponent<engine::Toggle>();
     t.SetIsOn(false);
@@ -62,12 +64,12 @@ TEST_F(ToggleTest, ACopyTargetsItsOwnImageAndStartsWithoutListeners) {
 }
 
 struct InputFieldTest : ::testing::Test {
+    std::vector<std::string> changed, submitted, ended;  // first, so they outlive the engine's teardown hooks
     uitest::Stage s;
     engine::EventSystem events{s.engine};
     Object& obj = s.Box("Level", {100, 100, 400, 100});
     engine::Label& label = obj.AddComponent<engine::Label>();
     engine::InputField& field = obj.AddComponent<engine::InputField>();
-    std::vector<std::string> changed, submitted, ended;
     void SetUp() override {
         field.Placeholder = "Level";
         field.OnValueChanged.Add([this](const std::string& t) { changed.push_back(t); });

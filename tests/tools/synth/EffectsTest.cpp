@@ -1,0 +1,62 @@
+// Loop effects reach their steady state: the loop sounds as it would on its hundredth time round.
+#include <gtest/gtest.h>
+
+#include "tools/synth/Effects.h"
+
+namespace {
+
+// A short burst in the middle of an otherwise silent loop.
+synth::Stereo Burst(size_t frames, int copies) {
+    synth::Stereo s(frames * size_t(copies));
+    for (int c = 0; c < copies; ++c) {
+        for (size_t i = 0; i < 2400; ++i) {
+            const size_t at = size_t(c) * frames + frames / 2 + i;
+            s.left[at] = float(std::sin(double(i) * 0.05) * 0.5);
+            s.right[at] = float(std::sin(double(i) * 0.07) * 0.5);
+        }
+    }
+    return s;
+}
+
+TEST(EffectsTest, TheLoopMatchesTheSameLoopPlayedOnceMoreBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, double>> settings;
+    };
+    const Case cases[] = {
+        {"reverb", {{"reverb", 1}, {"room", 1}}},
+        {"delay", {{"delay", 0.75}, {"feedback", 0.85}, {"delayMix", 1}}},
+        {"filters", {{"lowpass", 300}, {"highpass", 2000}, {"drive", 1}}},
+        {"everything", {{"reverb", 0.6}, {"delay", 1.5}, {"feedback", 0.6}, {"duck", 1}, {"width", 2}, {"pan", -0.5}}},
+    };
+    const size_t frames = 48000;  // one second: shorter than the reverb's and the echoes' tails
+    const double samplesPerBeat = 24000;
+    for (const Case& c : cases) {
+        synth::Params p = synth::Params::Defaults(synth::Kind::Pad);
+        for (const auto& [name, value] : c.settings) p.SetNumber(name, value);
+        const synth::Stereo once = synth::ApplyLoopEffects(Burst(frames, 1), p, samplesPerBeat);
+        const synth::Stereo twice = synth::ApplyLoopEffects(Burst(frames, 2), p, samplesPerBeat);
+        ASSERT_EQ(once.Frames(), frames);
+        const float peak = twice.Peak();
+        float worst = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            worst = std::max({worst, std::abs(once.left[i] - twice.left[frames + i]), std::abs(once.right[i] - twice.right[frames + i])});
+        }
+        EXPECT_LT(worst, peak * 1e-3f) << c.name;
+        // ...and the tail really is there: the first samples, before the burst, are not silent.
+        if (c.settings.front().first != std::string("lowpass")) EXPECT_GT(std::abs(once.left[100]) + std::abs(once.right[100]), 1e-5f) << c.name;
+    }
+}
+
+TEST(EffectsTest, PassesCoverTheLongestTail) {
+    synth::Params p = synth::Params::Defaults(synth::Kind::Pad);
+    EXPECT_EQ(synth::EffectPasses(p, 24000, 96000), 2);  // filters only: one pass to settle, one to keep
+    p.SetNumber("reverb", 0.5);
+    p.SetNumber("room", 1);  // a 4 s tail over a 2 s loop
+    EXPECT_EQ(synth::EffectPasses(p, 24000, 96000), 4);
+    p.SetNumber("delay", 4);
+    p.SetNumber("feedback", 0.9);  // echoes for a minute: capped
+    EXPECT_EQ(synth::EffectPasses(p, 24000, 96000), 16);
+}
+
+}  // namespace
