@@ -12,17 +12,15 @@ namespace app {
 
 class Drawing {
 public:
-    Drawing(Runtime& runtime, engine::gfx::Renderer& renderer);
+    // everyFrame: the scene is drawn at the end of every frame (a window); otherwise
+    // only when a screenshot asks for it (headless).
+    Drawing(Runtime& runtime, engine::gfx::Renderer& renderer, bool everyFrame);
     ~Drawing();
-    // Draws the current frame (not presented).
-    void Draw();
     void AddCommands(Automation& automation);
 
 private:
     Runtime& runtime;
     engine::gfx::Renderer& renderer;
-    struct Scene;
-    std::unique_ptr<Scene> scene;
 };
 
 }  // namespace app

@@ -15,7 +15,7 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
     Automation automation(runtime);
     // Headless frames are drawn only when a screenshot asks for one.
     engine::gfx::Renderer renderer(options.screen.w, options.screen.h);
-    Drawing drawing(runtime, renderer);
+    Drawing drawing(runtime, renderer, false);
     drawing.AddCommands(automation);
     runtime.OpenFirstScreenSet();
     for (std::string line; !automation.QuitRequested() && std::getline(in, line);) {

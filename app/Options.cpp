@@ -34,6 +34,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
     cli.add_flag("--automation", o.automation, "Open the window and also take automation commands on standard input");
     cli.add_option("--font", font, "Font file for all text instead of Noto Sans CJK")->option_text("FILE");
+    std::string start;
+    cli.add_option("--start", start, "Open this screen set first instead of the splash (e.g. Sandbox)")->option_text("NAME");
     cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
     cli.add_option("--script", script, "Read automation commands from FILE instead of standard input")->option_text("FILE");
     cli.add_option("--data-dir", dataDir, "Keep preferences and logs in DIR (default $XDG_DATA_HOME/quiv)")->option_text("DIR");
@@ -62,6 +64,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!contentDir.empty()) o.contentDir = contentDir;
     if (cli.count("--seed")) o.seed = seed;
     if (!font.empty()) o.font = font;
+    if (!start.empty()) o.start = start;
     if (!window.empty()) {
         auto size = ParseSize(window);
         if (!size) {

@@ -26,7 +26,8 @@ struct Options {
     std::optional<std::string> record;      // master mix to a WAV file from the first frame
     int audioBuffer = 512;                  // device buffer in frames (window)
     Size window{540, 960};
-    std::optional<std::string> font;        // instead of the Debian Noto CJK font
+    std::optional<std::string> font;
+    std::optional<std::string> start;       // a screen set to open first (developers: "Sandbox")        // instead of the Debian Noto CJK font
 };
 
 struct ParseResult {

@@ -37,6 +37,7 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     // The mix renders (offline) or records (device) what this frame's timed calls asked for.
     engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio->Update(engine->GetClock().UnscaledTime()); });
     engine->OnQuit = [this] { Shutdown(); };
+    ui = std::make_unique<engine::UiSystem>(*engine);
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;
     game::Register(*engine, launch);
@@ -44,13 +45,19 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
 
 Runtime::~Runtime() {
     Shutdown();
+    ui.reset();
     engine.reset();
     if (engine::CurrentAudio() == audio.get()) engine::SetCurrentAudio(nullptr);
     audio.reset();
     engine::Log::DetachFile();
 }
 
-void Runtime::OpenFirstScreenSet() { engine->OpenScreenSetNow(game::kFirstScreenSet); }
+void Runtime::OpenFirstScreenSet() {
+    if (options.start && !engine->HasScreenSet(*options.start))
+        engine::Log::Error("--start: no screen set named \"" + *options.start + "\"; opening " + game::kFirstScreenSet);
+    const bool chosen = options.start && engine->HasScreenSet(*options.start);
+    engine->OpenScreenSetNow(chosen ? *options.start : std::string(game::kFirstScreenSet));
+}
 
 void Runtime::Shutdown() {
     if (shutDown) return;

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ public:
 
     engine::Engine& Engine() { return *engine; }
     engine::AudioSystem& Audio() { return *audio; }
+    engine::UiSystem& Ui() { return *ui; }
     const Options& GetOptions() const { return options; }
     const std::optional<std::string>& DataDir() const { return dataDir; }
 
@@ -35,6 +37,7 @@ private:
     std::optional<std::string> dataDir;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::UiSystem> ui;  // pointer events and screen rectangles, with or without drawing
     bool shutDown = false;
 };
 

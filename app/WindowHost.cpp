@@ -66,7 +66,7 @@ int RunWindow(const Options& options) {
     }
     engine::gfx::Renderer renderer(window->Handle());
     engine::gfx::WindowEvents events(*window);
-    Drawing drawing(runtime, renderer);
+    Drawing drawing(runtime, renderer, true);
     if (options.verbose) {
         const double buffer = 1000.0 * audio.BufferFrames() / engine::AudioSystem::kRate;
         const double latency = 1000.0 * audio.LatencyFrames() / engine::AudioSystem::kRate;
@@ -80,8 +80,7 @@ int RunWindow(const Options& options) {
     auto frame = [&] {
         if (events.Poll(e)) closing = true;
         if (closing) e.RequestQuit();
-        e.Step();
-        drawing.Draw();
+        e.Step();  // draws the scene at the frame's end
         renderer.Present();
         const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / e.GetClock().TargetFrameRate()));

@@ -1,6 +1,7 @@
 #include "game/layout/Game.h"
 
 #include "engine/core/Engine.h"
+#include "game/layout/Sandbox.h"
 
 namespace game {
 
@@ -8,6 +9,7 @@ namespace game {
 void Register(engine::Engine& e, const LaunchOptions&) {
     e.RegisterScreenSet("Splash", [](engine::Engine& en) { en.CreateObject("Splash"); });
     e.RegisterScreenSet("Game", [](engine::Engine& en) { en.CreateObject("Game"); });
+    e.RegisterScreenSet("Sandbox", BuildSandbox);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/SkeletonPlayer.h"
+#include "engine/ui/SkeletonPlayer.h"
 #include "engine/core/Engine.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // The animation driver over world skeletons and skeleton graphics.
 #include <gtest/gtest.h>
 
-#include "engine/anim/SkeletonPlayer.h"
+#include "engine/ui/SkeletonPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/stage/SpineAnimController.h"

@@ -17,13 +17,14 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/Drawable.h"
 
 namespace engine {
 
 // A skeleton data asset by content path, loaded once per path.
 std::shared_ptr<const SkeletonData> LoadSkeleton(const std::string& relativePath);
 
-class SkeletonPlayer : public Component, public AlphaTarget {
+class SkeletonPlayer : public Component, public AlphaTarget, public Drawable {
 public:
     std::string StartingAnimation;  // started at each initialisation (none when empty)
     bool StartingLoop = true;
@@ -48,8 +49,10 @@ public:
     float GetAlpha() const override { return GetColor().a; }
     void SetAlpha(float a) override { Color c = GetColor(); c.a = a; SetColor(c); }
 
-    // The posed skeleton in skeleton space (y up), for the drawing pass.
-    const DrawList& Draw();
+    // The posed skeleton in skeleton space (y up).
+    const DrawList& Pose();
+    // Draws the posed skeleton mapped by `toSkeleton` (skeleton units to the context's units).
+    void DrawPose(const DrawContext& context, const Affine2& toSkeleton) const;
 
     void Describe(Fields& f) const override;
 
@@ -61,7 +64,7 @@ private:
     std::shared_ptr<const SkeletonData> data;
     std::unique_ptr<Skeleton> skeleton;
     std::unique_ptr<AnimationState> state;
-    DrawList drawList;
+    mutable DrawList drawList;
     float timeScale = 1;
     Color color = Color::White();
 
@@ -75,14 +78,17 @@ public:
 class SkeletonAnimation : public SkeletonPlayer {
     QUIV_COMPONENT(SkeletonAnimation)
 public:
-    float Scale = 0.01f;      // world units per skeleton unit
+    float Scale = 0.01f;      // world units per skeleton unit; the skeleton's origin is the object's
     int SortingOrder = 0;
+    void Draw(const DrawContext& context) const override;
+    int DrawOrder() const override { return SortingOrder; }
 };
 
 class SkeletonGraphic : public SkeletonPlayer {
     QUIV_COMPONENT(SkeletonGraphic)
 public:
-    float Scale = 1;          // canvas units per skeleton unit
+    float Scale = 1;          // canvas units per skeleton unit; the origin stands at the rectangle's bottom centre
+    void Draw(const DrawContext& context) const override;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
-#include "engine/anim/SkeletonPlayer.h"
+#include "engine/ui/SkeletonPlayer.h"
 
 #include <map>
 
 #include "engine/anim/SkeletonLoader.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 
@@ -72,10 +74,48 @@ void SkeletonPlayer::SetColor(Color c) {
     if (skeleton) skeleton->Color = c;
 }
 
-const DrawList& SkeletonPlayer::Draw() {
+const DrawList& SkeletonPlayer::Pose() {
     drawList.Clear();
     if (skeleton) skeleton->BuildDrawList(drawList);
     return drawList;
+}
+
+void SkeletonPlayer::DrawPose(const DrawContext& context, const Affine2& toSkeleton) const {
+    if (!skeleton) return;
+    drawList.Clear();
+    skeleton->BuildDrawList(drawList);
+    const Affine2 toScreen = context.toScreen * toSkeleton;
+    gfx::Mesh mesh;
+    for (const DrawItem& item : drawList.Items) {
+        const auto points = drawList.VerticesOf(item);
+        Color color = item.Color;
+        color.a *= context.alpha;
+        if (color.a <= 0) continue;
+        if (item.Kind == AttachmentKind::Sprite) {
+            // Corners TL, TR, BR, BL in skeleton space map straight onto the renderer's quad order.
+            gfx::Quad corners;
+            for (size_t i = 0; i < 4 && i < points.size(); ++i) corners[i] = toScreen.Apply(points[i]);
+            const Vec2 shown{(corners[1] - corners[0]).Length(), (corners[3] - corners[0]).Length()};
+            auto texture = context.textures.Get(std::string(item.SpritePath), shown);
+            context.renderer.DrawQuad(texture.get(), corners, gfx::UvCorners(), color);
+            continue;
+        }
+        // One mesh per polygon, reusing the buffers.
+        mesh.vertices.clear();
+        mesh.indices.clear();
+        for (const Vec2& p : points) mesh.vertices.push_back({toScreen.Apply(p), color, {}});
+        for (uint16_t index : item.Triangles) mesh.indices.push_back(index);
+        context.renderer.DrawMesh(mesh, nullptr);
+    }
+}
+
+void SkeletonAnimation::Draw(const DrawContext& context) const {
+    DrawPose(context, Affine2::FromParts({0, 0}, 0, {Scale, Scale}));
+}
+
+void SkeletonGraphic::Draw(const DrawContext& context) const {
+    const Rect r = context.rect;
+    DrawPose(context, Affine2::FromParts({r.x + r.w / 2, r.y}, 0, {Scale, Scale}));
 }
 
 void SkeletonPlayer::Describe(Fields& f) const {

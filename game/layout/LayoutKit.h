@@ -1,0 +1,28 @@
+// LayoutKit: short builders for the screen layouts, so a layout reads as a
+// list of pieces with their places (canvas units, y up, from the parent's
+// centre unless anchors say otherwise).
+//
+//   engine::Object& title = kit::Panel(e, "Title", &canvas, {0, 800}, {1000, 120});
+//   kit::Text(title, "Quiv", 72);
+#pragma once
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UIRect.h"
+
+namespace game::kit {
+
+// An object with a layout rectangle of `size` whose centre sits at `at` from the parent's centre.
+engine::Object& Panel(engine::Engine& e, const std::string& name, engine::Object* parent, engine::Vec2 at, engine::Vec2 size);
+// A panel stretched over the whole parent.
+engine::Object& Fill(engine::Engine& e, const std::string& name, engine::Object* parent);
+// An image on the object (sprite path; empty: a flat colour).
+engine::Image& Picture(engine::Object& o, const std::string& sprite, engine::Color color = engine::Color::White());
+// A centred label on the object.
+engine::Label& Text(engine::Object& o, const std::string& text, float size, engine::Color color = engine::Color::White());
+// A root canvas (1080 x 1920 reference, matching width or height by `match`) and the main orthographic camera.
+engine::Object& CanvasWithCamera(engine::Engine& e, const std::string& name, float match = 0.5f);
+
+}  // namespace game::kit
