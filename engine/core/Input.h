@@ -29,6 +29,7 @@ public:
     // This frame's input (valid from the start of a frame to the next).
     const std::vector<PointerSample>& PointerThisFrame() const { return pointerFrame; }
     bool GetKeyDown(std::string_view name) const;
+    const std::vector<std::string>& KeysThisFrame() const { return keyFrame; }  // in the order pressed
     Vec2 PointerPosition() const { return position; }
     bool PointerHeld() const { return held; }
 
