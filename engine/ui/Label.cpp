@@ -1,7 +1,9 @@
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx/Renderer.h"

@@ -52,9 +52,11 @@ Vec2 UIRect::ScreenToLocal(Vec2 screen) const {
 }
 
 bool UIRect::ContainsScreenPoint(Vec2 screen) const {
-    const Rect r = LocalRect();
-    const Vec2 p = ScreenToLocal(screen);
-    return FrameOf(GetObject()) && p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+    const auto f = FrameOf(GetObject());
+    if (!f) return false;
+    const Vec2 p = Inverse(f->canvas->CanvasToScreenAffine() * f->toCanvas).Apply(screen);
+    const Rect& r = f->rect;
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
 Vec2 UIRect::CanvasPosition() const {

@@ -22,21 +22,19 @@ struct Stage {
     Object& root = engine.CreateObject("Canvas");
     engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
 
-    // A child whose rectangle covers the screen rectangle (x, y, w, h) (pixels,
-    // origin top-left), when its parents are unscaled and centred.
+    // A child whose rectangle covers (x, y, w, h) of the 1080x1920 canvas (origin
+    // top-left, y down, like the screen at that size), when its parents are unscaled.
     Object& Box(const std::string& name, engine::Rect screen, Object* parent = nullptr, bool image = true) {
         Object& o = engine.CreateObject(name, parent ? parent : &root);
         auto& r = o.AddComponent<engine::UIRect>();
         r.SizeDelta = {screen.w, screen.h};
         if (image) o.AddComponent<engine::Image>();
-        // Centred anchors: the local position is the offset of the centre from the parent's centre.
-        const Vec2 centre = screen.Center();
-        Vec2 parentCentre{540, 960};
-        if (parent) {
-            const engine::Rect p = parent->GetComponent<engine::UIRect>()->ScreenRect();
-            parentCentre = p.Center();
-        }
-        o.SetLocalPosition({centre.x - parentCentre.x, parentCentre.y - centre.y, 0});
+        // Centred anchors: the local position is the offset of the centre from the parent's centre
+        // (canvas space: origin at the centre of a 1080x1920 canvas, y up).
+        const Vec2 centre{screen.Center().x - 540, 960 - screen.Center().y};
+        Vec2 parentCentre{0, 0};
+        if (parent) parentCentre = parent->GetComponent<engine::UIRect>()->CanvasRect().Center();
+        o.SetLocalPosition({centre.x - parentCentre.x, centre.y - parentCentre.y, 0});
         return o;
     }
 };
