@@ -355,7 +355,8 @@ void Engine::OpenScreenSet(std::string name) {
         return;
     }
     pendingOpen = std::move(name);
-    if (!inStep) ProcessScreenSetChanges();
+    // Asked from inside a frame or a build (a component sending the run elsewhere): at the end of it.
+    if (!inStep && !processingSets) ProcessScreenSetChanges();
 }
 
 void Engine::OpenScreenSetNow(std::string name) {
@@ -364,7 +365,7 @@ void Engine::OpenScreenSetNow(std::string name) {
         return;
     }
     pendingOpen = std::move(name);
-    ProcessScreenSetChanges();
+    if (!processingSets) ProcessScreenSetChanges();
 }
 
 std::shared_ptr<ScreenSetLoad> Engine::OpenScreenSetInBackground(std::string name) {
@@ -401,7 +402,10 @@ void Engine::BuildScreenSet(const std::string& name) {
 }
 
 void Engine::ProcessScreenSetChanges() {
-    for (auto& load : loads) {
+    processingSets = true;
+    // Index loop over copies: a build may start another background open.
+    for (size_t i = 0; i < loads.size(); ++i) {
+        const std::shared_ptr<ScreenSetLoad> load = loads[i];
         if (load->done) continue;
         auto job = std::static_pointer_cast<std::future<void>>(load->job);
         if (!load->prepared) {
@@ -421,11 +425,13 @@ void Engine::ProcessScreenSetChanges() {
         }
     }
     loads.erase(std::remove_if(loads.begin(), loads.end(), [](auto& l) { return l->done; }), loads.end());
-    if (pendingOpen) {
+    // A set's own build may ask for another set (a cold start sent back to the splash).
+    for (int hops = 0; pendingOpen && hops < 8; ++hops) {
         std::string name = std::move(*pendingOpen);
         pendingOpen.reset();
         BuildScreenSet(name);
     }
+    processingSets = false;
 }
 
 void Engine::RegisterTemplate(std::string path, TemplateBuilder build) { templates[std::move(path)] = std::move(build); }

@@ -261,6 +261,7 @@ private:
     bool quitRequested = false;
     Vec2 screenSize{1080, 1920};
     bool inStep = false;
+    bool processingSets = false;
     int holdDepth = 0;                // > 0 while a template or copy is being built
     size_t activeComponentHint = 0;
     Engine* previous = nullptr;

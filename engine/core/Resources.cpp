@@ -89,7 +89,9 @@ bool Exists(std::string_view relative) {
     const char* problem = nullptr;
     const std::optional<fs::path> clean = Clean(relative, problem);
     std::error_code ec;
-    return clean && fs::is_regular_file(fs::path(Root()) / *clean, ec);
+    if (!clean) return false;
+    if (fs::is_regular_file(fs::path(Root()) / *clean, ec)) return true;
+    return !GeneratedRoot().empty() && fs::is_regular_file(fs::path(GeneratedRoot()) / *clean, ec);
 }
 
 std::optional<std::string> ReadText(std::string_view relative) {

@@ -10,7 +10,7 @@ constexpr int kMaxPasses = 16;
 // Eight delay lines mixed by a Householder matrix: dense, colourless, cheap.
 class Reverb {
 public:
-    Reverb(double room) {
+    explicit Reverb(double room) {
         constexpr std::array<int, 8> base = {1117, 1277, 1447, 1609, 1787, 1951, 2129, 2311};
         const double scale = 0.6 + 0.8 * room;
         const double t60 = DecaySeconds(room);

@@ -27,6 +27,14 @@ constexpr KindInfo kKinds[] = {
     {Kind::Hum, "hum", Role::Voice, 4},
 };
 
+constexpr bool InKindOrder() {
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        if (kKinds[i].kind != Kind(i)) return false;
+    }
+    return true;
+}
+static_assert(InKindOrder(), "kKinds is indexed by Kind");
+
 const KindInfo& Info(Kind kind) { return kKinds[size_t(kind)]; }
 
 ParamSpec Num(std::string_view name, double fallback, double min, double max) { return {name, fallback, min, max, {}, false}; }

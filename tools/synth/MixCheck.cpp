@@ -1,7 +1,7 @@
 #include "tools/synth/MixCheck.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
 
 namespace synth {
 namespace {
@@ -41,7 +41,9 @@ MixPeak WorstMix(const std::vector<std::vector<Stereo>>& loops, size_t count) {
                         worst.cycle = c;
                         worst.frame = int64_t(i);
                         worst.loops.clear();
-                        for (size_t k = 0; k < count; ++k) worst.loops.push_back(values[k].second);
+                        for (size_t k = 0; k < count; ++k) {
+                            if (values[k].first > 0) worst.loops.push_back(values[k].second);
+                        }
                     }
                 }
             }

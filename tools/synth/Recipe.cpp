@@ -18,6 +18,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr size_t kMaxVerses = 8;
+constexpr double kMaxLoopSeconds = 60;  // a longer "loop" is a song, and would not fit in memory many times over
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -68,6 +69,8 @@ public:
         theme.beatsPerBar = int(Number(root, "beatsPerBar", "", 1, 12, 4, true).value_or(4));
         theme.stepsPerBeat = int(Number(root, "stepsPerBeat", "", 1, 8, 4, true).value_or(4));
         theme.swing = Number(root, "swing", "", 0, 0.5, 0).value_or(0);
+        if (theme.Beats() * 60.0 / theme.bpm > kMaxLoopSeconds)
+            Error("", "the loop would last longer than " + std::to_string(int(kMaxLoopSeconds)) + " s (bars x beatsPerBar x 60 / bpm)");
         if (theme.swing > 0 && theme.Steps() % 2 != 0)
             Error("", "swing pairs the steps, so the loop needs an even number of steps");
         if (const Json* key = Field(root, "key", "")) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -195,59 +195,34 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     for (std::thread& t : pool) t.join();
 }
 
-}  // namespace
+using ThemeAudio = std::vector<std::vector<Stereo>>;  // [loop][verse]
 
-int RunSynth(const RunOptions& options) {
-    const auto started = std::chrono::steady_clock::now();
-    const auto files = RecipeFiles(options.inputs);
-    if (!files) return 1;
-    if (files->empty()) {
-        engine::Log::Error("quiv-synth: no recipes given");
-        return 1;
-    }
+// Every recipe, or nullopt when any of them is refused (each refusal is logged).
+std::optional<std::vector<ThemeRecipe>> ReadThemes(const std::vector<std::string>& files) {
     std::vector<ThemeRecipe> themes;
-    bool ok = true;
     std::set<std::string> names;
-    for (const std::string& f : *files) {
+    bool ok = true;
+    for (const std::string& f : files) {
         auto theme = LoadRecipe(f);
         if (!theme) {
             ok = false;
-            continue;
-        }
-        if (!names.insert(theme->name).second) {
+        } else if (!names.insert(theme->name).second) {
             engine::Log::Error(f + ": a theme named '" + theme->name + "' was already read from another folder");
             ok = false;
-            continue;
-        }
-        themes.push_back(std::move(*theme));
-    }
-    if (!ok) {
-        engine::Log::Error("quiv-synth: a recipe was refused, so nothing was written");
-        return 1;
-    }
-    if (options.checkOnly) {
-        engine::Log::Info("quiv-synth: " + std::to_string(themes.size()) + " recipes are fine");
-        return 0;
-    }
-    if (options.outDir.empty()) {
-        engine::Log::Error("quiv-synth: no output folder given");
-        return 1;
-    }
-    const fs::path out(options.outDir);
-    for (const ThemeRecipe& t : themes) {
-        std::error_code ec;
-        fs::create_directories(out / t.name, ec);
-        if (ec) {
-            engine::Log::Error((out / t.name).string() + ": cannot make the folder: " + ec.message());
-            return 1;
+        } else {
+            themes.push_back(std::move(*theme));
         }
     }
+    if (!ok) return std::nullopt;
+    return themes;
+}
 
+std::vector<ThemeAudio> RenderAll(const std::vector<ThemeRecipe>& themes, size_t threads) {
     struct Job {
         size_t theme, loop;
     };
     std::vector<Job> jobs;
-    std::vector<std::vector<std::vector<Stereo>>> audio(themes.size());
+    std::vector<ThemeAudio> audio(themes.size());
     for (size_t t = 0; t < themes.size(); ++t) {
         audio[t].resize(themes[t].loops.size());
         for (size_t l = 0; l < themes[t].loops.size(); ++l) jobs.push_back({t, l});
@@ -255,16 +230,19 @@ int RunSynth(const RunOptions& options) {
     // Long loops first, so no thread is left with a big one at the end.
     auto work = [&](const Job& j) { return themes[j.theme].LengthSamples() * int64_t(themes[j.theme].loops[j.loop].verses.size()); };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = options.jobs ? options.jobs : cores;
     ParallelFor(jobs.size(), threads, [&](size_t j) {
-        audio[jobs[j].theme][jobs[j].loop] = RenderLoop(themes[jobs[j].theme], themes[jobs[j].theme].loops[jobs[j].loop]);
+        const ThemeRecipe& theme = themes[jobs[j].theme];
+        audio[jobs[j].theme][jobs[j].loop] = RenderLoop(theme, theme.loops[jobs[j].loop]);
     });
+    return audio;
+}
 
-    // The game sums loops plainly: if some mixSize loops of a theme could pass the ceiling together,
-    // the whole theme is turned down as one, keeping its balance.
+// The game sums loops plainly: if some mixSize loops of a theme could pass the ceiling together,
+// the whole theme is turned down as one, keeping its balance. Returns each theme's loudest mix after.
+std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, std::vector<ThemeAudio>& audio, size_t mixSize,
+                                   size_t threads) {
     std::vector<MixPeak> worst(themes.size());
-    ParallelFor(themes.size(), threads, [&](size_t t) { worst[t] = WorstMix(audio[t], options.mixSize); });
+    ParallelFor(themes.size(), threads, [&](size_t t) { worst[t] = WorstMix(audio[t], mixSize); });
     for (size_t t = 0; t < themes.size(); ++t) {
         if (worst[t].peak <= kCeiling) continue;
         const float gain = float(kCeiling / worst[t].peak);
@@ -278,49 +256,98 @@ int RunSynth(const RunOptions& options) {
         }
         char by[32];
         std::snprintf(by, sizeof by, "%.1f dB", -ToDb(gain));
-        engine::Log::Info(themes[t].name + ": turned down by " + by + " so that any " + std::to_string(options.mixSize) +
+        engine::Log::Info(themes[t].name + ": turned down by " + by + " so that any " + std::to_string(mixSize) +
                           " loops together stay at or below " + Db(kCeiling));
         worst[t].peak = kCeiling;
     }
+    return worst;
+}
 
+bool WriteAll(const std::vector<ThemeRecipe>& themes, const std::vector<ThemeAudio>& audio, const fs::path& out, size_t threads) {
+    for (const ThemeRecipe& t : themes) {
+        std::error_code ec;
+        fs::create_directories(out / t.name, ec);
+        if (ec) {
+            engine::Log::Error((out / t.name).string() + ": cannot make the folder: " + ec.message());
+            return false;
+        }
+    }
+    std::vector<std::pair<size_t, size_t>> loops;
+    for (size_t t = 0; t < themes.size(); ++t) {
+        for (size_t l = 0; l < themes[t].loops.size(); ++l) loops.emplace_back(t, l);
+    }
     std::atomic<bool> written{true};
-    ParallelFor(jobs.size(), threads, [&](size_t j) {
-        const ThemeRecipe& theme = themes[jobs[j].theme];
-        const LoopRecipe& loop = theme.loops[jobs[j].loop];
-        const auto& verses = audio[jobs[j].theme][jobs[j].loop];
-        for (size_t v = 0; v < verses.size(); ++v) {
-            if (!WriteWav((out / VerseFile(theme, loop, v)).string(), verses[v])) written = false;
+    ParallelFor(loops.size(), threads, [&](size_t j) {
+        const auto [t, l] = loops[j];
+        for (size_t v = 0; v < audio[t][l].size(); ++v) {
+            if (!WriteWav((out / VerseFile(themes[t], themes[t].loops[l], v)).string(), audio[t][l][v])) written = false;
         }
     });
-    if (!written) {
-        engine::Log::Error("quiv-synth: some loops could not be written; " + (out / kIndex).string() + " is left as it was");
-        return 1;
-    }
+    return written;
+}
 
+// Writes the index last, after clearing away what the previous index listed and this run no longer makes.
+bool WriteIndex(const std::vector<ThemeRecipe>& themes, const fs::path& out) {
     const Json index = IndexOf(themes);
     std::set<std::string> made;
-    size_t fileCount = 0;
     for (const Json& t : index["themes"]) {
         for (const Json& l : t["loops"]) {
-            for (const Json& f : l["files"]) {
-                made.insert(f.get<std::string>());
-                ++fileCount;
-            }
+            for (const Json& f : l["files"]) made.insert(f.get<std::string>());
         }
     }
     for (const std::string& old : PreviousFiles(out / kIndex)) {
         std::error_code ec;
         if (!made.count(old)) fs::remove(out / old, ec);
     }
-    if (!WriteText(out / kIndex, index.dump(2) + "\n")) return 1;
+    return WriteText(out / kIndex, index.dump(2) + "\n");
+}
 
+}  // namespace
+
+int RunSynth(const RunOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto files = RecipeFiles(options.inputs);
+    if (!files) return 1;
+    if (files->empty()) {
+        engine::Log::Error("quiv-synth: no recipes given");
+        return 1;
+    }
+    const auto themes = ReadThemes(*files);
+    if (!themes) {
+        engine::Log::Error("quiv-synth: a recipe was refused, so nothing was written");
+        return 1;
+    }
+    if (options.checkOnly) {
+        engine::Log::Info("quiv-synth: " + std::to_string(themes->size()) + " recipes are fine");
+        return 0;
+    }
+    if (options.outDir.empty()) {
+        engine::Log::Error("quiv-synth: no output folder given");
+        return 1;
+    }
+    const fs::path out(options.outDir);
+    const size_t threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+
+    auto audio = RenderAll(*themes, threads);
+    const auto worst = LeaveHeadroom(*themes, audio, options.mixSize, threads);
+    if (!WriteAll(*themes, audio, out, threads)) {
+        engine::Log::Error("quiv-synth: some loops could not be written; " + (out / kIndex).string() + " is left as it was");
+        return 1;
+    }
+    if (!WriteIndex(*themes, out)) return 1;
+
+    size_t loops = 0, verses = 0;
+    for (const ThemeRecipe& t : *themes) {
+        loops += t.loops.size();
+        for (const LoopRecipe& l : t.loops) verses += l.verses.size();
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char timing[64];
     std::snprintf(timing, sizeof timing, "%.2f s", seconds);
-    engine::Log::Info("quiv-synth: " + std::to_string(fileCount) + " files of " + std::to_string(jobs.size()) + " loops in " +
-                      std::to_string(themes.size()) + " themes, " + timing + " on " + std::to_string(threads) + " threads");
+    engine::Log::Info("quiv-synth: " + std::to_string(verses) + " files of " + std::to_string(loops) + " loops in " +
+                      std::to_string(themes->size()) + " themes, " + timing + " on " + std::to_string(threads) + " threads");
     if (options.report) {
-        for (size_t t = 0; t < themes.size(); ++t) Report(themes[t], audio[t], worst[t], options.mixSize);
+        for (size_t t = 0; t < themes->size(); ++t) Report((*themes)[t], audio[t], worst[t], options.mixSize);
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>  // WAV reading and writing
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>

@@ -22,12 +22,13 @@ TEST(EffectsTest, TheLoopMatchesTheSameLoopPlayedOnceMoreBeforeIt) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, double>> settings;
+        bool tail;  // it rings on past the loop's end
     };
     const Case cases[] = {
-        {"reverb", {{"reverb", 1}, {"room", 1}}},
-        {"delay", {{"delay", 0.75}, {"feedback", 0.85}, {"delayMix", 1}}},
-        {"filters", {{"lowpass", 300}, {"highpass", 2000}, {"drive", 1}}},
-        {"everything", {{"reverb", 0.6}, {"delay", 1.5}, {"feedback", 0.6}, {"duck", 1}, {"width", 2}, {"pan", -0.5}}},
+        {"reverb", {{"reverb", 1}, {"room", 1}}, true},
+        {"delay", {{"delay", 0.75}, {"feedback", 0.85}, {"delayMix", 1}}, true},
+        {"filters", {{"lowpass", 300}, {"highpass", 2000}, {"drive", 1}}, false},
+        {"everything", {{"reverb", 0.6}, {"delay", 1.5}, {"feedback", 0.6}, {"duck", 1}, {"width", 2}, {"pan", -0.5}}, true},
     };
     const size_t frames = 48000;  // one second: shorter than the reverb's and the echoes' tails
     const double samplesPerBeat = 24000;
@@ -44,7 +45,9 @@ TEST(EffectsTest, TheLoopMatchesTheSameLoopPlayedOnceMoreBeforeIt) {
         }
         EXPECT_LT(worst, peak * 1e-3f) << c.name;
         // ...and the tail really is there: the first samples, before the burst, are not silent.
-        if (c.settings.front().first != std::string("lowpass")) EXPECT_GT(std::abs(once.left[100]) + std::abs(once.right[100]), 1e-5f) << c.name;
+        if (c.tail) {
+            EXPECT_GT(std::abs(once.left[100]) + std::abs(once.right[100]), 1e-5f) << c.name;
+        }
     }
 }
 

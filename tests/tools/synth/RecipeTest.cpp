@@ -126,6 +126,7 @@ TEST(RecipeTest, ProblemsAreRefusedWithTheFileAndTheEntry) {
         {R"({"bpm": 400, "key": "C major", "bars": 1, "loops": [)" + drum + "]}", "song.json: 'bpm' must be a number from 40 to 240, not 400"},
         {R"({"bpm": 120, "key": "H minor", "bars": 1, "loops": [)" + drum + "]}", "song.json: 'key' must be a tonic and a scale"},
         {R"({"bpm": 120, "key": "C major", "bars": 1.5, "loops": [)" + drum + "]}", "'bars' must be a whole number"},
+        {R"({"bpm": 40, "key": "C major", "bars": 16, "loops": [)" + drum + "]}", "song.json: the loop would last longer than 60 s"},
         {Theme(R"({"instrument": "snare", "verses": [{"steps": "x..."}]})"), "song.json: loop 1: missing 'name'"},
         {Theme(R"({"name": "Big Bass", "instrument": "bass", "verses": []})"), "song.json: loop 1: 'name' must be lower-case"},
         {Theme(drum + "," + drum), "song.json: loop 'd': the name is used by an earlier loop"},

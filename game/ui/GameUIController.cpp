@@ -1,0 +1,217 @@
+#include "game/ui/GameUIController.h"
+
+#include <cmath>
+
+#include "engine/core/PrefStore.h"
+#include "game/services/AssetController.h"
+#include "game/services/DataController.h"
+#include "game/services/GlobalController.h"
+#include "game/services/SoundController.h"
+
+namespace game {
+namespace {
+void SetGroup(engine::Group* g, float alpha, bool input) {
+    if (!g) return;
+    g->Alpha = alpha;
+    g->SetTakesInput(input);
+}
+}  // namespace
+
+bool GameUIController::IsUIMatchWidth() {
+    const engine::Vec2 s = engine::Engine::Current().ScreenSize();
+    const engine::Vec2 f = GlobalController::FixedStageResolution;
+    return double(s.x) / double(s.y) < double(f.x) / double(f.y);
+}
+
+void GameUIController::OnCreated() {
+    Singleton::OnCreated();
+    if (GetObject().IsPendingDestroy()) return;
+    const auto* global = GlobalController::Instance();
+    const bool forTesting = global && global->ForTesting;
+    isUION = !forTesting;
+    if (auto* b = btnToggleUI.Get()) b->SetActive(forTesting);
+    for (auto& c : canvasScalers)
+        if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
+    if (auto* c = cover.Get()) c->GetObject().SetActive(true);
+    GlobalController::OnShowUIMREC = [self = engine::Ref<GameUIController>(this)] { if (self) self->ShowUIMREC(); };
+}
+
+void GameUIController::OnDestroyed() {
+    Singleton::OnDestroyed();
+    GlobalController::OnShowUIMREC = nullptr;
+}
+
+void GameUIController::OnFrame() {
+    const auto* global = GlobalController::Instance();
+    if (global && global->ForTesting && GetEngine().GetInput().GetKeyDown("s")) ToggleUI();
+}
+
+void GameUIController::ToggleUI() {
+    isUION = !isUION;
+    for (auto& o : uiToToggles)
+        if (o) o->SetActive(isUION);
+}
+
+void GameUIController::SwitchStageUI() {
+    switch (GlobalController::CurrentStage) {
+        case StageScreen::Home: SetGroup(inGameUI.Get(), 0, false); SetGroup(startUI.Get(), 1, true); break;
+        case StageScreen::InGame: SetGroup(inGameUI.Get(), 1, true); SetGroup(startUI.Get(), 0, false); break;
+        case StageScreen::LevelSelector: SetGroup(inGameUI.Get(), 0, false); SetGroup(startUI.Get(), 0, false); break;
+        case StageScreen::None: break;
+    }
+    if (engine::Image* c = cover.Get()) {
+        engine::Ref<engine::Image> ref = c;
+        GetEngine().Tweens().Alpha(c->GetObject(), 0, 0.4).OnComplete([ref] { if (ref) ref->RaycastTarget = false; });
+    }
+    if (auto* e = eVictory.Get()) e->Stop();
+}
+
+void GameUIController::ShowLevelBreak(std::function<void()> callback, float duration, float delay, bool hideCover) {
+    engine::Image* c = cover.Get();
+    if (!c) {
+        if (callback) callback();
+        return;
+    }
+    c->RaycastTarget = true;
+    engine::Ref<engine::Image> ref = c;
+    engine::TweenSystem& tweens = GetEngine().Tweens();
+    tweens.Alpha(c->GetObject(), 1, duration).OnComplete([ref, &tweens, callback, duration, delay, hideCover] {
+        if (ref && hideCover)
+            tweens.Alpha(ref->GetObject(), 0, duration).Delay(delay).OnComplete([ref] {
+                if (ref) ref->RaycastTarget = false;
+            });
+        if (callback) callback();
+    });
+}
+
+void GameUIController::ShowPopUpAds(std::function<void()> callback) { StartRoutine(CoShowPopUpAds(std::move(callback))); }
+
+engine::Routine GameUIController::CoShowPopUpAds(std::function<void()> callback) {
+    engine::Ref<engine::Image> overlay = PopUpAds;
+    engine::Ref<engine::Label> text = PopUpAdsTxt;
+    auto say = [text](const char* t) { if (text) text->Text = t; };
+    say("3秒后显示广告");
+    if (overlay) {
+        overlay->GetObject().SetActive(true);
+        GetEngine().Tweens().Value(overlay->GetObject(), 0, 1, 0.5, [overlay](float a) {
+            if (overlay) overlay->Color = {0, 0, 0, a};
+        });
+    }
+    co_await engine::WaitSeconds(1.5);
+    say("2秒后显示广告");
+    co_await engine::WaitSeconds(1.0);
+    say("1秒后显示广告");
+    co_await engine::WaitSeconds(1.0);
+    say("0秒后显示广告");
+    co_await engine::WaitSeconds(0.5);
+    if (overlay) {
+        overlay->Color = {0, 0, 0, 0};
+        overlay->GetObject().SetActive(false);
+    }
+    callback();
+}
+
+void GameUIController::UpdateCoin(engine::Label* label, int previousValue, int value, float duration,
+                                  std::function<void()> callback) {
+    if (!label) label = txtCoin.Get();
+    if (!label) return;
+    engine::Object& o = label->GetObject();
+    engine::TweenSystem& tweens = GetEngine().Tweens();
+    tweens.Cancel(o);
+    engine::Ref<engine::Object> ref = &o;
+    tweens.Scale(o, engine::Vec3::One() * 1.5f, 0.05).OnComplete([ref, &tweens] {
+        if (ref) tweens.Scale(*ref, engine::Vec3::One(), 0.25);
+    });
+    engine::Ref<engine::Label> text = label;
+    tweens.Value(o, float(previousValue), float(value), duration, [text](float v) {
+        if (text) text->Text = std::to_string(std::lround(v));
+    }).OnComplete([callback] { if (callback) callback(); });
+}
+
+void GameUIController::UpdateShopNoti() {
+    engine::Object* badge = shopNoti.Get();
+    if (!badge) return;
+    auto* assets = AssetController::Instance();
+    auto* data = DataController::Instance();
+    bool show = false;
+    if (assets && data) {
+        auto unowned = [](const std::vector<ShopItem>& items, const std::vector<int>& owned) {
+            for (const auto& item : items)
+                if (item->IsUnlocked() && std::find(owned.begin(), owned.end(), item->ID) == owned.end()) return true;
+            return false;
+        };
+        show = unowned(assets->ListSkinItemData, data->Data.SkinIDs) ||
+               unowned(assets->ListWeaponItemData, data->Data.WeaponIDs);
+    }
+    badge->SetActive(show);
+}
+
+void GameUIController::ShowConfetti() {
+    if (auto* e = eVictory.Get()) e->Play();
+}
+
+void GameUIController::ShowGameEnd(bool win) {
+    engine::TweenSystem& tweens = GetEngine().Tweens();
+    if (auto* rc = resultCover.Get()) tweens.Scale(rc->GetObject(), engine::Vec3::One(), 0.4);
+    if (auto* g = inGameUI.Get()) {
+        g->SetTakesInput(false);
+        tweens.Alpha(g->GetObject(), 0, 0.1);
+    }
+    if (engine::Group* panel = (win ? resultWin : resultFail).Get()) {
+        engine::Ref<engine::Group> ref = panel;
+        tweens.Alpha(panel->GetObject(), 1, 0.2).OnComplete([ref] { if (ref) ref->SetTakesInput(true); });
+    }
+}
+
+void GameUIController::SetEndResultLabelActive(bool win, bool isActive) {
+    if (engine::Group* panel = (win ? resultWin : resultFail).Get())
+        GetEngine().Tweens().Alpha(panel->GetObject(), 1, isActive ? 0.2 : 0);
+}
+
+void GameUIController::ToggleSound(bool) {
+    GlobalController::IsSoundOn = !GlobalController::IsSoundOn;
+    if (auto* sound = SoundController::Instance()) {
+        if (GlobalController::IsSoundOn) sound->Unmute();
+        else sound->Mute();
+    }
+    engine::Prefs().SetInt("IsSoundOn", GlobalController::IsSoundOn ? 1 : 0);
+}
+
+void GameUIController::HideLevelSelector() {
+    GlobalController::CurrentStage = StageScreen::Home;
+    if (auto* g = GlobalController::Instance()) g->ShowBanner();
+}
+
+void GameUIController::ShowUIMREC() {
+    if (auto* m = UIMREC.Get()) m->GetObject().SetActive(true);
+}
+
+void GameUIController::HideUIMREC() {
+    if (auto* m = UIMREC.Get()) m->GetObject().SetActive(false);
+    if (auto* g = GlobalController::Instance()) g->HideMREC();
+}
+
+void GameUIController::RemapCopy(const engine::CopyMap& map) {
+    cover = map.MapRef(cover);
+    startUI = map.MapRef(startUI);
+    inGameUI = map.MapRef(inGameUI);
+    txtCoin = map.MapRef(txtCoin);
+}
+
+void GameUIController::Describe(engine::Fields& f) const {
+    f.AddRef("cover", cover.Get());
+    f.AddRef("startUI", startUI.Get());
+    f.AddRef("inGameUI", inGameUI.Get());
+    f.AddRef("txtCoin", txtCoin.Get());
+    f.AddRef("resultWin", resultWin.Get());
+    f.AddRef("resultFail", resultFail.Get());
+    f.AddRef("PopUpAds", PopUpAds.Get());
+    f.Add("isUION", isUION);
+    f.Add("coverAlpha", cover ? cover->Color.a : 0.0f);
+    f.Add("coverTakesInput", cover ? cover->RaycastTarget : false);
+    f.Add("startUIAlpha", startUI ? startUI->Alpha : 0.0f);
+    f.Add("inGameUIAlpha", inGameUI ? inGameUI->Alpha : 0.0f);
+    f.Add("IsUIMatchWidth", IsUIMatchWidth());
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// GameUIController: the screen-level UI of the main screen set — which screen
+// group (home, stage) is shown and takes input, the full-screen level-break
+// cover that hides screen changes, the animated coin label, the results panel
+// and confetti, the shop badge, the 4 s countdown before an interstitial, and
+// the frame around the medium-rectangle ad.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ParticleEffect.h"
+#include "game/services/Singleton.h"
+
+namespace game {
+
+class GameUIController : public Singleton<GameUIController> {
+    QUIV_COMPONENT(GameUIController)
+public:
+    std::vector<engine::Ref<engine::Canvas>> canvasScalers;
+    engine::Ref<engine::Image> cover;
+    engine::Ref<engine::Object> btnToggleUI;
+    std::vector<engine::Ref<engine::Object>> uiToToggles;
+    engine::Ref<engine::Object> shopNoti;
+    engine::Ref<engine::Group> startUI;
+    std::vector<engine::Ref<engine::Label>> txtProgress;
+    engine::Ref<engine::Label> txtCoin;
+    engine::Ref<engine::Group> inGameUI;
+    engine::Ref<engine::Image> resultCover;
+    engine::Ref<engine::Group> resultWin, resultFail;
+    engine::Ref<engine::ParticleEffect> eVictory;
+    engine::Ref<engine::Group> settingUI;
+    engine::Ref<engine::Image> PopUpAds;
+    engine::Ref<engine::Label> PopUpAdsTxt;
+    bool isUION = true;
+    engine::Ref<engine::Image> UIMREC;
+
+    // The screen is narrower than 9:16.
+    static bool IsUIMatchWidth();
+
+    void SwitchStageUI();
+    void ShowInGameUI(int level) { (void)level; SwitchStageUI(); }
+    void ShowLevelBreak(std::function<void()> callback, float duration, float delay, bool hideCover);
+    void ShowPopUpAds(std::function<void()> callback);
+    engine::Routine CoShowPopUpAds(std::function<void()> callback);
+    void UpdateCoin(engine::Label* label, int previousValue, int value, float duration, std::function<void()> callback = {});
+    void UpdateShopNoti();
+    void UpdateLevelProgress(float progress) { (void)progress; }
+    void ShowConfetti();
+    void ShowGameEnd(bool win);
+    void SetEndResultLabelActive(bool win, bool isActive);
+    void ToggleSound(bool isOn);
+    void HideLevelSelector();
+    void ShowUIMREC();
+    void HideUIMREC();
+    void ToggleUI();
+
+    void RemapCopy(const engine::CopyMap& map) override;
+    void Describe(engine::Fields& f) const override;
+
+protected:
+    void OnCreated() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+};
+
+}  // namespace game

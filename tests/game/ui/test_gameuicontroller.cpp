@@ -1,0 +1,131 @@
+// The screens controller: screen groups, the level-break cover, the ad countdown, the coin counter, the badge.
+#include <gtest/gtest.h>
+
+#include "engine/core/PrefStore.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/services/GlobalController.h"
+#include "game/ui/GameUIController.h"
+#include "tests/game/services/ServicesFixture.h"
+
+namespace {
+using game::GameUIController;
+using game::GlobalController;
+using game::StageScreen;
+
+class GameUIControllerTest : public gametest::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        Start();
+        GameUIController::SetInstance(nullptr);
+        engine::Engine& e = *services;
+        engine::Object& root = e.CreateObject("UI");
+        ui = &root.AddComponent<GameUIController>();
+        ui->startUI = &e.CreateObject("Home", &root).AddComponent<engine::Group>();
+        ui->inGameUI = &e.CreateObject("Stage", &root).AddComponent<engine::Group>();
+        ui->cover = &e.CreateObject("Cover", &root).AddComponent<engine::Image>();
+        ui->txtCoin = &e.CreateObject("Coin", &root).AddComponent<engine::Label>();
+        engine::Object& popup = e.CreateObject("PopUp", &root);
+        ui->PopUpAds = &popup.AddComponent<engine::Image>();
+        ui->PopUpAdsTxt = &e.CreateObject("Text", &root).AddComponent<engine::Label>();
+        popup.SetActive(false);
+        e.Step();
+    }
+    GameUIController* ui = nullptr;
+};
+
+TEST_F(GameUIControllerTest, SwitchStageUIShowsTheGroupOfTheCurrentScreenAndFadesTheCoverOut) {
+    struct Case { StageScreen stage; float home, stage_; bool homeInput, stageInput; } cases[] = {
+        {StageScreen::Home, 1, 0, true, false},
+        {StageScreen::InGame, 0, 1, false, true},
+        {StageScreen::LevelSelector, 0, 0, false, false},
+        {StageScreen::None, 0, 0, false, false},  // unchanged from the case before
+    };
+    for (const auto& c : cases) {
+        ui->cover->Color.a = 1;
+        ui->cover->RaycastTarget = true;
+        GlobalController::CurrentStage = c.stage;
+        ui->SwitchStageUI();
+        EXPECT_EQ(ui->startUI->Alpha, c.home) << game::Name(c.stage);
+        EXPECT_EQ(ui->inGameUI->Alpha, c.stage_);
+        EXPECT_EQ(ui->startUI->TakesInput(), c.homeInput);
+        EXPECT_EQ(ui->inGameUI->TakesInput(), c.stageInput);
+        services->AdvanceSeconds(0.45);
+        EXPECT_EQ(ui->cover->Color.a, 0);
+        EXPECT_FALSE(ui->cover->RaycastTarget);
+    }
+}
+
+TEST_F(GameUIControllerTest, LevelBreakCallsBackUnderAnOpaqueCoverAndKeepsItUnlessAskedToHide) {
+    float alphaAtCallback = -1;
+    ui->cover->Color.a = 0;
+    ui->ShowLevelBreak([&] { alphaAtCallback = ui->cover->Color.a; }, 0.3f, 0, false);
+    EXPECT_TRUE(ui->cover->RaycastTarget) << "blocks input from the start";
+    services->AdvanceSeconds(0.35);
+    EXPECT_EQ(alphaAtCallback, 1);
+    services->AdvanceSeconds(2);
+    EXPECT_EQ(ui->cover->Color.a, 1) << "left for the next screen switch";
+    EXPECT_TRUE(ui->cover->RaycastTarget);
+
+    alphaAtCallback = -1;
+    ui->cover->Color.a = 0;
+    ui->ShowLevelBreak([&] { alphaAtCallback = ui->cover->Color.a; }, 0.3f, 1, true);
+    services->AdvanceSeconds(0.35);
+    EXPECT_EQ(alphaAtCallback, 1);
+    services->AdvanceSeconds(0.9);
+    EXPECT_EQ(ui->cover->Color.a, 1) << "the fade waits for its delay";
+    services->AdvanceSeconds(0.5);
+    EXPECT_EQ(ui->cover->Color.a, 0);
+    EXPECT_FALSE(ui->cover->RaycastTarget);
+}
+
+TEST_F(GameUIControllerTest, AdCountdownCountsDownAndCallsBackAfterFourSeconds) {
+    bool called = false;
+    ui->ShowPopUpAds([&] { called = true; });
+    struct Step { double at; const char* text; } steps[] = {
+        {0.1, "3秒后显示广告"}, {1.6, "2秒后显示广告"}, {2.6, "1秒后显示广告"}, {3.6, "0秒后显示广告"}};
+    double now = 0;
+    for (const auto& s : steps) {
+        services->AdvanceSeconds(s.at - now);
+        now = s.at;
+        EXPECT_EQ(ui->PopUpAdsTxt->Text, s.text) << s.at;
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(ui->PopUpAds->GetObject().ActiveSelf());
+    }
+    services->AdvanceSeconds(0.45);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ui->PopUpAds->GetObject().ActiveSelf());
+}
+
+TEST_F(GameUIControllerTest, CoinCounterEndsOnTheValueAndRestartsFromANewCall) {
+    ui->UpdateCoin(nullptr, 100, 350, 1);
+    services->AdvanceSeconds(0.5);
+    const int midway = std::stoi(ui->txtCoin->Text);
+    EXPECT_GT(midway, 100);
+    EXPECT_LT(midway, 350);
+    ui->UpdateCoin(nullptr, 10, 20, 0.3f);
+    services->AdvanceSeconds(0.4);
+    EXPECT_EQ(ui->txtCoin->Text, "20") << "the first count was cancelled";
+    EXPECT_EQ(ui->txtCoin->GetObject().LocalScale(), engine::Vec3::One());
+}
+
+TEST_F(GameUIControllerTest, ToggleSoundTwiceRestoresAndStoresTheState) {
+    const bool before = GlobalController::IsSoundOn;
+    ui->ToggleSound(true);
+    EXPECT_NE(GlobalController::IsSoundOn, before);
+    ui->ToggleSound(true);
+    EXPECT_EQ(GlobalController::IsSoundOn, before);
+    EXPECT_EQ(engine::Prefs().GetInt("IsSoundOn"), before ? 1 : 0);
+}
+
+TEST_F(GameUIControllerTest, NarrowerThanNineBySixteenMatchesWidth) {
+    struct Case { float w, h; bool width; } cases[] = {{1080, 2400, true}, {1080, 1920, false}, {1200, 1920, false}};
+    for (const auto& c : cases) {
+        services->SetScreenSize({c.w, c.h});
+        EXPECT_EQ(GameUIController::IsUIMatchWidth(), c.width) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
