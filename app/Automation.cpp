@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
+#include "game/layout/Game.h"
+#include "game/stage/CatalogueLoader.h"
 
 namespace app {
 namespace {
@@ -302,6 +304,12 @@ void Automation::RegisterCore() {
         if (audio.IsRecording()) return "a recording is already running; stop it first";
         if (!audio.StartRecording(path)) return "cannot write " + path;
         a["firstFrame"] = audio.RecordingFirstFrame();
+        return {};
+    });
+
+    Register("catalogue", [](const Args&, ordered_json& a) -> std::string {
+        ordered_json j = game::CatalogueToJson(*game::CurrentCatalogue());
+        a["themes"] = j.is_object() && j.contains("themes") ? j["themes"] : j;
         return {};
     });
 

@@ -1,14 +1,214 @@
 #include "game/layout/Game.h"
 
+#include <memory>
+#include <mutex>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/ParticleEffect.h"
+#include "game/layout/LayoutKit.h"
 #include "game/layout/Sandbox.h"
+#include "game/layout/StageLayout.h"
+#include "game/services/AssetController.h"
+#include "game/services/DataController.h"
+#include "game/services/DontDestroyController.h"
+#include "game/services/GlobalController.h"
+#include "game/services/SoundController.h"
+#include "game/services/SplashController.h"
+#include "game/stage/CameraController.h"
+#include "game/stage/CatalogueLoader.h"
+#include "game/stage/StageController.h"
+#include "game/stage/UIProgress.h"
+#include "game/ui/GameUIController.h"
+#include "game/ui/UIButton.h"
 
 namespace game {
+namespace {
+constexpr engine::Color kInk{0.13f, 0.10f, 0.22f, 1};
 
-// Placeholder sets until the stage is built: they give the hosts something to open.
-void Register(engine::Engine& e, const LaunchOptions&) {
-    e.RegisterScreenSet("Splash", [](engine::Engine& en) { en.CreateObject("Splash"); });
-    e.RegisterScreenSet("Game", [](engine::Engine& en) { en.CreateObject("Game"); });
+// The services that the splash needs and that live on into "Game".
+void BuildServices(engine::Engine& e, const LaunchOptions& options) {
+    engine::Object& root = e.CreateObject("Services");
+    root.AddComponent<DontDestroyController>();
+    root.AddComponent<AssetController>();
+    root.AddComponent<DataController>();
+    root.AddComponent<GlobalController>().ForTesting = options.forTesting;
+    root.AddComponent<LeaderboardController>();
+    engine::Object& soundObject = e.CreateObject("Sound", &root);
+    auto& sound = soundObject.AddComponent<SoundController>();
+    SourceRef* effects[] = {&sound.efxSource1, &sound.efxSource2, &sound.efxSource3, &sound.efxSource4, &sound.efxSource5,
+                            &sound.efxSource6, &sound.efxSource7, &sound.efxSource8, &sound.efxSource9};
+    for (int i = 0; i < 9; ++i)
+        *effects[i] = &e.CreateObject("Effect_" + std::to_string(i + 1), &soundObject).AddComponent<engine::AudioSource>();
+    SourceRef* exclusive[] = {&sound.ExclusiveSource, &sound.ExclusiveSource1, &sound.ExclusiveSource2,
+                              &sound.ExclusiveSource3, &sound.ExclusiveSource4};
+    for (int i = 0; i < 5; ++i)
+        *exclusive[i] = &e.CreateObject("Exclusive_" + std::to_string(i), &soundObject).AddComponent<engine::AudioSource>();
+    sound.musicSource = &e.CreateObject("Music", &soundObject).AddComponent<engine::AudioSource>();
+    if (engine::Resources::Exists("music/ui/click.wav")) sound.SfxButton = engine::LoadClip("music/ui/click.wav");
+}
+
+void BuildSplash(engine::Engine& e, const LaunchOptions& options) {
+    // A second open of the splash builds the services again; their marker removes the copy.
+    BuildServices(e, options);
+    engine::Object& canvas = kit::CanvasWithCamera(e, "SplashCanvas");
+    kit::Picture(kit::Fill(e, "Background", &canvas), "sprites/ui/cover.svg");
+    kit::Picture(kit::Panel(e, "Logo", &canvas, {0, 250}, {800, 400}), "sprites/ui/logo.svg");
+    engine::Object& bar = kit::Panel(e, "LoadingBar", &canvas, {0, -550}, {800, 60});
+    kit::Picture(bar, "sprites/ui/bar_back.svg");
+    auto& fill = kit::Picture(kit::Fill(e, "Fill", &bar), "sprites/ui/bar_fill.svg");
+    fill.Fill = engine::FillMethod::Horizontal;
+    fill.FillAmount = 0;
+    auto& progress = bar.AddComponent<UIProgress>();
+    progress.fill = &fill;
+    auto& text = kit::Text(kit::Panel(e, "LoadingText", &canvas, {0, -650}, {800, 100}), "加载中.", 48);
+    auto& splash = canvas.AddComponent<SplashController>();
+    splash.loadingBar = &progress;
+    splash.loadTxt = &text;
+    splash.canvasScalers = {canvas.GetComponent<engine::Canvas>()};
+}
+
+// The catalogue is read (clips decoded) while the splash runs, on the loading worker.
+struct CatalogueSlot {
+    std::mutex mutex;
+    std::shared_ptr<const BeatCatalogueData> catalogue;
+};
+std::weak_ptr<CatalogueSlot> currentSlot;
+
+void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue, GameUIController& ui,
+               StageController& flow) {
+    engine::Object& home = kit::Fill(e, "Home", &canvas);
+    ui.startUI = &home.AddComponent<engine::Group>();
+    kit::Picture(kit::Fill(e, "Backdrop", &home), "sprites/ui/cover.svg");
+    kit::Picture(kit::Panel(e, "Logo", &home, {0, 640}, {700, 350}), "sprites/ui/logo.svg");
+    engine::Object& coins = kit::Panel(e, "Coins", &home, {330, 880}, {300, 90});
+    kit::Picture(kit::Panel(e, "Icon", &coins, {-100, 0}, {80, 80}), "sprites/ui/coin.svg");
+    ui.txtCoin = &kit::Text(kit::Panel(e, "Value", &coins, {40, 0}, {200, 90}), "0", 52);
+    engine::Ref<StageController> flowRef = &flow;
+    const auto& themes = catalogue.listThemeBeats;
+    for (size_t i = 0; i < themes.size(); ++i) {
+        const float y = 200.0f - 300.0f * float(i);
+        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, 260});
+        // The theme's button art carries its title; a theme without art gets a plain button with its name.
+        const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
+        if (engine::Resources::Exists(art)) {
+            kit::Picture(button, art);
+        } else {
+            kit::Picture(button, "sprites/ui/button.svg");
+            kit::Text(kit::Fill(e, "Title", &button), "<b>" + (themes[i].Title.empty() ? themes[i].Name : themes[i].Title) + "</b>", 64);
+        }
+        const int index = int(i);
+        button.AddComponent<UIButton>().onPress.AddListener([flowRef, index] { if (flowRef) flowRef->StartGame(index); });
+    }
+    if (themes.empty())
+        kit::Text(kit::Panel(e, "NoThemes", &home, {0, 0}, {900, 300}),
+                  "No themes could be loaded.\nSee the log for the content problems.", 44, kInk);
+}
+
+void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& ui) {
+    // Results, confetti, the ad countdown and the MREC frame sit above the screens; the cover above all.
+    for (bool win : {true, false}) {
+        engine::Object& panel = kit::Fill(e, win ? "ResultWin" : "ResultFail", &canvas);
+        auto& group = panel.AddComponent<engine::Group>();
+        group.Alpha = 0;
+        group.SetTakesInput(false);
+        kit::Picture(kit::Panel(e, "Panel", &panel, {0, 0}, {900, 700}), "sprites/ui/panel.svg");
+        kit::Text(kit::Panel(e, "Title", &panel, {0, 120}, {800, 200}), win ? "<b>Great mix!</b>" : "<b>Try again</b>", 80, kInk);
+        (win ? ui.resultWin : ui.resultFail) = &group;
+    }
+    engine::Object& resultCover = kit::Fill(e, "ResultCover", &canvas);
+    resultCover.SetSiblingIndex(resultCover.SiblingIndex() - 2);  // behind the two panels
+    ui.resultCover = &kit::Picture(resultCover, "", {0, 0, 0, 0.45f});
+    ui.resultCover->RaycastTarget = false;
+    resultCover.SetLocalScale({0, 0, 1});
+    engine::Object& confetti = kit::Panel(e, "Confetti", &canvas, {0, 700}, {1000, 100});
+    ui.eVictory = &confetti.AddComponent<engine::ParticleEffect>();
+    engine::Object& mrec = kit::Panel(e, "MRECFrame", &canvas, {0, -650}, {700, 580});
+    ui.UIMREC = &kit::Picture(mrec, "sprites/ui/panel.svg");
+    mrec.SetActive(false);
+    engine::Object& popup = kit::Fill(e, "PopUpAds", &canvas);
+    ui.PopUpAds = &kit::Picture(popup, "", {0, 0, 0, 0});
+    ui.PopUpAdsTxt = &kit::Text(kit::Fill(e, "Text", &popup), "", 64);
+    popup.SetActive(false);
+    engine::Object& cover = kit::Fill(e, "Cover", &canvas);
+    ui.cover = &kit::Picture(cover, "sprites/ui/cover.svg");
+}
+
+void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
+    std::shared_ptr<const BeatCatalogueData> catalogue;
+    {
+        std::lock_guard lock(slot->mutex);
+        catalogue = slot->catalogue;
+    }
+    if (!catalogue) {
+        catalogue = std::make_shared<BeatCatalogueData>(LoadCatalogue());
+        std::lock_guard lock(slot->mutex);
+        slot->catalogue = catalogue;
+    }
+
+    engine::Object& rig = e.CreateObject("CameraRig");
+    auto& cameraRig = rig.AddComponent<CameraController>();
+    engine::Object& cameraObject = e.CreateObject("Main Camera", &rig);
+    cameraObject.SetTag("MainCamera");
+    cameraObject.SetLocalPosition({0, 0, -10});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.OrthographicSize = GlobalController::StageCameraSize;
+    cameraRig.GameCamera = &camera;
+    cameraRig.UICamera = &camera;
+    cameraRig.minOrthoSize = GlobalController::StageCameraSize;
+
+    engine::Object& canvas = e.CreateObject("Canvas");
+    auto& canvasScaler = canvas.AddComponent<engine::Canvas>();
+    auto& flow = canvas.AddComponent<StageController>();
+    auto& ui = canvas.AddComponent<GameUIController>();
+    ui.canvasScalers = {&canvasScaler};
+
+    BuildHome(e, canvas, *catalogue, ui, flow);
+    engine::Object& stage = kit::Fill(e, "Stage", &canvas);
+    auto& stageGroup = stage.AddComponent<engine::Group>();
+    stageGroup.Alpha = 0;
+    stageGroup.SetTakesInput(false);
+    ui.inGameUI = &stageGroup;
+    BuildStage(e, stage, *catalogue);
+    engine::Ref<StageController> flowRef = &flow;
+    auto bind = [&stage](const char* name, std::function<void()> action) {
+        for (UIButton* button : stage.GetComponentsInChildren<UIButton>(true))
+            if (button->GetObject().Name() == name) {
+                button->onPress.AddListener(action);
+                return;
+            }
+        engine::Log::Error(std::string("stage layout: no control named ") + name);
+    };
+    bind("Back", [flowRef] { if (flowRef) flowRef->GetBackHome(); });
+    bind("Win", [flowRef] { if (flowRef) flowRef->End(true); });
+    BuildOverlays(e, canvas, ui);
+}
+
+}  // namespace
+
+std::shared_ptr<const BeatCatalogueData> CurrentCatalogue() {
+    auto slot = currentSlot.lock();
+    if (!slot) return std::make_shared<BeatCatalogueData>(LoadCatalogue());
+    std::lock_guard lock(slot->mutex);
+    if (!slot->catalogue) slot->catalogue = std::make_shared<BeatCatalogueData>(LoadCatalogue());
+    return slot->catalogue;
+}
+
+void Register(engine::Engine& e, const LaunchOptions& options) {
+    e.RegisterScreenSet("Splash", [options](engine::Engine& en) { BuildSplash(en, options); });
+    auto slot = std::make_shared<CatalogueSlot>();
+    currentSlot = slot;
+    e.RegisterScreenSet("Game", [slot](engine::Engine& en) { BuildGame(en, slot); },
+                        [slot] {
+                            auto catalogue = std::make_shared<const BeatCatalogueData>(LoadCatalogue());
+                            std::lock_guard lock(slot->mutex);
+                            slot->catalogue = catalogue;
+                        });
     e.RegisterScreenSet("Sandbox", BuildSandbox);
 }
 

@@ -1,5 +1,6 @@
 // The game's entry point for hosts: registers its screen sets and templates.
 #pragma once
+#include <memory>
 namespace engine { class Engine; }
 
 namespace game {
@@ -9,6 +10,8 @@ struct LaunchOptions {
 };
 // Registers "Splash" and "Game" (and templates) on an engine.
 void Register(engine::Engine& engine, const LaunchOptions& options = {});
+// The catalogue the main screen set plays (loaded on first use when it has not been yet).
+std::shared_ptr<const struct BeatCatalogueData> CurrentCatalogue();
 // The screen set a run starts with.
 inline constexpr const char* kFirstScreenSet = "Splash";
 }  // namespace game

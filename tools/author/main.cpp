@@ -1,6 +1,9 @@
 // quiv-author: content authoring commands, one subcommand each.
 //
 //   quiv-author mix --out preview.wav a.ogg b.ogg
+//   quiv-author fill --theme pop --verse 0 --clips music/pop/beat_v1.wav,music/pop/bass_v1.wav
+//   quiv-author trim --theme pop --max-verses 1
+//   quiv-author check
 //
 // Each subcommand registers itself through one Add* function below.
 #include <CLI/CLI.hpp>  // command line
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "tools/author/CatalogueCommands.h"
 #include "tools/author/MixCommand.h"
 
 namespace {
@@ -26,6 +31,88 @@ void AddMix(CLI::App& app, int& result) {
     mix->callback([args, &result] { result = author::RunMix(args->inputs, args->out); });
 }
 
+// The options every catalogue command takes: which file, and which content folder its paths are in.
+struct CatalogueOptions {
+    std::string catalogue;
+    std::string contentDir;
+};
+
+void AddCatalogueOptions(CLI::App* command, CatalogueOptions& options) {
+    command->add_option("--catalogue", options.catalogue, "The catalogue file (default: catalogue.json of the content folder)");
+    command->add_option("--content-dir", options.contentDir, "The content folder the catalogue's paths are in (default: the build's)");
+}
+
+// False (the reason logged) when the content folder given cannot be used.
+bool UseContentDir(const CatalogueOptions& options) {
+    return options.contentDir.empty() || engine::Resources::SetContentRoot(options.contentDir);
+}
+
+void AddFill(CLI::App& app, int& result) {
+    struct Args {
+        CatalogueOptions where;
+        std::string theme;
+        int verse = 0;
+        std::vector<std::string> clips, icons, idle, inactive, anims;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* fill = app.add_subcommand(
+        "fill", "Fill a theme's beats from lists of files (content paths, comma-separated); a list not given is left as it is");
+    AddCatalogueOptions(fill, args->where);
+    fill->add_option("--theme", args->theme, "Theme index (an index past the end appends themes) or name")->required();
+    CLI::Option* verse = fill->add_option("--verse", args->verse, "Verse slot the clips go into, from 0; later verses are dropped");
+    CLI::Option* clips = fill->add_option("--clips", args->clips, "One clip per beat; their number is the theme's beat count")->delimiter(',');
+    CLI::Option* icons = fill->add_option("--icons", args->icons, "Tile icons (IconOn), one per beat")->delimiter(',');
+    CLI::Option* idle = fill->add_option("--idle", args->idle, "Performer idle images, one per beat")->delimiter(',');
+    CLI::Option* inactive = fill->add_option("--inactive", args->inactive, "Performer muted images, one per beat")->delimiter(',');
+    CLI::Option* anims = fill->add_option("--anims", args->anims, "Performer skeletons (animActive), one per beat")->delimiter(',');
+    fill->callback([=, &result] {
+        if (!UseContentDir(args->where)) {
+            result = 1;
+            return;
+        }
+        author::FillRequest r;
+        r.catalogue = args->where.catalogue;
+        r.theme = args->theme;
+        if (verse->count()) r.verse = args->verse;
+        if (clips->count()) r.clips = args->clips;
+        if (icons->count()) r.icons = args->icons;
+        if (idle->count()) r.idle = args->idle;
+        if (inactive->count()) r.inactive = args->inactive;
+        if (anims->count()) r.anims = args->anims;
+        result = author::RunFill(r);
+    });
+}
+
+void AddTrim(CLI::App& app, int& result) {
+    struct Args {
+        CatalogueOptions where;
+        author::TrimRequest request;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* trim = app.add_subcommand("trim", "Cut every verse list of a theme down to a number of verses");
+    AddCatalogueOptions(trim, args->where);
+    trim->add_option("--theme", args->request.theme, "Theme index or name")->required();
+    trim->add_option("--max-verses", args->request.maxVerses, "Verses each beat keeps (at least 1)")->required();
+    trim->callback([args, &result] {
+        args->request.catalogue = args->where.catalogue;
+        result = UseContentDir(args->where) ? author::RunTrim(args->request) : 1;
+    });
+}
+
+void AddCheck(CLI::App& app, int& result) {
+    struct Args {
+        CatalogueOptions where;
+        bool pathsOnly = false;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* check = app.add_subcommand("check", "Load the catalogue as the game does and list every problem (exit 1 if any)");
+    AddCatalogueOptions(check, args->where);
+    check->add_flag("--paths-only", args->pathsOnly, "Only check that every file is there; decode nothing");
+    check->callback([args, &result] {
+        result = UseContentDir(args->where) ? author::RunCheck(args->where.catalogue, args->pathsOnly) : 1;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +120,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int result = 0;
     AddMix(app, result);
+    AddFill(app, result);
+    AddTrim(app, result);
+    AddCheck(app, result);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

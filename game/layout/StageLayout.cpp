@@ -1,0 +1,283 @@
+#include "game/layout/StageLayout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SkeletonPlayer.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIRect.h"
+#include "game/layout/LayoutKit.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/BeatItem.h"
+#include "game/stage/HumanItem.h"
+#include "game/stage/SpineAnimController.h"
+#include "game/stage/UIProgress.h"
+#include "game/ui/UIButton.h"
+
+namespace game {
+namespace {
+
+// Canvas units of the 1080 x 1920 reference layout.
+constexpr float kDesignWidth = 1080;
+constexpr float kTileSize = 180;
+constexpr float kCell = 200;           // tile pitch in a row and row pitch in the grid
+constexpr float kGridPad = 20;
+constexpr float kGridBottom = 40;
+constexpr engine::Vec2 kHumanSize{150, 245};  // the performer art's 220 x 360, scaled to fit seven abreast
+constexpr float kToggleSize = 64;
+
+const engine::Vec2 kCentre{0.5f, 0.5f};
+
+engine::Object& Anchored(engine::Engine& e, const std::string& name, engine::Object* parent, engine::Vec2 anchorMin,
+                         engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 at, engine::Vec2 size) {
+    engine::Object& o = e.CreateObject(name, parent);
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.AnchorMin = anchorMin;
+    r.AnchorMax = anchorMax;
+    r.Pivot = pivot;
+    r.SizeDelta = size;
+    o.SetLocalPosition({at.x, at.y, 0});
+    return o;
+}
+
+engine::Image& Look(engine::Object& o, const std::string& sprite, engine::Color color = engine::Color::White()) {
+    auto& image = kit::Picture(o, sprite, color);
+    image.RaycastTarget = false;  // only controls, tiles and performers take the pointer
+    return image;
+}
+
+// Scales its object down when the canvas is narrower than the reference, so a
+// row of five tiles or seven performers stays on screen; never scales up.
+class FitWidth : public engine::Component {
+    QUIV_COMPONENT(FitWidth)
+public:
+    float DesignWidth = kDesignWidth;
+
+protected:
+    void OnLateFrame() override {
+        const auto* rect = GetObject().GetComponent<engine::UIRect>();
+        const engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        if (!canvas) return;
+        const float s = std::min(1.0f, canvas->Size().x / DesignWidth);
+        GetObject().SetLocalScale({s, s, 1});
+    }
+};
+
+// Lays out the live children of its object: a grid stacks its rows from the
+// top down, a row puts its tiles in columns of kCell from the left.
+class Arrange : public engine::Component {
+    QUIV_COMPONENT(Arrange)
+public:
+    bool Rows = true;  // true: rows from the top; false: tiles in columns
+
+    void Now() {
+        int k = 0;
+        for (engine::Object* child : GetObject().Children()) {
+            if (!child->ActiveSelf() || child->IsPendingDestroy()) continue;
+            if (Rows) child->SetLocalPosition({0, -kGridPad - kCell * float(k), 0});
+            else child->SetLocalPosition({kCell * (float(k) - 2), 0, 0});
+            ++k;
+        }
+    }
+
+protected:
+    void OnCreated() override { Now(); }
+    void OnLateFrame() override { Now(); }
+};
+
+engine::Animator& LoudspeakerAnimator(engine::Object& o) {
+    auto& anim = o.AddComponent<engine::Animator>();
+    engine::AnimState idle, active;
+    idle.Name = "Idle";
+    idle.Duration = 0.2f;
+    active.Name = "Active";
+    active.Duration = 0.5f;
+    active.Loop = true;
+    for (const char* path : {"Loud_Left", "Loud_Right"}) {
+        idle.Tracks.push_back({path, engine::AnimProperty::Scale, {{0, {1, 1, 1}}}});
+        active.Tracks.push_back(
+            {path, engine::AnimProperty::Scale, {{0, {1, 1, 1}}, {0.12f, {1.07f, 1.07f, 1}}, {0.5f, {1, 1, 1}}}});
+    }
+    anim.States = {idle, active};
+    anim.DefaultState = "Idle";
+    return anim;
+}
+
+engine::Toggle& TwoLookToggle(engine::Engine& e, const std::string& name, engine::Object& bar, float x,
+                              const std::string& on, const std::string& off) {
+    engine::Object& o = kit::Panel(e, name, &bar, {x, 0}, {kToggleSize, kToggleSize});
+    auto& look = kit::Picture(o, on);
+    auto& toggle = o.AddComponent<engine::Toggle>();
+    toggle.Target = &look;
+    toggle.OnSprite = on;
+    toggle.OffSprite = off;
+    toggle.SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
+HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot) {
+    // Feet on the spot: the pivot is the bottom centre.
+    engine::Object& o = Anchored(e, spot.Name, &decor, kCentre, kCentre, {0.5f, 0}, {spot.X, spot.Y}, kHumanSize);
+    o.SetTag("Human");
+    auto& human = o.AddComponent<HumanItem>();
+    human.Skin = spot.Skin;
+    auto& hitArea = kit::Picture(o, "", {1, 1, 1, 0});  // clear: the looks below show the performer
+    human.avatar = &hitArea;
+
+    auto look = [&](const char* name, const std::string& sprite, bool shown) -> engine::Object& {
+        engine::Object& l = kit::Fill(e, name, &o);
+        Look(l, sprite);
+        l.SetActive(shown);
+        return l;
+    };
+    human.statusBase = &look("StatusBase", "sprites/performer/empty.svg", true);
+    human.statusEnter = &look("StatusEnter", "sprites/performer/highlight.svg", false);
+    human.statusIdle = &look("StatusIdle", "", false);
+    human.statusInActive = &look("StatusInActive", "", false);
+
+    engine::Object& animObject = kit::Fill(e, "StatusActiveAnim", &o);
+    auto& graphic = animObject.AddComponent<engine::SkeletonGraphic>();
+    graphic.Scale = 0.9f;
+    graphic.SetAlpha(0);  // shown through its alpha only while Active
+    auto& driver = animObject.AddComponent<SpineAnimController>();
+    driver.isGraphic = true;
+    driver.animatorGraphic = &graphic;
+    human.statusActiveAnim = &animObject;
+    human.spineAnim = &driver;
+
+    // Under the feet, between the performers and the grid.
+    engine::Object& bar = kit::Panel(e, "SettingBar", &o, {0, -kToggleSize / 2 - 12 - kHumanSize.y / 2}, {2 * kToggleSize + 16, kToggleSize});
+    bar.GetComponent<engine::UIRect>()->AnchorMin = bar.GetComponent<engine::UIRect>()->AnchorMax = kCentre;
+    auto& audio = TwoLookToggle(e, "ToggleAudio", bar, -(kToggleSize / 2 + 4), "sprites/ui/toggle_audio_on.svg",
+                                "sprites/ui/toggle_audio_off.svg");
+    auto& solo = TwoLookToggle(e, "ToggleHeadphone", bar, kToggleSize / 2 + 4, "sprites/ui/toggle_headphone_on.svg",
+                               "sprites/ui/toggle_headphone_off.svg");
+    engine::Ref<HumanItem> ref = &human;
+    audio.OnValueChanged.Add([ref](bool) { if (ref) ref->ToggleAudio(); });
+    solo.OnValueChanged.Add([ref](bool) { if (ref) ref->PlaySingle(); });
+    human.toggleAudio = &audio;
+    human.toggleHeadphone = &solo;
+    human.settingBar = &bar;
+    bar.SetActive(false);
+    return human;
+}
+
+engine::Object& BuildBeatTemplate(engine::Engine& e, engine::Object& stage) {
+    engine::Object& tile = kit::Panel(e, "BeatTemplate", &stage, {0, 0}, {kTileSize, kTileSize});
+    auto& item = tile.AddComponent<BeatItem>();
+    // Each tick restarts the loop; a verse shorter than the period rests until the next one.
+    tile.AddComponent<engine::AudioSource>().SetLoop(false);
+    item.audioSource = tile.GetComponent<engine::AudioSource>();
+    engine::Object& avatar = kit::Fill(e, "Avatar", &tile);
+    item.avatar = &kit::Picture(avatar, "");
+    engine::Object& lock = kit::Fill(e, "LockMark", &tile);
+    kit::Picture(lock, "sprites/ui/lock.svg", {1, 1, 1, 0.92f});
+    lock.AddComponent<UIButton>();  // the tile binds it to WatchAdsUnlockBeat
+    lock.SetActive(false);
+    item.LockMark = &lock;
+    item.inGameUI = &stage;  // the drag copy is drawn over everything of the stage
+    tile.SetActive(false);
+    return tile;
+}
+
+engine::Object& BuildRowTemplate(engine::Engine& e, engine::Object& stage) {
+    engine::Object& row = Anchored(e, "RowTemplate", &stage, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0},
+                                   {kCell * BeatController::kBeatsPerRow, kCell});
+    Look(row, "", {1, 1, 1, 0.06f});
+    row.AddComponent<Arrange>().Rows = false;
+    row.SetActive(false);
+    return row;
+}
+
+}  // namespace
+
+engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue) {
+    engine::Object& stage = kit::Fill(e, "Stage", &canvas);
+    stage.AddComponent<engine::Group>();
+    auto& conductor = stage.AddComponent<BeatController>();
+    conductor.listThemeBeats = catalogue.listThemeBeats;
+
+    conductor.themeBackground = &Look(kit::Fill(e, "Background", &stage), "");
+
+    // Loudspeakers in the top corners under the top bar, behind the performers.
+    engine::Object& louds = kit::Fill(e, "Loudspeakers", &stage);
+    for (const bool left : {true, false}) {
+        const float side = left ? 0.0f : 1.0f;
+        engine::Object& speaker = Anchored(e, left ? "Loud_Left" : "Loud_Right", &louds, {side, 1}, {side, 1},
+                                           kCentre, {left ? 100.0f : -100.0f, -290}, {140, 210});
+        conductor.loudsImage.emplace_back(&Look(speaker, ""));
+    }
+    conductor.loudSpeakerAnim = &LoudspeakerAnimator(louds);
+
+    // One decor per theme, its performers sorted back (higher) to front for drawing.
+    engine::Object& decors = kit::Fill(e, "Themes", &stage);
+    decors.AddComponent<FitWidth>();
+    for (size_t t = 0; t < catalogue.listThemeBeats.size(); ++t) {
+        const std::string name = catalogue.listThemeBeats[t].Name.empty() ? std::to_string(t) : catalogue.listThemeBeats[t].Name;
+        engine::Object& decor = kit::Fill(e, "Theme_" + name, &decors);
+        ThemeHumanItems humans;
+        if (t < catalogue.listThemeHumans.size()) {
+            std::vector<const HumanSpot*> spots;
+            for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans) spots.push_back(&spot);
+            for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans) humans.Humans.emplace_back(&BuildHuman(e, decor, spot));
+            std::stable_sort(spots.begin(), spots.end(), [](const HumanSpot* a, const HumanSpot* b) { return a->Y > b->Y; });
+            for (size_t i = 0; i < spots.size(); ++i)
+                if (engine::Object* o = decor.Find(spots[i]->Name)) o->SetSiblingIndex(int(i));
+        }
+        conductor.listThemeHumans.push_back(std::move(humans));
+        conductor.themes.emplace_back(&decor);
+        decor.SetActive(false);
+    }
+
+    // Top bar: back, the cycle bar, win.
+    engine::Object& top = Anchored(e, "TopBar", &stage, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 140});
+    for (const bool back : {true, false}) {
+        const float side = back ? 0.0f : 1.0f;
+        engine::Object& b = Anchored(e, back ? "Back" : "Win", &top, {side, 0.5f}, {side, 0.5f}, kCentre,
+                                     {back ? 100.0f : -100.0f, 0}, {120, 120});
+        kit::Picture(b, back ? "sprites/ui/back.svg" : "sprites/ui/win.svg");
+        b.AddComponent<UIButton>();
+    }
+    engine::Object& progress = kit::Panel(e, "Progress", &top, {0, 0}, {600, 48});
+    Look(kit::Fill(e, "BarBack", &progress), "sprites/ui/bar_back.svg");
+    auto& fill = Look(kit::Fill(e, "BarFill", &progress), "sprites/ui/bar_fill.svg");
+    fill.Fill = engine::FillMethod::Horizontal;
+    fill.FillAmount = 0;
+    auto& bar = progress.AddComponent<UIProgress>();
+    bar.fill = &fill;
+    conductor.progressBar = &bar;
+
+    // The beat grid along the bottom, tall enough for the largest theme.
+    size_t mostBeats = 1;
+    for (const ThemeBeat& theme : catalogue.listThemeBeats) mostBeats = std::max(mostBeats, theme.Beats.size());
+    const float rows = float((mostBeats + BeatController::kBeatsPerRow - 1) / BeatController::kBeatsPerRow);
+    const float gridHeight = rows * kCell + 2 * kGridPad;
+    engine::Object& grid = Anchored(e, "BeatGrid", &stage, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kGridBottom},
+                                    {kCell * BeatController::kBeatsPerRow, gridHeight});
+    grid.AddComponent<Arrange>().Rows = true;
+    grid.AddComponent<FitWidth>();
+    conductor.beatGrid = &grid;
+
+    // Reset just above the grid, on the right.
+    conductor.btnResetSprites = {"sprites/ui/reset.svg", "sprites/ui/reset_idle.svg"};
+    engine::Object& reset = Anchored(e, "Reset", &stage, {1, 0}, {1, 0}, kCentre,
+                                     {-100, kGridBottom + gridHeight + 70}, {120, 120});
+    auto& resetImage = kit::Picture(reset, conductor.btnResetSprites[1]);
+    resetImage.RaycastTarget = false;  // idle until a beat plays
+    engine::Ref<BeatController> conductorRef = &conductor;
+    reset.AddComponent<UIButton>().onPress.AddListener([conductorRef] {
+        if (conductorRef) conductorRef->BeatsOff();
+    });
+    conductor.btnReset = &resetImage;
+
+    conductor.rowPref = &BuildRowTemplate(e, stage);
+    conductor.beatItemPrefab = &BuildBeatTemplate(e, stage);
+    return stage;
+}
+
+}  // namespace game

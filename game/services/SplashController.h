@@ -1,0 +1,46 @@
+// SplashController: the splash screen set's one component of note. It counts
+// the start, loads the main screen set in the background with its activation
+// held, animates the loading text and bar, asks every frame for an app-open ad,
+// and lets the main screen set in when the bar is full or the ad is closed.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "game/stage/UIProgress.h"
+
+namespace game {
+
+class SplashController : public engine::Component {
+    QUIV_COMPONENT(SplashController)
+public:
+    std::string sceneToLoad = "Game";
+    engine::Ref<UIProgress> loadingBar;
+    float loadTime = 6;
+    std::vector<engine::Ref<engine::Canvas>> canvasScalers;
+    engine::Ref<engine::Label> loadTxt;
+
+    bool IsDoneLoading() const { return isDoneLoading; }
+    int AppOpen() const { return appOpen; }
+    void Describe(engine::Fields& f) const override;
+
+protected:
+    void OnStarted() override;
+    void OnFrame() override;
+
+private:
+    engine::Routine LoadingText();
+    void OnLoadingDone() { isDoneLoading = true; }
+    void OnAOAClosed() { if (loadSceneAsync) loadSceneAsync->allowActivation = true; }
+
+    std::shared_ptr<engine::ScreenSetLoad> loadSceneAsync;
+    bool isDoneLoading = false;
+    bool isAOAClosed = false;
+    bool showAOA = false;
+    int appOpen = 0;
+};
+
+}  // namespace game

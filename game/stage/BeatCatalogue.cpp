@@ -1,0 +1,134 @@
+#include "game/stage/BeatCatalogue.h"
+
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+void BeatItemData::SetAudio(const ClipRef& clip, int verseIndex) {
+    if (clip.Empty()) return;
+    if (verseIndex < 0) {
+        engine::Log::Error("beat \"" + Name + "\": verse index " + std::to_string(verseIndex) + " is negative");
+        return;
+    }
+    ResizeListVerses(verseIndex + 1);
+    Verses[size_t(verseIndex)] = clip.Data;
+    VersePaths[size_t(verseIndex)] = clip.Path;
+}
+
+void BeatItemData::ResizeListVerses(int newSize) {
+    if (newSize < 0) {
+        engine::Log::Error("beat \"" + Name + "\": verse count " + std::to_string(newSize) + " is negative");
+        return;
+    }
+    Verses.resize(size_t(newSize));
+    VersePaths.resize(size_t(newSize));
+}
+
+void BeatItemData::SetAnimActive(const SkeletonRef& anim) {
+    animActive = anim.Data;
+    animActivePath = anim.Path;
+}
+
+ClipRef BeatItemData::Verse(int index) const {
+    if (index < 0 || index >= VerseCount()) return {};
+    return {VersePaths[size_t(index)], size_t(index) < Verses.size() ? Verses[size_t(index)] : nullptr};
+}
+
+int BeatsBefore(const BeatCatalogueData& catalogue, int theme) {
+    if (theme < 0) return -1;
+    int count = 0;
+    const auto& themes = catalogue.listThemeBeats;
+    for (size_t t = 0; t < themes.size() && t < size_t(theme); ++t) count += int(themes[t].Beats.size());
+    return count;
+}
+
+int BeatId(const BeatCatalogueData& catalogue, int theme, int index) {
+    const auto& themes = catalogue.listThemeBeats;
+    if (theme < 0 || size_t(theme) >= themes.size()) return -1;
+    if (index < 0 || size_t(index) >= themes[size_t(theme)].Beats.size()) return -1;
+    return BeatsBefore(catalogue, theme) + index;
+}
+
+bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& beatsLock) {
+    if (!beatsLock.empty()) return false;
+    int id = 0;
+    for (const ThemeBeat& theme : catalogue.listThemeBeats) {
+        for (const BeatItemData& beat : theme.Beats) {
+            if (beat.IsVideo) beatsLock.push_back(id);
+            ++id;
+        }
+    }
+    return true;
+}
+
+bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& settings) {
+    const int themeIndex = settings.editorThemeIndex;
+    if (themeIndex < 0) {
+        engine::Log::Error("fill: theme index " + std::to_string(themeIndex) + " is negative");
+        return false;
+    }
+    if (settings.isUpdateListAudios && settings.editorVerseIndex < 0) {
+        engine::Log::Error("fill: verse index " + std::to_string(settings.editorVerseIndex) + " is negative");
+        return false;
+    }
+    // Both lists grow together so that every theme index keeps its performers entry.
+    while (catalogue.listThemeBeats.size() <= size_t(themeIndex)) catalogue.listThemeBeats.emplace_back();
+    while (catalogue.listThemeHumans.size() < catalogue.listThemeBeats.size()) catalogue.listThemeHumans.emplace_back();
+
+    std::vector<BeatItemData>& beats = catalogue.listThemeBeats[size_t(themeIndex)].Beats;
+    beats.resize(settings.listAudios.size());
+    auto at = [](const auto& list, size_t i) { return i < list.size() ? list[i] : std::decay_t<decltype(list[0])>{}; };
+    for (size_t i = 0; i < settings.listAudios.size(); ++i) {
+        BeatItemData& beat = beats[i];
+        if (settings.isUpdateListSprites) beat.IconOn = at(settings.listSprites, i);
+        if (settings.isUpdateListHumanIdle) beat.imgHumanIdle = at(settings.listSpriteHumanIdle, i);
+        if (settings.isUpdateListHumanInActive) beat.imgHumanInActive = at(settings.listSpriteHumanInActive, i);
+        if (settings.isUpdateListAnimHumanActive) beat.SetAnimActive(at(settings.listAnimHumanActive, i));
+        if (settings.isUpdateListAudios) beat.SetAudio(settings.listAudios[i], settings.editorVerseIndex);
+    }
+    return true;
+}
+
+bool TrimThemeVerses(BeatCatalogueData& catalogue, const AuthoringSettings& settings, float& duration,
+                     int& maxVerseCount) {
+    const int themeIndex = settings.editorThemeIndex;
+    if (themeIndex < 0 || size_t(themeIndex) >= catalogue.listThemeBeats.size()) {
+        engine::Log::Error("trim: no theme " + std::to_string(themeIndex) + " in the catalogue (it has " +
+                           std::to_string(catalogue.listThemeBeats.size()) + ")");
+        return false;
+    }
+    std::vector<BeatItemData>& beats = catalogue.listThemeBeats[size_t(themeIndex)].Beats;
+    for (const BeatItemData& beat : beats) {
+        // Only a decoded first verse has a length; a paths-only catalogue leaves the period alone.
+        if (!beat.Verses.empty() && beat.Verses.front()) {
+            const float length = float(beat.Verses.front()->Seconds());
+            if (length < duration) duration = length;
+        }
+        if (beat.VerseCount() > maxVerseCount) maxVerseCount = beat.VerseCount();
+    }
+    if (settings.editorMaxVerseCount >= maxVerseCount || beats.empty()) return true;
+    if (settings.editorMaxVerseCount < 1) {
+        engine::Log::Error("trim: verse count " + std::to_string(settings.editorMaxVerseCount) +
+                           " would leave beats without a first verse; nothing trimmed");
+        return false;
+    }
+    for (BeatItemData& beat : beats) beat.ResizeListVerses(settings.editorMaxVerseCount);
+    return true;
+}
+
+void ApplyAuthoringEdit(BeatCatalogueData& catalogue, AuthoringSettings& settings, float& duration,
+                        int& maxVerseCount) {
+    if (settings.addCurrentAudiosAndSpritesToBeats) {
+        settings.addCurrentAudiosAndSpritesToBeats = false;
+        AddBeatsToTheme(catalogue, settings);
+    }
+    if (settings.relimitMaxVerseCountForAllBeats) {
+        settings.relimitMaxVerseCountForAllBeats = false;
+        TrimThemeVerses(catalogue, settings, duration, maxVerseCount);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,142 @@
+// BeatCatalogue: the themes and beats of the mixing stage, as plain data.
+//
+// The conductor holds one BeatCatalogueData, indexed by theme index: each
+// theme's beats with its decor (listThemeBeats) and its performers
+// (listThemeHumans). It comes from content/catalogue.json (CatalogueLoader.h)
+// and is only read while the game plays.
+//
+// The authoring operations fill a theme's beats from flat lists of clips,
+// sprites and skeletons (AddBeatsToTheme) and cut verse lists down
+// (TrimThemeVerses); quiv-author runs them on the content file.
+//
+//   game::BeatCatalogueData cat = game::LoadCatalogue();
+//   const int first = game::BeatsBefore(cat, 1);       // ID of theme 1's first beat
+//   game::FillBeatsLock(cat, gameData.BeatsLock);       // first run: video beats start locked
+//
+// Beat IDs are positions across the whole catalogue (the beats of all earlier
+// themes plus the position in the own theme), so only appending beats to the
+// last theme, or appending themes, keeps the IDs a saved game holds.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/SkeletonData.h"
+#include "engine/audio/AudioClip.h"
+
+namespace game {
+
+// An asset by content path, with its loaded data when it has been loaded.
+template <class T>
+struct AssetRef {
+    std::string Path;               // content path; "" for none
+    std::shared_ptr<const T> Data;  // null when not loaded (a paths-only read) or none
+    bool Empty() const { return Path.empty() && !Data; }
+};
+using ClipRef = AssetRef<engine::AudioClip>;
+using SkeletonRef = AssetRef<engine::SkeletonData>;
+
+// One beat: a loop with its tile icons and its performer looks. Sprites are content paths.
+struct BeatItemData {
+    std::string IconOn;            // tile while the beat is available
+    std::string IconOff;           // tile of a beat made active without a drop
+    std::string imgHumanIdle;      // performer: beat placed, loop not started
+    std::shared_ptr<const engine::SkeletonData> animActive;  // performer while the loop is heard
+    std::string imgHumanInActive;  // performer: loop running muted
+    std::vector<std::shared_ptr<const engine::AudioClip>> Verses;  // verse k plays in cycle k; null = none
+    bool IsVideo = false;          // offered behind a rewarded video
+
+    // Where the assets come from: named in messages and written back by the authoring tool.
+    std::string Name;                     // the loop's name, e.g. "bass"
+    std::string animActivePath;
+    std::vector<std::string> VersePaths;  // one per entry of Verses ("" where none)
+
+    // Puts a clip into verse `verseIndex`, leaving exactly verseIndex + 1 verses
+    // (later ones dropped, new ones empty). An empty clip changes nothing.
+    void SetAudio(const ClipRef& clip, int verseIndex);
+    // Keeps the first `newSize` verses, adding empty ones when the list is shorter.
+    void ResizeListVerses(int newSize);
+    void SetAnimActive(const SkeletonRef& anim);
+    int VerseCount() const { return int(VersePaths.size()); }
+    ClipRef Verse(int index) const;  // empty beyond the list
+};
+
+// One theme's sound content and decor.
+struct ThemeBeat {
+    std::string Background;          // stage background sprite
+    std::string LoudImage;           // sprite on every loudspeaker
+    std::vector<BeatItemData> Beats;  // tile order: row by row, 5 to a row
+
+    std::string Name;   // short name: folders, messages, quiv-author --theme ("pop")
+    std::string Title;  // shown on the home screen ("Pop")
+    float Tempo = 0;    // beats per minute, for the home screen; 0 when not given
+};
+
+// Where a performer stands and how it looks: stage units (origin at the stage's
+// centre, y up, one unit per pixel of the 1080 x 1920 reference canvas).
+struct HumanSpot {
+    std::string Name;
+    float X = 0;
+    float Y = 0;
+    std::string Skin = "default";  // skin its beat skeletons wear
+};
+
+// One theme's performers, as data the stage layout builds its performers from.
+struct ThemeHuman {
+    std::vector<HumanSpot> Humans;
+};
+
+struct BeatCatalogueData {
+    std::vector<ThemeBeat> listThemeBeats;
+    std::vector<ThemeHuman> listThemeHumans;  // same theme index as listThemeBeats
+};
+
+// The settings the authoring operations read. The two triggers are one-shot:
+// ApplyAuthoringEdit clears them when it runs their step.
+struct AuthoringSettings {
+    bool addCurrentAudiosAndSpritesToBeats = false;  // trigger: fill editorThemeIndex
+    bool isUpdateListAudios = true;                   // fill writes listAudios into verse editorVerseIndex
+    bool isUpdateListSprites = true;                  // ... listSprites into IconOn
+    bool isUpdateListHumanIdle = true;                // ... listSpriteHumanIdle into imgHumanIdle
+    bool isUpdateListHumanInActive = true;            // ... listSpriteHumanInActive into imgHumanInActive
+    bool isUpdateListAnimHumanActive = true;          // ... listAnimHumanActive into animActive
+    std::vector<ClipRef> listAudios;                  // one per beat: its length is the theme's beat count
+    std::vector<std::string> listSprites;
+    std::vector<std::string> listSpriteHumanIdle;
+    std::vector<std::string> listSpriteHumanInActive;
+    std::vector<SkeletonRef> listAnimHumanActive;
+    int editorThemeIndex = 0;
+    int editorVerseIndex = 0;
+    int editorMaxVerseCount = 0;
+    bool relimitMaxVerseCountForAllBeats = false;  // trigger: trim editorThemeIndex
+};
+
+// Beats of all themes before `theme` (the ID of its first beat); -1 for a negative theme.
+int BeatsBefore(const BeatCatalogueData& catalogue, int theme);
+// The ID of beat `index` of `theme`; -1 when either is outside the catalogue.
+int BeatId(const BeatCatalogueData& catalogue, int theme, int index);
+// First-run fill of the saved locked list: when `beatsLock` is empty, appends
+// the ID of every IsVideo beat, themes and beats in order. True when it filled.
+bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& beatsLock);
+
+// The fill step for settings.editorThemeIndex. Appends empty themes (to both
+// lists) until that index exists, sizes the theme's beats to listAudios and
+// copies each switched-on list into its field; a list shorter than listAudios
+// gives the beats past its end an empty value. IconOff and IsVideo stay as
+// they are. False, with nothing changed and an error logged, for a negative
+// theme or verse index.
+bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& settings);
+// The trim step for settings.editorThemeIndex: lowers `duration` (seconds) to
+// the shortest loaded first verse and raises `maxVerseCount` to the largest
+// verse count of the theme, then sizes every verse list of the theme to
+// editorMaxVerseCount when that is below maxVerseCount. False, with an error
+// logged and no verse list changed, for a theme outside the catalogue or when
+// it would cut to fewer than 1 verse (a beat always keeps its first verse).
+bool TrimThemeVerses(BeatCatalogueData& catalogue, const AuthoringSettings& settings, float& duration,
+                     int& maxVerseCount);
+// What the authoring tool does on every edit of the settings: fill when its
+// trigger is set, then trim when its trigger is set, clearing each trigger.
+void ApplyAuthoringEdit(BeatCatalogueData& catalogue, AuthoringSettings& settings, float& duration,
+                        int& maxVerseCount);
+
+}  // namespace game

@@ -1,0 +1,110 @@
+// BeatController: the mix conductor. For a chosen theme it builds the grid of
+// beat tiles (rows of five under beatGrid), shows the theme's decor and resets
+// its performers; it keeps the tiles whose loops are in the mix and the
+// performers holding a beat; and it runs one repeating clock ("PlayAll",
+// first 0.5 s after the first beat goes active, then once per `duration`)
+// whose every tick restarts all active loops together at the same verse.
+// Players started inside the tick land on the tick's exact sample, so the mix
+// stays in step whatever the frame rate.
+//
+// The stage layout (game/layout/StageLayout.h) fills the layout fields and the
+// catalogue lists; the stage flow calls SetUp and StopAll.
+//
+//   auto* beats = game::BeatController::Instance();
+//   beats->SetUp(themeIndex);      // build the theme's stage
+//   ...                            // tiles and performers call back into it
+//   beats->StopAll();              // back home: silence, tear down
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "game/services/Singleton.h"
+#include "game/stage/BeatCatalogue.h"
+#include "game/stage/UIProgress.h"
+
+namespace game {
+
+class BeatItem;
+class HumanItem;
+
+// One theme's performers as stage components (the catalogue's ThemeHuman holds
+// where they stand; these are the performers built there).
+struct ThemeHumanItems {
+    std::vector<engine::Ref<HumanItem>> Humans;
+};
+
+class BeatController : public Singleton<BeatController> {
+    QUIV_COMPONENT(BeatController)
+public:
+    static constexpr float kNoDuration = 999;
+    static constexpr double kFirstTickDelay = 0.5;
+    static constexpr int kBeatsPerRow = 5;
+
+    // ----- set in the layout -----
+    engine::Ref<engine::Object> beatGrid;        // parent of the rows
+    engine::Ref<engine::Object> beatItemPrefab;  // tile template (inactive, with a BeatItem)
+    engine::Ref<engine::Object> rowPref;         // row template (inactive, an image)
+    std::vector<ThemeBeat> listThemeBeats;       // by theme index
+    std::vector<ThemeHumanItems> listThemeHumans;
+    std::vector<engine::Ref<engine::Object>> themes;  // decor objects, by theme index
+    engine::Ref<UIProgress> progressBar;
+    engine::Ref<engine::Image> btnReset;
+    std::array<std::string, 2> btnResetSprites;  // [0] playing look, [1] idle look
+    engine::Ref<engine::Image> themeBackground;
+    engine::Ref<engine::Animator> loudSpeakerAnim;  // states "Active" and "Idle"
+    std::vector<engine::Ref<engine::Image>> loudsImage;
+
+    // Builds the stage for a theme: grid, locked beats, performers, decor, the interstitial timer.
+    void SetUp(int themeIndex);
+    // A tile became Active / left it; the first one starts the clock, the last one stops it.
+    void AddBeatActive(BeatItem& b);
+    void RemoveBeatActive(BeatItem& b);
+    void ActivateHuman(HumanItem& h);
+    void DeactivateHuman(HumanItem& h);
+    // Starts the clock and the playing visuals.
+    void StartPlaying();
+    // One clock tick: every active tile restarts its loop at the current verse.
+    void PlayAll();
+    // Solo (isPlaySingle) or unsolo performer h.
+    void PlaySingleBeat(HumanItem& h, bool isPlaySingle);
+    // Takes the beats off every performer of the theme (the reset control).
+    void BeatsOff();
+    // Silences and tears down the stage.
+    void StopAll();
+
+    // ----- read access to the run-time state -----
+    const std::vector<engine::Ref<BeatItem>>& ListBeatActive() const { return listBeatActive; }
+    const std::vector<engine::Ref<HumanItem>>& ListHumanActive() const { return listHumanActive; }
+    bool IsHumanActive(const HumanItem& h) const;
+    float Duration() const { return duration; }
+    int MaxVerseCount() const { return maxVerseCount; }
+    int CurrentThemeIndex() const { return currentThemeIndex; }
+    int CurrentVerseIndex() const { return currentVerseIndex; }
+    int RowIndex() const { return rowIndex; }
+    int CurrentBeatID() const { return currentBeatID; }
+    bool IsPlaying() const { return IsInvoking(kClock); }
+
+    void RemapCopy(const engine::CopyMap& map) override;
+    void Describe(engine::Fields& f) const override;
+
+private:
+    static constexpr const char* kClock = "PlayAll";
+    void ShowResetLook(bool playing);
+    void PlayLoudSpeaker(const char* state);
+
+    std::vector<engine::Ref<BeatItem>> listBeatActive;
+    std::vector<engine::Ref<HumanItem>> listHumanActive;
+    float duration = kNoDuration;
+    int maxVerseCount = 0;
+    int currentThemeIndex = 0;
+    int currentVerseIndex = 0;
+    engine::Ref<engine::Object> row;
+    int rowIndex = 0;
+    int currentBeatID = 0;
+};
+
+}  // namespace game

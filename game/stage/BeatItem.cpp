@@ -1,0 +1,253 @@
+#include "game/stage/BeatItem.h"
+
+#include <algorithm>
+
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "game/services/DataController.h"
+#include "game/services/GlobalController.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/HumanItem.h"
+#include "game/ui/UIButton.h"
+
+namespace game {
+namespace {
+constexpr float kDragStart = 0.2f;     // world units the pointer must travel before the copy appears
+constexpr float kCloneScale = 1.1f;
+
+bool ForTesting() {
+    const auto* global = GlobalController::Instance();
+    return global && global->ForTesting;
+}
+
+void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
+    if (image) image->GetObject().SetActive(shown);
+}
+}  // namespace
+
+void BeatItem::SetUp(int ID, const std::vector<std::shared_ptr<const engine::AudioClip>>& verses_,
+                     const std::string& iconOff_, const std::string& iconOn_, const std::string& imgHumanIdle_,
+                     const std::string& imgHumanInActive_, std::shared_ptr<const engine::SkeletonData> animActive_,
+                     bool isVideo) {
+    id = ID;
+    if (avatar) avatar->Sprite = iconOn_;
+    iconOff = iconOff_;
+    iconOn = iconOn_;
+    imgHumanIdle = imgHumanIdle_;
+    imgHumanInActive = imgHumanInActive_;
+    animActive = std::move(animActive_);
+    verses = verses_;
+
+    ChangeBeatStatus(BeatStatus::Inactive);
+
+    const auto* data = DataController::Instance();
+    const bool listed = data && std::find(data->Data.BeatsLock.begin(), data->Data.BeatsLock.end(), id) !=
+                                    data->Data.BeatsLock.end();
+    if (listed && isVideo && !ForTesting()) {
+        if (LockMark) LockMark->SetActive(true);
+        if (avatar) avatar->RaycastTarget = false;
+    }
+}
+
+void BeatItem::ChangeBeatStatus(BeatStatus s) {
+    status = s;
+    switch (s) {
+        case BeatStatus::Inactive:
+            if (auto* conductor = BeatController::Instance()) conductor->RemoveBeatActive(*this);
+            Stop();
+            if (avatar) {
+                avatar->Sprite = iconOn;
+                avatar->RaycastTarget = true;
+            }
+            SetShown(avatar, true);
+            break;
+        case BeatStatus::Idle:
+            break;
+        case BeatStatus::Mute:
+            SetMuteAudio(true);
+            break;
+        case BeatStatus::Active:
+            if (auto* conductor = BeatController::Instance()) conductor->AddBeatActive(*this);
+            SetMuteAudio(false);
+            if (avatar) avatar->RaycastTarget = false;
+            break;
+    }
+}
+
+void BeatItem::Play(int verseIndex) {
+    if (verseIndex < 0 || size_t(verseIndex) >= verses.size() || !verses[size_t(verseIndex)]) verseIndex = 0;
+    if (human && !IsMuted()) human->ChangeHumanStatus(HumanStatus::Active);
+    Stop();
+    if (audioSource && !verses.empty()) {
+        audioSource->SetClip(verses[size_t(verseIndex)]);
+        audioSource->Play();
+    }
+    if (human) human->PlayAnim();
+}
+
+void BeatItem::Stop() {
+    if (!audioSource) return;
+    audioSource->Stop();
+    audioSource->SetTime(0);
+}
+
+void BeatItem::ToggleAudio() {
+    const bool muted = IsMuted();
+    if (human) human->ChangeHumanStatus(muted ? HumanStatus::Active : HumanStatus::InActive);
+    SetMuteAudio(!muted);
+}
+
+void BeatItem::SetMuteAudio(bool mute) {
+    if (audioSource) audioSource->SetMute(mute);
+}
+
+void BeatItem::PlayBeat(bool isActive) {
+    if (auto* conductor = BeatController::Instance()) {
+        if (isActive) conductor->AddBeatActive(*this);
+        else conductor->RemoveBeatActive(*this);
+    }
+    if (!isActive && audioSource) {
+        audioSource->Stop();
+        audioSource->SetMute(false);
+    }
+    if (avatar) {
+        avatar->Sprite = isActive ? iconOff : iconOn;
+        avatar->RaycastTarget = !isActive;
+    }
+}
+
+void BeatItem::WatchAdsUnlockBeat() {
+    auto* global = GlobalController::Instance();
+    if (!global) return;
+    // The reward may come after the stage was left: the unlock is the player's either way.
+    const int unlockedId = id;
+    engine::Ref<BeatItem> self = this;
+    global->ShowRewardedVideo(
+        [self, unlockedId] {
+            if (self) {
+                self->OnBeatUnlocked();
+                return;
+            }
+            if (auto* data = DataController::Instance()) {
+                std::erase(data->Data.BeatsLock, unlockedId);
+                data->SaveData();
+            }
+        },
+        "UnlockNewBeat");
+}
+
+void BeatItem::OnBeatUnlocked() {
+    if (auto* data = DataController::Instance()) {
+        std::erase(data->Data.BeatsLock, id);
+        data->SaveData();
+    }
+    if (LockMark) LockMark->SetActive(false);
+    if (avatar) avatar->RaycastTarget = true;
+    if (auto* global = GlobalController::Instance()) {
+        global->StopShowAds();
+        global->ShowAdsDelay();
+    }
+}
+
+engine::Vec2 BeatItem::PointerWorld(const engine::PointerEventData& e) const {
+    return engine::Camera::MainView(GetEngine()).ScreenToPlane(e.Position, 0).xy();
+}
+
+void BeatItem::OnBeginDrag(const engine::PointerEventData& e) { preMousePos = PointerWorld(e); }
+
+void BeatItem::OnDrag(const engine::PointerEventData& e) {
+    const engine::Vec2 p = PointerWorld(e);
+    if (!canDrag && (p - preMousePos).Length() > kDragStart && avatar) {
+        canDrag = true;
+        isDragBeatItem = true;
+        engine::Object& source = avatar->GetObject();
+        engine::Object* parent = inGameUI.Get();
+        if (!parent)
+            if (auto* rect = source.GetComponent<engine::UIRect>(); rect && rect->GetCanvas())
+                parent = &rect->GetCanvas()->GetObject();
+        // The tile's rectangle may be sized by its row; the copy keeps the size it shows on screen.
+        const engine::Rect bounds = engine::EnsureRect(source).CanvasRect();
+        const engine::Vec2 shown{bounds.w, bounds.h};
+        engine::Object& clone = GetEngine().Copy(source, parent);
+        clone.SetName(source.Name() + "_Drag");
+        clone.SetActive(true);
+        clone.SetAsLastSibling();
+        auto& rect = engine::EnsureRect(clone);
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0.5f, 0.5f};
+        const engine::Vec3 parentScale = parent ? parent->WorldScale() : engine::Vec3::One();
+        rect.SetSize({shown.x / (parentScale.x != 0 ? parentScale.x : 1), shown.y / (parentScale.y != 0 ? parentScale.y : 1)});
+        clone.SetLocalScale({kCloneScale, kCloneScale, kCloneScale});
+        clone.SetLocalEuler({});
+        for (auto* g : clone.GetComponentsInChildren<engine::Graphic>(true)) g->RaycastTarget = false;
+        avatarClone = &clone;
+        source.SetActive(false);
+    }
+    if (canDrag && avatarClone)
+        if (auto* rect = avatarClone->GetComponent<engine::UIRect>()) rect->SetWorldPosition({p.x, p.y, 0});
+}
+
+void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
+    canDrag = false;
+    isDragBeatItem = false;
+    if (avatarClone) {
+        GetEngine().Destroy(*avatarClone);
+        avatarClone.Reset();
+    }
+
+    engine::Object* over = e.CurrentRaycast.Get();
+    HumanItem* h = over && over->CompareTag("Human") ? over->GetComponent<HumanItem>() : nullptr;
+    if (!h) {
+        SetShown(avatar, true);
+        return;
+    }
+    human = h;
+    if (BeatItem* t = h->beat.Get(); t && t != this) {
+        t->human.Reset();
+        t->ChangeBeatStatus(BeatStatus::Inactive);
+    }
+    h->beat = this;
+    h->SetUpOnActive(imgHumanIdle, imgHumanInActive, animActive, nameAnim);
+    h->ChangeHumanStatus(HumanStatus::Idle);
+    ChangeBeatStatus(BeatStatus::Active);
+    if (auto* conductor = BeatController::Instance(); conductor && !conductor->IsHumanActive(*h))
+        conductor->ActivateHuman(*h);
+}
+
+void BeatItem::OnCreated() {
+    if (auto* button = LockMark ? LockMark->GetComponent<UIButton>() : nullptr) {
+        engine::Ref<BeatItem> self = this;
+        button->onPress.AddListener([self] {
+            if (self) self->WatchAdsUnlockBeat();
+        });
+    }
+}
+
+void BeatItem::OnDestroyed() {
+    // Torn down mid-drag: no copy may stay on screen and no performer may keep its drop look.
+    if (avatarClone) GetEngine().Destroy(*avatarClone);
+    if (canDrag) isDragBeatItem = false;
+}
+
+void BeatItem::RemapCopy(const engine::CopyMap& map) {
+    LockMark = map.MapRef(LockMark);
+    avatar = map.MapRef(avatar);
+    audioSource = map.MapRef(audioSource);
+    inGameUI = map.MapRef(inGameUI);
+    human = map.MapRef(human);
+}
+
+void BeatItem::Describe(engine::Fields& f) const {
+    f.Add("ID", id);
+    f.AddEnum("status", Name(status));
+    f.AddRef("human", human.Get());
+    f.Add("verses", verses.size());
+    f.Add("canDrag", canDrag);
+    f.Add("isDragBeatItem", isDragBeatItem);
+    f.Add("locked", IsLocked());
+    f.Add("muted", IsMuted());
+    f.Add("iconOn", iconOn);
+    f.Add("iconOff", iconOff);
+}
+
+}  // namespace game

@@ -1,0 +1,586 @@
+#include "game/stage/CatalogueLoader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/SkeletonPlayer.h"
+
+namespace game {
+namespace {
+using Json = nlohmann::ordered_json;
+using engine::LogLevel;
+
+constexpr int kMinPerformers = 5;
+constexpr int kMaxPerformers = 7;
+
+enum class Mode { Editing, Game };
+
+const char* TypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "true/false";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::discarded: return "nothing";
+        default: return "a number";
+    }
+}
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Where problems go, each prefixed with the file's name.
+struct Sink {
+    std::string source;
+    std::vector<CatalogueProblem>& problems;
+    void Add(LogLevel level, const std::string& where, const std::string& what) const {
+        problems.push_back({level, source + ": " + (where.empty() ? "" : where + ": ") + what});
+    }
+};
+
+// Reads the members of one entry (theme, beat, performer), noting every problem
+// against it. A failed entry is left out of the game's catalogue; in editing any
+// problem at all stops the edit, so unknown members count as failures there too.
+class Entry {
+public:
+    Entry(const Json& j, std::string label, const char* kind, const Sink& sink, Mode mode,
+          std::initializer_list<const char*> known)
+        : j(j), label(std::move(label)), kind(kind), sink(sink), mode(mode) {
+        if (!j.is_object()) {
+            Fail(std::string("expected an object, found ") + TypeName(j));
+            return;
+        }
+        for (const auto& [key, value] : j.items()) {
+            bool isKnown = false;
+            for (const char* k : known) isKnown = isKnown || key == k;
+            if (isKnown) continue;
+            if (mode == Mode::Editing) Fail("unknown member " + Quote(key) + "; a rewrite would lose it");
+            else Warn("unknown member " + Quote(key) + " ignored");
+        }
+    }
+
+    bool Bad() const { return bad; }
+    const std::string& Label() const { return label; }
+    bool Editing() const { return mode == Mode::Editing; }
+
+    void Fail(const std::string& what) {
+        bad = true;
+        sink.Add(LogLevel::Error, label, mode == Mode::Game ? what + " (" + kind + " left out)" : what);
+    }
+    void Warn(const std::string& what) const { sink.Add(LogLevel::Warning, label, what); }
+
+    // The member, or null when absent (a failure for a required one in the game's read).
+    const Json* Member(const char* key, bool required) {
+        if (!j.is_object()) return nullptr;
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (required && mode == Mode::Game) Fail(std::string(key) + " is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    std::string Text(const char* key, bool required, std::string fallback = {}) {
+        const Json* m = Member(key, required);
+        if (!m) return fallback;
+        if (!m->is_string()) {
+            Fail(std::string(key) + ": expected a text, found " + TypeName(*m));
+            return fallback;
+        }
+        return m->get<std::string>();
+    }
+    float Number(const char* key, bool required, float fallback = 0) {
+        const Json* m = Member(key, required);
+        if (!m) return fallback;
+        if (!m->is_number()) {
+            Fail(std::string(key) + ": expected a number, found " + TypeName(*m));
+            return fallback;
+        }
+        const double value = m->get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+            Fail(std::string(key) + ": " + m->dump() + " is out of range");
+            return fallback;
+        }
+        return float(value);
+    }
+    bool Flag(const char* key, bool fallback) {
+        const Json* m = Member(key, false);
+        if (!m) return fallback;
+        if (!m->is_boolean()) {
+            Fail(std::string(key) + ": expected true or false, found " + TypeName(*m));
+            return fallback;
+        }
+        return m->get<bool>();
+    }
+    const Json* List(const char* key, bool required) {
+        const Json* m = Member(key, required);
+        if (!m) return nullptr;
+        if (!m->is_array()) {
+            Fail(std::string(key) + ": expected a list, found " + TypeName(*m));
+            return nullptr;
+        }
+        return m;
+    }
+
+private:
+    const Json& j;
+    std::string label;
+    const char* kind;
+    const Sink& sink;
+    Mode mode;
+    bool bad = false;
+};
+
+// The reason a content path is refused, or null; the same rules as the engine's
+// Resources, checked here so the message can name the entry.
+const char* PathProblem(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) return "contains a NUL character";
+    if (path.front() == '/') return "is absolute";
+    for (const auto& part : std::filesystem::path(path))
+        if (part == "..") return "climbs out of the content folder";
+    return nullptr;
+}
+
+// Checks one path member of an entry: set, clean, and the file there (content or generated folder).
+bool CheckFile(Entry& e, const std::string& what, const std::string& path) {
+    if (path.empty()) {
+        e.Fail(what + " is empty");
+        return false;
+    }
+    if (const char* problem = PathProblem(path)) {
+        e.Fail(what + " path " + Quote(path) + " " + problem);
+        return false;
+    }
+    const std::optional<std::string> full = engine::Resources::Path(path);
+    std::error_code ec;
+    if (!full || !std::filesystem::is_regular_file(*full, ec)) {
+        e.Fail(what + " file " + path + " not found");
+        return false;
+    }
+    return true;
+}
+
+std::string PeekName(const Json& j) {
+    if (!j.is_object()) return {};
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+struct ParsedBeat {
+    BeatItemData beat;
+    bool bad = false;
+    std::string label;
+};
+struct ParsedTheme {
+    ThemeBeat beats;
+    ThemeHuman humans;
+    std::vector<ParsedBeat> listBeats;
+    std::vector<std::string> humanLabels;
+    bool bad = false;
+    bool hadBeats = false;
+    std::string label;
+};
+
+// What a full read has decoded so far, by path: beats that share a skeleton
+// load it once, and a file that fails is tried (and reported by its decoder) once.
+struct Decoded {
+    std::map<std::string, std::shared_ptr<const engine::SkeletonData>> skeletons;
+    std::map<std::string, std::shared_ptr<const engine::AudioClip>> clips;
+
+    std::shared_ptr<const engine::SkeletonData> Skeleton(const std::string& path) {
+        auto [it, isNew] = skeletons.try_emplace(path);
+        if (isNew) it->second = engine::LoadSkeleton(path);
+        return it->second;
+    }
+    std::shared_ptr<const engine::AudioClip> Clip(const std::string& path) {
+        auto [it, isNew] = clips.try_emplace(path);
+        if (isNew) it->second = engine::LoadClip(path);
+        return it->second;
+    }
+};
+
+ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index, const Sink& sink, Mode mode,
+                     CatalogueCheck check, Decoded& decoded) {
+    ParsedBeat out;
+    const std::string name = PeekName(j);
+    out.label = themeLabel + " beat " + std::to_string(index) + (name.empty() ? "" : " (" + Quote(name) + ")");
+    Entry e(j, out.label, "beat", sink, mode,
+            {"name", "iconOn", "iconOff", "humanIdle", "humanInActive", "animActive", "verses", "isVideo"});
+    BeatItemData& b = out.beat;
+    b.Name = e.Text("name", false);
+    b.IconOn = e.Text("iconOn", true);
+    b.IconOff = e.Text("iconOff", true);
+    b.imgHumanIdle = e.Text("humanIdle", true);
+    b.imgHumanInActive = e.Text("humanInActive", true);
+    b.animActivePath = e.Text("animActive", true);
+    if (const Json* verses = e.List("verses", true)) {
+        for (size_t v = 0; v < verses->size(); ++v) {
+            const Json& verse = (*verses)[v];
+            if (verse.is_string()) b.VersePaths.push_back(verse.get<std::string>());
+            else if (verse.is_null()) b.VersePaths.emplace_back();
+            else e.Fail("verse " + std::to_string(v + 1) + ": expected a text or null, found " + TypeName(verse));
+        }
+        b.Verses.resize(b.VersePaths.size());
+    }
+    b.IsVideo = e.Flag("isVideo", false);
+
+    if (mode == Mode::Game && !e.Bad()) {
+        CheckFile(e, "iconOn", b.IconOn);
+        CheckFile(e, "iconOff", b.IconOff);
+        CheckFile(e, "humanIdle", b.imgHumanIdle);
+        CheckFile(e, "humanInActive", b.imgHumanInActive);
+        const bool animThere = CheckFile(e, "animActive", b.animActivePath);
+        if (b.VersePaths.empty() || b.VersePaths.front().empty()) e.Fail("has no first verse");
+        std::vector<bool> verseThere(b.VersePaths.size(), false);
+        for (size_t v = 0; v < b.VersePaths.size(); ++v) {
+            if (b.VersePaths[v].empty()) continue;  // an empty later verse falls back to verse 1 when played
+            verseThere[v] = CheckFile(e, "verse " + std::to_string(v + 1), b.VersePaths[v]);
+        }
+        if (check == CatalogueCheck::Full) {
+            if (animThere) {
+                b.animActive = decoded.Skeleton(b.animActivePath);
+                if (!b.animActive) e.Fail("animActive file " + b.animActivePath + " is not a usable skeleton");
+            }
+            for (size_t v = 0; v < b.VersePaths.size(); ++v) {
+                if (!verseThere[v]) continue;
+                b.Verses[v] = decoded.Clip(b.VersePaths[v]);
+                if (!b.Verses[v]) e.Fail("verse " + std::to_string(v + 1) + " file " + b.VersePaths[v] + " cannot be decoded");
+            }
+        }
+    }
+    out.bad = e.Bad();
+    return out;
+}
+
+HumanSpot ParseHuman(const Json& j, const std::string& label, const Sink& sink, Mode mode, bool& bad) {
+    Entry e(j, label, "theme", sink, mode, {"name", "x", "y", "skin"});
+    HumanSpot h;
+    h.Name = e.Text("name", true);
+    h.X = e.Number("x", true);
+    h.Y = e.Number("y", true);
+    h.Skin = e.Text("skin", false, "default");
+    if (mode == Mode::Game && h.Skin.empty()) e.Fail("skin is empty");
+    bad = bad || e.Bad();
+    return h;
+}
+
+ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode, CatalogueCheck check,
+                       Decoded& decoded) {
+    ParsedTheme out;
+    const std::string name = PeekName(j);
+    out.label = name.empty() ? "theme " + std::to_string(index) : "theme " + Quote(name);
+    Entry e(j, out.label, "theme", sink, mode,
+            {"name", "title", "bpm", "background", "loudspeaker", "performers", "beats"});
+    ThemeBeat& t = out.beats;
+    t.Name = e.Text("name", true);
+    t.Title = e.Text("title", false);
+    t.Tempo = e.Number("bpm", false);
+    const Json* bpm = e.Member("bpm", false);
+    if (mode == Mode::Game && bpm && bpm->is_number() && t.Tempo <= 0) e.Fail("bpm must be above 0");
+    t.Background = e.Text("background", true);
+    t.LoudImage = e.Text("loudspeaker", true);
+
+    if (const Json* performers = e.List("performers", true)) {
+        bool badHuman = false;
+        for (size_t p = 0; p < performers->size(); ++p) {
+            const std::string humanName = PeekName((*performers)[p]);
+            out.humanLabels.push_back(out.label + " performer " + std::to_string(p) +
+                                      (humanName.empty() ? "" : " (" + Quote(humanName) + ")"));
+            out.humans.Humans.push_back(ParseHuman((*performers)[p], out.humanLabels.back(), sink, mode, badHuman));
+        }
+        if (badHuman) out.bad = true;
+        const int count = int(performers->size());
+        if (mode == Mode::Game && (count < kMinPerformers || count > kMaxPerformers))
+            e.Fail("has " + std::to_string(count) + " performers; a theme needs " + std::to_string(kMinPerformers) +
+                   " to " + std::to_string(kMaxPerformers));
+    }
+    if (const Json* beats = e.List("beats", true)) {
+        out.hadBeats = !beats->empty();
+        for (size_t b = 0; b < beats->size(); ++b) out.listBeats.push_back(ParseBeat((*beats)[b], out.label, b, sink, mode, check, decoded));
+        if (mode == Mode::Game && beats->empty()) e.Fail("has no beats");
+    }
+    if (mode == Mode::Game) {
+        // A missing or wrong-typed member is reported once, not again as empty.
+        auto isText = [&](const char* key) { const Json* m = e.Member(key, false); return m && m->is_string(); };
+        if (isText("name") && t.Name.empty()) e.Fail("name is empty");
+        if (isText("background")) CheckFile(e, "background", t.Background);
+        if (isText("loudspeaker")) CheckFile(e, "loudspeaker", t.LoudImage);
+        bool anyBeat = false;
+        for (const ParsedBeat& b : out.listBeats) anyBeat = anyBeat || !b.bad;
+        if (out.hadBeats && !anyBeat) e.Fail("has no usable beats");
+        if (t.Title.empty()) t.Title = t.Name;
+    }
+    out.bad = out.bad || e.Bad();
+    return out;
+}
+
+// The parsed themes of a text, or nullopt when it is not a catalogue at all.
+std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
+                                                 CatalogueCheck check) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::exception& e) {  // a syntax error, or a number no double holds
+        sink.Add(LogLevel::Error, "", std::string("not valid JSON: ") + e.what());
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        sink.Add(LogLevel::Error, "", std::string("expected an object with a \"themes\" list, found ") + TypeName(root));
+        return std::nullopt;
+    }
+    auto themes = root.find("themes");
+    if (themes == root.end() || !themes->is_array()) {
+        sink.Add(LogLevel::Error, "", "has no \"themes\" list");
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : root.items()) {
+        if (key == "themes") continue;
+        if (mode == Mode::Editing) sink.Add(LogLevel::Error, "", "unknown member " + Quote(key) + "; a rewrite would lose it");
+        else sink.Add(LogLevel::Warning, "", "unknown member " + Quote(key) + " ignored");
+    }
+    std::vector<ParsedTheme> out;
+    Decoded decoded;
+    for (size_t t = 0; t < themes->size(); ++t) out.push_back(ParseTheme((*themes)[t], t, sink, mode, check, decoded));
+    return out;
+}
+
+// Checks that need the whole decoded catalogue: every skeleton has the animation
+// of every verse the clock can reach, and wears every skin its performers ask for.
+void CheckAnimations(const std::vector<ParsedTheme>& themes, const Sink& sink) {
+    int maxVerses = 0;
+    for (const ParsedTheme& t : themes)
+        for (const ParsedBeat& b : t.listBeats)
+            if (!t.bad && !b.bad) maxVerses = std::max(maxVerses, b.beat.VerseCount());
+    std::set<std::string> reported;
+    std::set<std::pair<std::string, std::string>> skinsReported;
+    for (const ParsedTheme& t : themes) {
+        if (t.bad) continue;
+        for (const ParsedBeat& b : t.listBeats) {
+            if (b.bad || !b.beat.animActive) continue;
+            const auto& data = *b.beat.animActive;
+            if (reported.insert(b.beat.animActivePath).second) {
+                for (int v = 1; v <= maxVerses; ++v) {
+                    const std::string anim = "Sound_" + std::to_string(v);
+                    if (!data.FindAnimation(anim))
+                        sink.Add(LogLevel::Warning, b.label,
+                                 b.beat.animActivePath + " has no animation " + Quote(anim) + " (verse " +
+                                     std::to_string(v) + " is reached by the clock)");
+                }
+            }
+            for (size_t p = 0; p < t.humans.Humans.size(); ++p) {
+                const std::string& skin = t.humans.Humans[p].Skin;
+                if (data.FindSkin(skin)) continue;
+                if (skinsReported.insert({t.label + "/" + skin, b.beat.animActivePath}).second)
+                    sink.Add(LogLevel::Warning, t.humanLabels[p],
+                             "skin " + Quote(skin) + " is not in " + b.beat.animActivePath + " (used by " + b.label + ")");
+            }
+        }
+    }
+}
+
+// Numbers as authors write them: whole numbers without a fraction, others with
+// the float's shortest text (0.1f as 0.1, not 0.10000000149011612).
+Json NumberJson(float f) {
+    if (std::floor(f) == f && std::fabs(f) < 1e9f) return Json(int64_t(f));
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, f).ptr;
+    return Json(std::strtod(std::string(buffer, end).c_str(), nullptr));
+}
+
+Json PathJson(const std::string& path) { return path.empty() ? Json(nullptr) : Json(path); }
+
+std::string Dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// One line for a list or object of plain values that fits; otherwise one member a line.
+void DumpReadable(const Json& j, int indent, std::string& out) {
+    if (!j.is_structured()) {
+        out += Dumped(j);
+        return;
+    }
+    if (j.empty()) {
+        out += j.is_array() ? "[]" : "{}";
+        return;
+    }
+    const char open = j.is_array() ? '[' : '{', close = j.is_array() ? ']' : '}';
+    bool flat = true;
+    for (const auto& item : j) flat = flat && !item.is_structured();
+    if (flat) {
+        std::string line(1, open);
+        bool first = true;
+        for (const auto& [key, value] : j.items()) {
+            if (!first) line += ", ";
+            first = false;
+            if (j.is_object()) line += Dumped(Json(key)) + ": ";
+            line += Dumped(value);
+        }
+        line += close;
+        if (indent + line.size() <= 110) {
+            out += line;
+            return;
+        }
+    }
+    out += open;
+    bool first = true;
+    for (const auto& [key, value] : j.items()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out.append(size_t(indent + 2), ' ');
+        if (j.is_object()) out += Dumped(Json(key)) + ": ";
+        DumpReadable(value, indent + 2, out);
+    }
+    out += '\n';
+    out.append(size_t(indent), ' ');
+    out += close;
+}
+
+}  // namespace
+
+CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check) {
+    CatalogueReport report;
+    const Sink sink{source, report.Problems};
+    auto themes = ParseAll(text, sink, Mode::Game, check);
+    if (!themes) return report;
+    if (check == CatalogueCheck::Full) CheckAnimations(*themes, sink);
+    std::map<std::string, int> names;
+    for (ParsedTheme& t : *themes) {
+        if (t.bad) continue;
+        if (++names[t.beats.Name] == 2) sink.Add(LogLevel::Warning, t.label, "the name is used by an earlier theme too");
+        for (ParsedBeat& b : t.listBeats)
+            if (!b.bad) t.beats.Beats.push_back(std::move(b.beat));
+        report.Catalogue.listThemeBeats.push_back(std::move(t.beats));
+        report.Catalogue.listThemeHumans.push_back(std::move(t.humans));
+    }
+    return report;
+}
+
+BeatCatalogueData LoadCatalogue(const std::string& relativePath, CatalogueCheck check) {
+    const std::optional<std::string> text = engine::Resources::ReadText(relativePath);
+    if (!text) {
+        engine::Log::Error(relativePath + ": cannot read the catalogue; the stage has no themes");
+        return {};
+    }
+    CatalogueReport report = ReadCatalogue(*text, relativePath, check);
+    for (const CatalogueProblem& p : report.Problems) engine::Log::Write(p.Level, p.Text);
+    size_t beats = 0;
+    for (const ThemeBeat& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
+    engine::Log::Info(relativePath + ": " + std::to_string(report.Catalogue.listThemeBeats.size()) + " themes, " +
+                      std::to_string(beats) + " beats");
+    return std::move(report.Catalogue);
+}
+
+std::optional<BeatCatalogueData> ParseCatalogueForEditing(std::string_view text, const std::string& source,
+                                                          std::vector<std::string>& problems) {
+    std::vector<CatalogueProblem> found;
+    const Sink sink{source, found};
+    auto themes = ParseAll(text, sink, Mode::Editing, CatalogueCheck::PathsOnly);
+    for (const CatalogueProblem& p : found) problems.push_back(p.Text);
+    if (!themes || !found.empty()) return std::nullopt;
+    BeatCatalogueData out;
+    for (ParsedTheme& t : *themes) {
+        for (ParsedBeat& b : t.listBeats) t.beats.Beats.push_back(std::move(b.beat));
+        out.listThemeBeats.push_back(std::move(t.beats));
+        out.listThemeHumans.push_back(std::move(t.humans));
+    }
+    return out;
+}
+
+Json CatalogueFileJson(const BeatCatalogueData& catalogue) {
+    Json themes = Json::array();
+    const size_t count = std::max(catalogue.listThemeBeats.size(), catalogue.listThemeHumans.size());
+    for (size_t i = 0; i < count; ++i) {
+        static const ThemeBeat noBeats;
+        static const ThemeHuman noHumans;
+        const ThemeBeat& t = i < catalogue.listThemeBeats.size() ? catalogue.listThemeBeats[i] : noBeats;
+        const ThemeHuman& h = i < catalogue.listThemeHumans.size() ? catalogue.listThemeHumans[i] : noHumans;
+        Json theme = Json::object();
+        theme["name"] = t.Name;
+        if (!t.Title.empty()) theme["title"] = t.Title;
+        if (t.Tempo != 0) theme["bpm"] = NumberJson(t.Tempo);
+        theme["background"] = t.Background;
+        theme["loudspeaker"] = t.LoudImage;
+        Json performers = Json::array();
+        for (const HumanSpot& spot : h.Humans)
+            performers.push_back({{"name", spot.Name}, {"x", NumberJson(spot.X)}, {"y", NumberJson(spot.Y)}, {"skin", spot.Skin}});
+        theme["performers"] = std::move(performers);
+        Json beats = Json::array();
+        for (const BeatItemData& b : t.Beats) {
+            Json beat = Json::object();
+            if (!b.Name.empty()) beat["name"] = b.Name;
+            beat["iconOn"] = b.IconOn;
+            beat["iconOff"] = b.IconOff;
+            beat["humanIdle"] = b.imgHumanIdle;
+            beat["humanInActive"] = b.imgHumanInActive;
+            beat["animActive"] = b.animActivePath;
+            Json verses = Json::array();
+            for (const std::string& path : b.VersePaths) verses.push_back(PathJson(path));
+            beat["verses"] = std::move(verses);
+            beat["isVideo"] = b.IsVideo;
+            beats.push_back(std::move(beat));
+        }
+        theme["beats"] = std::move(beats);
+        themes.push_back(std::move(theme));
+    }
+    Json root = Json::object();
+    root["themes"] = std::move(themes);
+    return root;
+}
+
+std::string CatalogueFileText(const BeatCatalogueData& catalogue) {
+    std::string out;
+    DumpReadable(CatalogueFileJson(catalogue), 0, out);
+    out += '\n';
+    return out;
+}
+
+Json CatalogueToJson(const BeatCatalogueData& catalogue) {
+    Json themes = Json::array();
+    int id = 0;
+    for (size_t i = 0; i < catalogue.listThemeBeats.size(); ++i) {
+        const ThemeBeat& t = catalogue.listThemeBeats[i];
+        Json theme = Json::object();
+        theme["index"] = i;
+        theme["name"] = t.Name;
+        theme["title"] = t.Title;
+        theme["bpm"] = NumberJson(t.Tempo);
+        theme["background"] = t.Background;
+        theme["loudspeaker"] = t.LoudImage;
+        theme["firstBeatId"] = id;
+        Json performers = Json::array();
+        if (i < catalogue.listThemeHumans.size())
+            for (const HumanSpot& spot : catalogue.listThemeHumans[i].Humans)
+                performers.push_back({{"name", spot.Name}, {"x", NumberJson(spot.X)}, {"y", NumberJson(spot.Y)}, {"skin", spot.Skin}});
+        theme["performers"] = std::move(performers);
+        Json beats = Json::array();
+        for (const BeatItemData& b : t.Beats) {
+            Json verses = Json::array();
+            for (int v = 0; v < b.VerseCount(); ++v) {
+                const ClipRef clip = b.Verse(v);
+                verses.push_back({{"file", PathJson(clip.Path)},
+                                  {"samples", clip.Data ? Json(clip.Data->Frames()) : Json(nullptr)}});
+            }
+            beats.push_back({{"ID", id++},
+                             {"name", b.Name},
+                             {"IsVideo", b.IsVideo},
+                             {"iconOn", b.IconOn},
+                             {"iconOff", b.IconOff},
+                             {"humanIdle", b.imgHumanIdle},
+                             {"humanInActive", b.imgHumanInActive},
+                             {"animActive", b.animActivePath},
+                             {"verses", std::move(verses)}});
+        }
+        theme["beats"] = std::move(beats);
+        themes.push_back(std::move(theme));
+    }
+    return Json{{"themes", std::move(themes)}};
+}
+
+}  // namespace game

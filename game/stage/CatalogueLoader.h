@@ -1,0 +1,68 @@
+// CatalogueLoader: content/catalogue.json to a BeatCatalogueData, and back.
+//
+// The game loads the catalogue once at start. Every entry is checked: a theme
+// or beat with a missing or wrong-typed field, a file that is not there, a beat
+// without a first verse or a theme without beats is reported with the file and
+// the entry named, e.g.
+//   catalogue.json: theme "pop" beat 4 ("bass"): verse 1 file music/pop/bass_v1.wav not found (beat left out)
+// and left out; the rest loads. A file that cannot be read or parsed gives an
+// empty catalogue and an error. docs/content.md describes the format.
+//
+//   game::BeatCatalogueData cat = game::LoadCatalogue();             // the game: decodes clips and skeletons
+//   auto report = game::ReadCatalogue(text, "catalogue.json", game::CatalogueCheck::PathsOnly);
+//   for (const auto& p : report.Problems) std::puts(p.Text.c_str());
+//
+// The authoring tool edits the file through ParseCatalogueForEditing, which
+// keeps every entry as written, and CatalogueFileText, which writes it back in
+// one stable layout (2-space indent, members in a fixed order).
+//
+// Main thread only (clips and skeletons load through the engine's caches).
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/JsonRecord.h"  // the engine's JSON type (nlohmann::ordered_json)
+#include "engine/core/Log.h"
+#include "game/stage/BeatCatalogue.h"
+
+namespace game {
+
+enum class CatalogueCheck {
+    PathsOnly,  // resolve every path and check the file is there; nothing decoded
+    Full,       // also decode every clip and skeleton, and check the animations and skins the stage asks for
+};
+
+struct CatalogueProblem {
+    engine::LogLevel Level;  // Error: its entry was left out (or nothing loaded); Warning: kept
+    std::string Text;        // names the file and the entry
+};
+
+struct CatalogueReport {
+    BeatCatalogueData Catalogue;  // the entries that passed
+    std::vector<CatalogueProblem> Problems;
+};
+
+// Reads a catalogue from the content folder, logging every problem.
+BeatCatalogueData LoadCatalogue(const std::string& relativePath = "catalogue.json",
+                                CatalogueCheck check = CatalogueCheck::Full);
+// Checks a catalogue text; `source` names it in the messages. Logs no lines of
+// its own (the decoders log why a file they were given is unusable).
+CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check);
+
+// For editing: every entry as written (empty paths and any number of performers
+// allowed, nothing resolved), or nullopt when the text is not JSON, a member has
+// the wrong type or is unknown (a rewrite would lose it); `problems` says which.
+std::optional<BeatCatalogueData> ParseCatalogueForEditing(std::string_view text, const std::string& source,
+                                                          std::vector<std::string>& problems);
+// The file's JSON, and its text: what ParseCatalogueForEditing reads back unchanged.
+nlohmann::ordered_json CatalogueFileJson(const BeatCatalogueData& catalogue);
+std::string CatalogueFileText(const BeatCatalogueData& catalogue);
+
+// For the automation command `catalogue`: every theme with its performers and
+// beats (ID, verse files, each verse's length in samples at 48 kHz or null
+// when not decoded, IsVideo).
+nlohmann::ordered_json CatalogueToJson(const BeatCatalogueData& catalogue);
+
+}  // namespace game

@@ -1,0 +1,93 @@
+// HumanItem: one performer slot of a theme's stage. It is the drop target of
+// the beat tiles (its own object is tagged "Human" and takes the pointer
+// through `avatar`), shows one look per state (empty slot, drop highlight,
+// waiting, playing animation, muted), carries a setting bar with a mute toggle
+// ("ToggleAudio") and a solo toggle ("ToggleHeadphone"), and takes its beat
+// off when tapped, with a slide 300 units down and back up.
+//
+// Performers are UI objects of the theme's decor (the playing look is a
+// skeleton graphic, whose alpha hides it outside the Active state). Layout
+// (StageLayout.cpp):
+//   Human_N (HumanItem, tag "Human", Image avatar: a clear hit area)
+//     StatusBase, StatusEnter, StatusIdle, StatusInActive (Image)
+//     StatusActiveAnim (SkeletonGraphic + SpineAnimController, isGraphic)
+//     SettingBar / ToggleAudio, ToggleHeadphone (Toggle)
+//
+//   human.SetUp();                              // theme set-up: no solo, bar hidden
+//   human.ChangeHumanStatus(game::HumanStatus::Active);
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/anim/SkeletonData.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Toggle.h"
+#include "game/Types.h"
+#include "game/stage/SpineAnimController.h"
+
+namespace game {
+
+class BeatItem;
+
+class HumanItem : public engine::Component,
+                  public engine::PointerClickHandler,
+                  public engine::PointerEnterHandler,
+                  public engine::PointerLeaveHandler {
+    QUIV_COMPONENT(HumanItem)
+public:
+    static constexpr float kSlideDistance = 300;  // canvas units
+    static constexpr float kSlideSeconds = 0.3f;
+
+    // ----- set in the layout -----
+    engine::Ref<engine::Image> avatar;            // the body: takes taps and drops
+    engine::Ref<engine::Object> settingBar;       // may be none
+    engine::Ref<engine::Object> statusBase;
+    engine::Ref<engine::Object> statusEnter;
+    engine::Ref<engine::Object> statusIdle;       // with an Image: gets the beat's imgHumanIdle
+    engine::Ref<engine::Object> statusInActive;   // with an Image: gets the beat's imgHumanInActive
+    engine::Ref<engine::Object> statusActiveAnim; // with a SkeletonGraphic: plays the beat's animActive
+    engine::Ref<engine::Toggle> toggleAudio;      // on: the beat is heard
+    engine::Ref<engine::Toggle> toggleHeadphone;  // solo
+    engine::Ref<SpineAnimController> spineAnim;   // drives statusActiveAnim's graphic
+    std::string Skin;                             // skin the beat skeletons wear here; empty: their own
+
+    // ----- state, read and written by the tiles and the conductor -----
+    engine::Ref<BeatItem> beat;
+    bool isPlaySingle = false;
+
+    // Reset for a new theme.
+    void SetUp();
+    // Prepares the looks for a newly dropped beat.
+    void SetUpOnActive(const std::string& imgHumanIdle, const std::string& imgHumanInActive,
+                       std::shared_ptr<const engine::SkeletonData> animActive, const std::string& nameAnim);
+    void ChangeHumanStatus(HumanStatus s);
+    // Plays "Sound_<conductor's verse + 1>", once, mixing from the previous animation.
+    void PlayAnim();
+    void StopAnim();
+    void ToggleAudio();  // the audio toggle
+    void PlaySingle();   // the headphone toggle
+    // Takes the beat off with the slide (a tap on the performer, the reset control).
+    void BeatOff();
+    // Drops the beat at once: the tile goes back to the grid, silent.
+    void Stop();
+
+    HumanStatus Status() const { return status; }
+
+    void OnPointerClick(const engine::PointerEventData& e) override;
+    void OnPointerEnter(const engine::PointerEventData& e) override;
+    void OnPointerLeave(const engine::PointerEventData& e) override;
+
+    void RemapCopy(const engine::CopyMap& map) override;
+    void Describe(engine::Fields& f) const override;
+
+private:
+    static void Show(const engine::Ref<engine::Object>& look, bool shown);
+    void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on);
+
+    HumanStatus status = HumanStatus::Base;
+    std::string missingAnim;  // the last animation asked for and not found (warned once)
+};
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "game/stage/StageController.h"
+
+#include <algorithm>
+
+#include "game/services/DataController.h"
+#include "game/services/GlobalController.h"
+#include "game/services/SoundController.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/CameraController.h"
+#include "game/ui/GameUIController.h"
+
+namespace game {
+
+void StageController::OnCreated() {
+    // Still "Game": the splash never ran in this process, so go there first.
+    if (GlobalController::StartSceneName == GetEngine().ActiveScreenSet()) {
+        redirected = true;
+        GetEngine().OpenScreenSet("Splash");
+        return;
+    }
+    instance = this;
+}
+
+void StageController::OnStarted() {
+    if (redirected) return;
+    GlobalController::CurrentStage = StageScreen::Home;
+    if (auto* ui = GameUIController::Instance()) ui->SwitchStageUI();
+    if (auto* global = GlobalController::Instance()) global->ShowBanner();
+}
+
+void StageController::StartGame(int themeIndex) {
+    if (auto* beats = BeatController::Instance()) beats->SetUp(themeIndex);
+    auto* ui = GameUIController::Instance();
+    if (!ui) return;
+    ui->ShowLevelBreak([] {
+        GlobalController::CurrentStage = StageScreen::InGame;
+        if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
+    }, 0.3f, 0, false);
+}
+
+void StageController::GetBackHome() {
+    auto* ui = GameUIController::Instance();
+    if (!ui) return;
+    ui->ShowLevelBreak([] {
+        if (auto* beats = BeatController::Instance()) beats->StopAll();
+        GlobalController::CurrentStage = StageScreen::Home;
+        if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
+        if (auto* global = GlobalController::Instance()) global->StopShowAds();
+    }, 0.3f, 0, false);
+}
+
+void StageController::End(bool win) {
+    if (isOver) return;
+    isOver = true;
+    StartRoutine(CoEnd(win));
+}
+
+namespace {
+// The next level to play. Until level loading exists, the level after the current one.
+int NextLevelInOrder() { return GlobalController::CurrentLevelIndex + 1; }
+}  // namespace
+
+engine::Routine StageController::CoEnd(bool win) {
+    if (!win) {
+        co_await engine::WaitSeconds(1.0);
+        StartRoutine(CoShowEndGameUI(false));
+        co_return;
+    }
+    co_await engine::WaitSeconds(2.0);
+    if (auto* data = DataController::Instance()) {
+        auto& levels = data->Data.Levels;
+        const int current = GlobalController::CurrentLevelIndex;
+        if (std::find(levels.begin(), levels.end(), current) == levels.end() || current == 1) levels.push_back(current);
+        const int next = NextLevelInOrder();
+        GlobalController::CurrentLevelIndex = next;
+        data->Data.LevelIndex = next;
+        data->SaveData();
+    }
+    StartRoutine(CoShowEndGameUI(true));
+    GlobalController::ReplayCount = 0;
+}
+
+engine::Routine StageController::CoShowEndGameUI(bool win) {
+    if (win) {
+        if (auto* sound = SoundController::Instance()) sound->PlaySingle(sfxWin, 1, false, 1);
+        if (auto* ui = GameUIController::Instance()) ui->ShowConfetti();
+    }
+    co_await engine::WaitSeconds(0.5);
+    if (auto* ui = GameUIController::Instance()) ui->ShowGameEnd(win);
+    if (auto* cam = CameraController::Instance()) {
+        engine::Ref<StageController> self = this;
+        cam->EndCam([self] { if (self) self->ShowEndAds(); });
+    }
+}
+
+void StageController::ShowEndAds() {
+    if (auto* global = GlobalController::Instance()) global->ShowMREC(false);
+}
+
+void StageController::Describe(engine::Fields& f) const {
+    f.Add("IsOver", isOver);
+    f.Add("IsStart", IsStart);
+    f.Add("LevelLimit", LevelLimit);
+    f.Add("sfxWin", sfxWin ? sfxWin->Name() : std::string());
+    f.AddEnum("CurrentStage", Name(GlobalController::CurrentStage));
+    f.Add("CurrentLevelIndex", GlobalController::CurrentLevelIndex);
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+// StageController: moves the game between the home screen and the mixing
+// stage. It sends a cold start of the main screen set back to the splash,
+// shows the home screen when the set starts, starts a theme on the stage,
+// returns home, and runs the end-of-level sequence. Every screen change goes
+// through the screens controller's level-break cover.
+#pragma once
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+
+namespace game {
+
+class StageController : public engine::Component {
+    QUIV_COMPONENT(StageController)
+public:
+    static StageController* Instance() { return instance.Get(); }
+    static void SetInstance(StageController* value) { instance = value; }
+    static inline bool IsStart = false;
+    static constexpr const char* PlayerEnteredKey = "PlayerEntered";
+
+    std::shared_ptr<const engine::AudioClip> sfxWin;
+    int LevelLimit = 20;
+    bool IsOver() const { return isOver; }
+
+    void StartGame(int themeIndex);
+    void GetBackHome();
+    void End(bool win);
+
+    void Describe(engine::Fields& f) const override;
+
+protected:
+    void OnCreated() override;
+    void OnStarted() override;
+
+private:
+    engine::Routine CoEnd(bool win);
+    engine::Routine CoShowEndGameUI(bool win);
+    void ShowEndAds();
+
+    static inline engine::Ref<StageController> instance;
+    bool isOver = false;
+    bool redirected = false;
+};
+
+}  // namespace game

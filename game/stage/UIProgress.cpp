@@ -1,0 +1,55 @@
+#include "game/stage/UIProgress.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+
+void UIProgress::SetFillDirection(int direction) {
+    if (!fill) return;
+    const bool forward = direction == 0;
+    fill->FillClockwise = forward;
+    fill->FillReversed = !forward;
+}
+
+void UIProgress::Show(float amount) {
+    // An image's fill lives in 0..1; a target outside it (the cycle bar's 1 - verse) pins to the edge.
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (fill) fill->FillAmount = amount;
+    // Truncated toward zero, as a percent counter reads.
+    if (txtPercent) txtPercent->Text = std::to_string(int(amount * 100)) + "%";
+}
+
+void UIProgress::SetProgress(float amount, float duration, std::function<void()> callback) {
+    if (!(duration > 0)) {
+        Show(amount);
+        return;
+    }
+    const float from = FillAmount();
+    engine::Ref<UIProgress> self = this;
+    auto ref = GetEngine().Tweens().Value(GetObject(), from, amount, duration, [self](float f) {
+        if (self) self->Show(f);
+    });
+    if (callback) ref.OnComplete(std::move(callback));
+    tweenId = ref.Id();
+}
+
+void UIProgress::StopAndReset() {
+    if (tweenId == kNoTween) return;
+    GetEngine().Tweens().Cancel(tweenId);
+    if (fill) fill->FillAmount = 0;
+}
+
+void UIProgress::RemapCopy(const engine::CopyMap& map) {
+    fill = map.MapRef(fill);
+    txtPercent = map.MapRef(txtPercent);
+}
+
+void UIProgress::Describe(engine::Fields& f) const {
+    f.AddRef("fill", fill.Get());
+    f.AddRef("txtPercent", txtPercent.Get());
+    f.Add("tweenId", tweenId);
+    f.Add("FillAmount", FillAmount());
+}
+
+}  // namespace game

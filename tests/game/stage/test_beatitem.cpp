@@ -1,0 +1,240 @@
+// The beat tile on a headless stage: locking, the drag copy and its
+// threshold, drops with the real pointer, verse fall-back and video unlock.
+#include <gtest/gtest.h>
+
+#include "engine/ui/UIRect.h"
+#include "game/ui/UIButton.h"
+#include "tests/game/stage/StageFixture.h"
+
+namespace {
+using namespace stagetest;
+using game::BeatStatus;
+using game::HumanStatus;
+
+class BeatItemTest : public StageFixture {
+protected:
+    // Theme 0: five one-verse beats, beat 1 a video beat, beat 4 two verses.
+    static game::BeatCatalogueData Five() {
+        auto list = Beats("b", 4);
+        list[1].IsVideo = true;
+        list.push_back(Beat("two", {kRate, kRate}));
+        return Catalogue({Theme("a", list)});
+    }
+};
+
+TEST_F(BeatItemTest, LockedOnlyWhenListedAVideoBeatAndNotForTesting) {
+    struct Case { std::vector<int> lock; bool forTesting; std::vector<bool> locked; } cases[] = {
+        {{1}, false, {false, true, false, false, false}},
+        {{1, 2}, false, {false, true, false, false, false}},  // 2 is listed but not a video beat
+        {{1}, true, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        Build(Five(), c.forTesting);
+        Data().Data.BeatsLock = c.lock;
+        beats->SetUp(0);
+        Step();
+        std::vector<bool> locked;
+        for (BeatItem* t : Tiles()) {
+            locked.push_back(t->IsLocked());
+            EXPECT_EQ(t->avatar->RaycastTarget, !t->IsLocked());
+        }
+        EXPECT_EQ(locked, c.locked) << "forTesting " << c.forTesting;
+    }
+}
+
+TEST_F(BeatItemTest, SmallMovesMakeNoCopyAndLeaveTheTileAsItWas) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& tile = Tile(0);
+    const engine::Vec2 from = At(tile.avatar->GetObject());
+    // 0.2 world units are 38.4 px at this screen; the drag itself begins after 10 px.
+    Push(engine::PointerAction::Down, from);
+    Push(engine::PointerAction::Move, {from.x + 12, from.y});        // drag begins here
+    Push(engine::PointerAction::Move, {from.x + 12 + 38, from.y});   // 0.198 units on
+    EXPECT_FALSE(tile.AvatarClone());
+    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    Push(engine::PointerAction::Up, {from.x + 12 + 38, from.y});
+    EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
+    EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
+    EXPECT_FALSE(beats->IsPlaying());
+}
+
+TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& tile = Tile(2);
+    const engine::Vec2 from = At(tile.avatar->GetObject());
+    const engine::Vec2 to{from.x - 200, from.y - 120};  // on the grid's edge, no performer there
+    Push(engine::PointerAction::Down, from);
+    for (int i = 1; i <= 5; ++i) Push(engine::PointerAction::Move, {from.x + (to.x - from.x) * float(i) / 5, from.y + (to.y - from.y) * float(i) / 5});
+    engine::Object* clone = tile.AvatarClone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(BeatItem::isDragBeatItem);
+    EXPECT_FALSE(tile.avatar->GetObject().ActiveSelf());
+    EXPECT_EQ(clone->Parent(), stage) << "drawn over the whole stage";
+    EXPECT_EQ(clone->SiblingIndex(), int(stage->ChildCount()) - 1);
+    EXPECT_FLOAT_EQ(clone->LocalScale().x, 1.1f);
+    const engine::Rect shown = *e->ScreenRectOf(*clone);
+    EXPECT_NEAR(shown.Center().x, to.x, 0.5);
+    EXPECT_NEAR(shown.Center().y, to.y, 0.5);
+    EXPECT_NEAR(shown.w, 180 * 1.1f, 0.5) << "the copy keeps the tile's size";
+
+    Push(engine::PointerAction::Up, to);
+    Step();
+    EXPECT_FALSE(tile.AvatarClone());
+    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
+    EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
+}
+
+TEST_F(BeatItemTest, DropOnAPerformerGivesItTheBeat) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& tile = Tile(0);
+    HumanItem& human = Human(1);
+    DragOnto(tile, human);
+    EXPECT_EQ(tile.Status(), BeatStatus::Active);
+    EXPECT_EQ(human.beat.Get(), &tile);
+    EXPECT_EQ(tile.human.Get(), &human);
+    EXPECT_EQ(human.Status(), HumanStatus::Idle);
+    EXPECT_EQ(human.statusIdle->GetComponent<engine::Image>()->Sprite, "sprites/t/idle_b0.svg");
+    EXPECT_TRUE(human.settingBar->ActiveSelf());
+    EXPECT_FALSE(tile.avatar->GetObject().ActiveSelf()) << "hidden while on the performer";
+    EXPECT_FALSE(tile.avatar->RaycastTarget);
+    EXPECT_EQ(beats->ListHumanActive().size(), 1u);
+    EXPECT_TRUE(beats->IsPlaying());
+}
+
+TEST_F(BeatItemTest, DropOnAnOccupiedPerformerSendsItsBeatBackAndRestartsTheClock) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& first = Tile(0);
+    BeatItem& second = Tile(2);
+    HumanItem& human = Human(0);
+    DragOnto(first, human);
+    Seconds(0.9);  // first tick at +0.5: the loop is heard
+    ASSERT_TRUE(first.audioSource->IsPlaying());
+    beats->PlayAll();  // verse moves on
+    DragOnto(second, human);
+    const double dropped = Now();
+    EXPECT_EQ(first.Status(), BeatStatus::Inactive);
+    EXPECT_FALSE(first.human);
+    EXPECT_FALSE(first.audioSource->IsPlaying());
+    EXPECT_TRUE(first.avatar->GetObject().ActiveSelf());
+    EXPECT_TRUE(first.avatar->RaycastTarget);
+    EXPECT_EQ(first.avatar->Sprite, "sprites/t/icon_b0.svg");
+    EXPECT_EQ(human.beat.Get(), &second);
+    EXPECT_EQ(beats->ListHumanActive().size(), 1u) << "the performer is listed once";
+    EXPECT_EQ(beats->CurrentVerseIndex(), 0);
+    while (!second.audioSource->IsPlaying()) Step();
+    EXPECT_NEAR(Now() - dropped, 0.5, 1.0 / 60 + 1e-9);
+}
+
+TEST_F(BeatItemTest, PlayFallsBackToVerseZero) {
+    Build(Five());
+    beats->SetUp(0);
+    BeatItem& two = Tile(4);
+    struct Case { int verse; std::string clip; } cases[] = {{0, "two_v1"}, {1, "two_v2"}, {3, "two_v1"}, {-1, "two_v1"}};
+    for (const auto& c : cases) {
+        two.Play(c.verse);
+        EXPECT_EQ(two.audioSource->Clip()->Name(), c.clip) << "verse " << c.verse;
+        EXPECT_TRUE(two.audioSource->IsPlaying());
+    }
+    two.Stop();
+    EXPECT_FALSE(two.audioSource->IsPlaying());
+    EXPECT_EQ(two.audioSource->TimeSamples(), 0);
+}
+
+TEST_F(BeatItemTest, PlayBeatActivatesWithoutADrop) {
+    Build(Five());
+    beats->SetUp(0);
+    BeatItem& tile = Tile(3);
+    tile.PlayBeat(true);
+    EXPECT_EQ(tile.avatar->Sprite, "sprites/t/icon_b3_off.svg");
+    EXPECT_FALSE(tile.avatar->RaycastTarget);
+    EXPECT_TRUE(beats->IsPlaying());
+    Seconds(0.55);
+    EXPECT_TRUE(tile.audioSource->IsPlaying()) << "a tile without a performer still plays";
+    tile.SetMuteAudio(true);
+    tile.PlayBeat(false);
+    EXPECT_FALSE(beats->IsPlaying());
+    EXPECT_FALSE(tile.audioSource->IsPlaying());
+    EXPECT_FALSE(tile.IsMuted());
+    EXPECT_EQ(tile.avatar->Sprite, "sprites/t/icon_b3.svg");
+}
+
+TEST_F(BeatItemTest, VideoUnlockKeepsTheBeatOpenUntilTheListEmpties) {
+    auto list = Beats("b", 3);
+    list[0].IsVideo = list[2].IsVideo = true;
+    Build(Catalogue({Theme("a", list)}));
+    beats->SetUp(0);  // fills the list: [0, 2]
+    Step();
+    ASSERT_EQ(Data().Data.BeatsLock, (std::vector<int>{0, 2}));
+    BeatItem& tile = Tile(0);
+    ASSERT_TRUE(tile.IsLocked());
+    Tap(*tile.LockMark);
+    ASSERT_EQ(mediation.rewarded.size(), 1u);
+    EXPECT_EQ(mediation.rewarded[0].second, "UnlockNewBeat");
+    EXPECT_TRUE(tile.IsLocked()) << "nothing until the reward is earned";
+
+    Seconds(10);
+    mediation.rewarded[0].first->Invoke();
+    EXPECT_FALSE(tile.IsLocked());
+    EXPECT_TRUE(tile.avatar->RaycastTarget);
+    EXPECT_EQ(Data().Data.BeatsLock, (std::vector<int>{2}));
+    // The interstitial timer starts over: 20 s from the unlock, not from the set-up.
+    Seconds(19.9);
+    EXPECT_EQ(mediation.inters, 0);
+    Seconds(0.2);
+    EXPECT_EQ(mediation.inters, 1);
+
+    // The next start reads the saved list.
+    Build(Catalogue({Theme("a", list)}));
+    beats->SetUp(0);
+    EXPECT_FALSE(Tile(0).IsLocked());
+    EXPECT_TRUE(Tile(2).IsLocked());
+    // Unlocking the last one empties the list; the next set-up locks both again.
+    Tile(2).WatchAdsUnlockBeat();
+    mediation.rewarded.back().first->Invoke();
+    EXPECT_TRUE(Data().Data.BeatsLock.empty());
+    beats->StopAll();
+    Step();
+    beats->SetUp(0);
+    EXPECT_EQ(Data().Data.BeatsLock, (std::vector<int>{0, 2}));
+    EXPECT_TRUE(Tile(0).IsLocked());
+}
+
+TEST_F(BeatItemTest, RewardArrivingAfterTheStageWasLeftStillUnlocks) {
+    auto list = Beats("b", 2);
+    list[0].IsVideo = list[1].IsVideo = true;
+    Build(Catalogue({Theme("a", list)}));
+    beats->SetUp(0);
+    Tile(1).WatchAdsUnlockBeat();
+    beats->StopAll();
+    Step();
+    mediation.rewarded.back().first->Invoke();
+    EXPECT_EQ(Data().Data.BeatsLock, (std::vector<int>{0}));
+}
+
+TEST_F(BeatItemTest, TearDownMidDragLeavesNoCopyAndNoDragFlag) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& tile = Tile(0);
+    const engine::Vec2 from = At(tile.avatar->GetObject());
+    Push(engine::PointerAction::Down, from);
+    for (int i = 1; i <= 4; ++i) Push(engine::PointerAction::Move, {from.x, from.y - 40.0f * float(i)});
+    engine::Ref<engine::Object> clone = tile.AvatarClone();
+    ASSERT_TRUE(clone);
+    beats->StopAll();
+    Step();
+    EXPECT_FALSE(clone);
+    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    Push(engine::PointerAction::Up, from);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// Reading, checking and writing the catalogue file.
+#include "game/stage/CatalogueLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "tests/game/stage/CatalogueFixture.h"
+
+namespace {
+using namespace cataloguetest;
+using engine::LogLevel;
+using game::CatalogueCheck;
+
+class CatalogueLoaderTest : public ContentFolder {
+protected:
+    game::CatalogueReport Read(const Json& doc, CatalogueCheck check = CatalogueCheck::PathsOnly) {
+        return game::ReadCatalogue(doc.dump(), "cat.json", check);
+    }
+    static std::vector<std::string> Names(const game::ThemeBeat& t) {
+        std::vector<std::string> names;
+        for (const auto& b : t.Beats) names.push_back(b.Name);
+        return names;
+    }
+};
+
+TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsClipsAndSkeletons) {
+    WriteText(root / "catalogue.json", Good().dump());
+    engine::LogCapture log;
+    const game::BeatCatalogueData cat = game::LoadCatalogue();
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+    ASSERT_EQ(cat.listThemeBeats.size(), 2u);
+    ASSERT_EQ(cat.listThemeHumans.size(), 2u);
+    const game::ThemeBeat& one = cat.listThemeBeats[0];
+    EXPECT_EQ(one.Name, "one");
+    EXPECT_EQ(one.Title, "one");  // no title given: the name
+    EXPECT_FLOAT_EQ(one.Tempo, 120);
+    EXPECT_EQ(one.Background, "sprites/t/bg.svg");
+    EXPECT_EQ(one.LoudImage, "sprites/t/loud.svg");
+    EXPECT_EQ(Names(one), (std::vector<std::string>{"a", "b", "c"}));
+    const game::BeatItemData& b = one.Beats[1];
+    EXPECT_EQ(b.IconOn, "sprites/t/on.svg");
+    EXPECT_EQ(b.IconOff, "sprites/t/off.svg");
+    EXPECT_EQ(b.imgHumanIdle, "sprites/t/idle.svg");
+    EXPECT_EQ(b.imgHumanInActive, "sprites/t/inactive.svg");
+    EXPECT_TRUE(b.IsVideo);
+    ASSERT_NE(b.animActive, nullptr);
+    EXPECT_NE(b.animActive->FindAnimation("Sound_2"), nullptr);
+    ASSERT_EQ(b.Verses.size(), 2u);
+    ASSERT_NE(b.Verses[0], nullptr);
+    ASSERT_NE(b.Verses[1], nullptr);
+    EXPECT_EQ(b.Verses[0]->Frames(), kShort);
+    EXPECT_EQ(b.Verses[1]->Frames(), kLong);
+    const auto& humans = cat.listThemeHumans[1].Humans;
+    ASSERT_EQ(humans.size(), 5u);
+    EXPECT_EQ(humans[2].Name, "Human_3");
+    EXPECT_FLOAT_EQ(humans[2].X, 0);
+    EXPECT_FLOAT_EQ(humans[2].Y, 250.5f);
+    EXPECT_EQ(humans[2].Skin, "two");
+}
+
+TEST_F(CatalogueLoaderTest, APathsOnlyReadResolvesButDecodesNothing) {
+    const game::CatalogueReport report = Read(Good());
+    EXPECT_TRUE(report.Problems.empty());
+    for (const auto& t : report.Catalogue.listThemeBeats)
+        for (const auto& b : t.Beats) {
+            EXPECT_EQ(b.animActive, nullptr);
+            for (const auto& v : b.Verses) EXPECT_EQ(v, nullptr);
+            EXPECT_FALSE(b.VersePaths.front().empty());
+        }
+}
+
+TEST_F(CatalogueLoaderTest, ABadEntryIsNamedAndLeftOutAndTheRestLoads) {
+    using Edit = std::function<void(Json&)>;
+    auto beat = [](int theme, int index) { return [=](Json& d) -> Json& { return d["themes"][theme]["beats"][index]; }; };
+    auto b1 = beat(0, 1);
+    struct Case {
+        Edit edit;
+        std::string message;
+        std::vector<std::string> one;  // beats of theme "one" after the read; empty: the theme is left out
+    };
+    const std::vector<std::string> all{"a", "b", "c"}, noB{"a", "c"};
+    const Case cases[] = {
+        {[&](Json& d) { b1(d).erase("iconOn"); }, "theme \"one\" beat 1 (\"b\"): iconOn is missing (beat left out)", noB},
+        {[&](Json& d) { b1(d)["isVideo"] = 1; }, "beat 1 (\"b\"): isVideo: expected true or false, found a number", noB},
+        {[&](Json& d) { b1(d)["humanIdle"] = nullptr; }, "beat 1 (\"b\"): humanIdle: expected a text, found null", noB},
+        {[&](Json& d) { b1(d)["verses"][1] = "music/t/missing_v2.wav"; },
+         "theme \"one\" beat 1 (\"b\"): verse 2 file music/t/missing_v2.wav not found (beat left out)", noB},
+        {[&](Json& d) { b1(d)["verses"] = Json::array(); }, "beat 1 (\"b\"): has no first verse", noB},
+        {[&](Json& d) { b1(d)["verses"][0] = nullptr; }, "beat 1 (\"b\"): has no first verse", noB},
+        {[&](Json& d) { b1(d)["verses"][1] = 7; }, "beat 1 (\"b\"): verse 2: expected a text or null, found a number", noB},
+        {[&](Json& d) { b1(d)["iconOff"] = ""; }, "beat 1 (\"b\"): iconOff is empty", noB},
+        {[&](Json& d) { b1(d)["animActive"] = "../outside.json"; },
+         "animActive path \"../outside.json\" climbs out of the content folder", noB},
+        {[&](Json& d) { b1(d)["iconOn"] = "/etc/passwd"; }, "iconOn path \"/etc/passwd\" is absolute", noB},
+        {[&](Json& d) { b1(d) = 5; }, "theme \"one\" beat 1: expected an object, found a number", noB},
+        {[&](Json& d) { d["themes"][0]["background"] = "sprites/t/none.svg"; },
+         "theme \"one\": background file sprites/t/none.svg not found (theme left out)", {}},
+        {[&](Json& d) { d["themes"][0].erase("loudspeaker"); }, "theme \"one\": loudspeaker is missing", {}},
+        {[&](Json& d) { d["themes"][0]["beats"] = Json::array(); }, "theme \"one\": has no beats (theme left out)", {}},
+        {[&](Json& d) { d["themes"][0]["performers"].erase(0); },
+         "theme \"one\": has 4 performers; a theme needs 5 to 7", {}},
+        {[&](Json& d) { d["themes"][0]["performers"][2]["x"] = "left"; },
+         "theme \"one\" performer 2 (\"Human_3\"): x: expected a number, found a text (theme left out)", {}},
+        {[&](Json& d) { d["themes"][0]["bpm"] = -5; }, "theme \"one\": bpm must be above 0", {}},
+        {[&](Json& d) { d["themes"][0].erase("name"); }, "theme 0: name is missing (theme left out)", {}},
+        {[&](Json& d) {
+             for (int i = 0; i < 3; ++i) beat(0, i)(d)["verses"][0] = "music/t/gone.wav";
+         },
+         "theme \"one\": has no usable beats (theme left out)", {}},
+    };
+    for (const Case& c : cases) {
+        Json doc = Good();
+        c.edit(doc);
+        const game::CatalogueReport report = Read(doc);
+        bool found = false;
+        for (const auto& p : report.Problems) {
+            EXPECT_EQ(p.Level, LogLevel::Error) << p.Text;
+            EXPECT_EQ(p.Text.rfind("cat.json: ", 0), 0u) << p.Text;
+            found = found || p.Text.find(c.message) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << c.message << "\n" << (report.Problems.empty() ? "(no problem)" : report.Problems[0].Text);
+        const auto& themes = report.Catalogue.listThemeBeats;
+        ASSERT_EQ(themes.size(), c.one.empty() ? 1u : 2u) << c.message;
+        ASSERT_EQ(report.Catalogue.listThemeHumans.size(), themes.size()) << c.message;
+        if (!c.one.empty()) {
+            EXPECT_EQ(Names(themes[0]), c.one) << c.message;
+        }
+        EXPECT_EQ(Names(themes.back()), (std::vector<std::string>{"d", "e"})) << c.message;
+    }
+}
+
+TEST_F(CatalogueLoaderTest, KeptOddities) {
+    Json doc = Good();
+    doc["themes"][0]["beats"][1]["verses"][1] = nullptr;  // an empty later verse falls back to the first
+    doc["themes"][0]["beats"][0]["colour"] = "red";
+    doc["version"] = 2;
+    doc["themes"][1]["name"] = "one";
+    const game::CatalogueReport report = Read(doc);
+    std::vector<std::string> texts;
+    for (const auto& p : report.Problems) {
+        EXPECT_EQ(p.Level, LogLevel::Warning) << p.Text;
+        texts.push_back(p.Text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"cat.json: unknown member \"version\" ignored",
+                                               "cat.json: theme \"one\" beat 0 (\"a\"): unknown member \"colour\" ignored",
+                                               "cat.json: theme \"one\": the name is used by an earlier theme too"}));
+    ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
+    EXPECT_EQ(report.Catalogue.listThemeBeats[0].Beats[1].VersePaths, (std::vector<std::string>{"music/t/b_v1.wav", ""}));
+}
+
+TEST_F(CatalogueLoaderTest, AnUnusableFileGivesAnEmptyCatalogueAndAnError) {
+    struct Case {
+        const char* text;  // nullptr: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "catalogue.json: cannot read the catalogue"},
+        {"{\"themes\": [", "catalogue.json: not valid JSON"},
+        {"[1, 2]", "catalogue.json: expected an object with a \"themes\" list, found a list"},
+        {"{\"themes\": {}}", "catalogue.json: has no \"themes\" list"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(root / "catalogue.json");
+        if (c.text) WriteText(root / "catalogue.json", c.text);
+        engine::LogCapture log;
+        const game::BeatCatalogueData cat = game::LoadCatalogue();
+        EXPECT_TRUE(cat.listThemeBeats.empty()) << c.message;
+        EXPECT_TRUE(cat.listThemeHumans.empty()) << c.message;
+        bool found = false;
+        for (const auto& line : log.Lines())
+            found = found || (line.level == LogLevel::Error && line.text.find(c.message) != std::string::npos);
+        EXPECT_TRUE(found) << c.message;
+    }
+}
+
+TEST_F(CatalogueLoaderTest, TheFullCheckDecodesAndChecksAnimationsAndSkins) {
+    WriteText(root / "music/t/junk_v1.wav", "not a sound file");
+    WriteText(root / "skeletons/junk.json", "{\"bones\": 3}");
+    WriteText(root / "skeletons/small.json", R"({"bones": [{"name": "root"}], "skins": {"default": {}},
+        "animations": {"Sound_1": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 5}]}}}}})");
+    Json doc = Good();
+    doc["themes"][0]["beats"][0]["verses"][0] = "music/t/junk_v1.wav";
+    doc["themes"][0]["beats"][2]["animActive"] = "skeletons/junk.json";
+    doc["themes"][1]["beats"][0]["animActive"] = "skeletons/small.json";
+    engine::LogCapture log;  // the decoders say why on their own
+    const game::CatalogueReport report = Read(doc, CatalogueCheck::Full);
+    std::vector<std::pair<LogLevel, std::string>> problems;
+    for (const auto& p : report.Problems) problems.push_back({p.Level, p.Text});
+    const std::vector<std::pair<LogLevel, std::string>> expected{
+        {LogLevel::Error, "cat.json: theme \"one\" beat 0 (\"a\"): verse 1 file music/t/junk_v1.wav cannot be decoded (beat left out)"},
+        {LogLevel::Error, "cat.json: theme \"one\" beat 2 (\"c\"): animActive file skeletons/junk.json is not a usable skeleton (beat left out)"},
+        {LogLevel::Warning, "cat.json: theme \"two\" beat 0 (\"d\"): skeletons/small.json has no animation \"Sound_2\" (verse 2 is reached by the clock)"},
+        {LogLevel::Warning, "cat.json: theme \"two\" performer 0 (\"Human_1\"): skin \"two\" is not in skeletons/small.json (used by theme \"two\" beat 0 (\"d\"))"},
+    };
+    EXPECT_EQ(problems, expected);
+    ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
+    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[0]), std::vector<std::string>{"b"});
+    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[1]), (std::vector<std::string>{"d", "e"}));
+}
+
+TEST_F(CatalogueLoaderTest, EditingKeepsEveryEntryAndTheFileTextIsStable) {
+    Json doc = Good();
+    doc["themes"][0]["title"] = "One & Only";
+    doc["themes"][0]["bpm"] = 97.5;
+    doc["themes"][0]["performers"][0]["x"] = 0.1;
+    doc["themes"][1]["beats"][0]["verses"] = {"music/t/d_v1.wav", nullptr, "music/t/e_v1.wav"};
+    doc["themes"][1]["beats"][1]["iconOff"] = "";  // not yet authored: kept for editing
+    doc["themes"].push_back({{"name", ""}, {"background", ""}, {"loudspeaker", ""},
+                             {"performers", Json::array()}, {"beats", Json::array()}});
+    std::vector<std::string> problems;
+    const auto cat = game::ParseCatalogueForEditing(doc.dump(), "cat.json", problems);
+    ASSERT_TRUE(cat) << (problems.empty() ? "" : problems[0]);
+    ASSERT_EQ(cat->listThemeBeats.size(), 3u);
+    EXPECT_EQ(cat->listThemeBeats[1].Beats[1].IconOff, "");
+    const std::string text = game::CatalogueFileText(*cat);
+    EXPECT_NE(text.find("\n  \"themes\": [\n    {\n      \"name\": \"one\",\n      \"title\": \"One & Only\",\n      \"bpm\": 97.5,"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("        {\"name\": \"Human_1\", \"x\": 0.1, \"y\": 250.5, \"skin\": \"one\"},\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"verses\": [\"music/t/d_v1.wav\", null, \"music/t/e_v1.wav\"],"), std::string::npos) << text;
+    // Read back, it is the same catalogue and writes the same text.
+    const auto again = game::ParseCatalogueForEditing(text, "cat.json", problems);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(game::CatalogueFileText(*again), text);
+    EXPECT_EQ(game::CatalogueFileJson(*again), game::CatalogueFileJson(*cat));
+    EXPECT_EQ(again->listThemeBeats[1].Beats[0].VersePaths, (std::vector<std::string>{"music/t/d_v1.wav", "", "music/t/e_v1.wav"}));
+    EXPECT_FLOAT_EQ(again->listThemeHumans[0].Humans[0].X, 0.1f);
+}
+
+TEST_F(CatalogueLoaderTest, EditingRefusesWhatARewriteWouldLoseOrGetWrong) {
+    struct Case {
+        std::function<void(Json&)> edit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](Json& d) { d["themes"][0]["beats"][1]["colour"] = "red"; },
+         "cat.json: theme \"one\" beat 1 (\"b\"): unknown member \"colour\"; a rewrite would lose it"},
+        {[](Json& d) { d["version"] = 1; }, "cat.json: unknown member \"version\"; a rewrite would lose it"},
+        {[](Json& d) { d["themes"][1]["performers"][0]["y"] = true; },
+         "cat.json: theme \"two\" performer 0 (\"Human_1\"): y: expected a number, found true/false"},
+        {[](Json& d) { d["themes"] = 3; }, "cat.json: has no \"themes\" list"},
+    };
+    for (const Case& c : cases) {
+        Json doc = Good();
+        c.edit(doc);
+        std::vector<std::string> problems;
+        EXPECT_FALSE(game::ParseCatalogueForEditing(doc.dump(), "cat.json", problems)) << c.message;
+        EXPECT_EQ(problems, std::vector<std::string>{c.message});
+    }
+}
+
+TEST_F(CatalogueLoaderTest, TheAutomationViewListsIdsVerseLengthsAndPerformers) {
+    const game::CatalogueReport full = Read(Good(), CatalogueCheck::Full);
+    ASSERT_TRUE(full.Problems.empty());
+    const Json view = game::CatalogueToJson(full.Catalogue);
+    ASSERT_EQ(view["themes"].size(), 2u);
+    const Json& two = view["themes"][1];
+    EXPECT_EQ(two["name"], "two");
+    EXPECT_EQ(two["firstBeatId"], 3);
+    EXPECT_EQ(two["performers"].size(), 5u);
+    EXPECT_EQ(two["beats"][1]["ID"], 4);
+    EXPECT_EQ(two["beats"][1]["IsVideo"], true);
+    const Json& b = view["themes"][0]["beats"][1];
+    EXPECT_EQ(b["ID"], 1);
+    EXPECT_EQ(b["verses"], Json::parse(R"([{"file": "music/t/b_v1.wav", "samples": 3840},
+                                           {"file": "music/t/b_v2.wav", "samples": 4800}])"));
+    const Json paths = game::CatalogueToJson(Read(Good()).Catalogue);
+    EXPECT_TRUE(paths["themes"][0]["beats"][1]["verses"][0]["samples"].is_null());
+}
+
+// The shipped catalogue: complete, in step with the loop recipes, and in its stable layout.
+class CatalogueContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::SetEcho(false); }
+    void TearDown() override { engine::Log::SetEcho(true); }
+    const fs::path content = fs::path(QUIV_SOURCE_DIR) / "content";
+    const std::string text = ReadText(content / "catalogue.json");
+};
+
+std::string CategoryOf(const std::string& instrument) {
+    const std::pair<const char*, std::set<std::string>> categories[] = {
+        {"drums", {"kit", "kick", "snare", "hat", "shaker", "perc"}},
+        {"bass", {"bass", "sub"}},
+        {"chords", {"pad", "chords", "keys", "stab"}},
+        {"melody", {"pluck", "lead", "melody", "arp", "bell", "mallet", "string"}},
+        {"voice", {"voice", "choir", "formant", "chop", "hum"}},
+    };
+    for (const auto& [category, instruments] : categories)
+        if (instruments.count(instrument)) return category;
+    return "unknown instrument " + instrument;
+}
+
+TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
+    std::vector<std::string> problems;
+    const auto cat = game::ParseCatalogueForEditing(text, "catalogue.json", problems);
+    ASSERT_TRUE(cat) << (problems.empty() ? "" : problems[0]);
+    EXPECT_EQ(game::CatalogueFileText(*cat), text) << "catalogue.json is not in the layout quiv-author writes";
+    ASSERT_GE(cat->listThemeBeats.size(), 3u);
+    for (size_t t = 0; t < cat->listThemeBeats.size(); ++t) {
+        const game::ThemeBeat& theme = cat->listThemeBeats[t];
+        const size_t performers = cat->listThemeHumans[t].Humans.size();
+        EXPECT_TRUE(performers >= 5 && performers <= 7) << theme.Name;
+        EXPECT_TRUE(theme.Beats.size() >= 10 && theme.Beats.size() <= 20) << theme.Name;
+        int videos = 0, twoVerses = 0;
+        const Json recipe = Json::parse(ReadText(content / "music" / (theme.Name + ".json")), nullptr, false);
+        ASSERT_TRUE(recipe.is_object()) << theme.Name;
+        EXPECT_EQ(recipe["bpm"].get<float>(), theme.Tempo) << theme.Name;
+        for (const game::BeatItemData& b : theme.Beats) {
+            videos += b.IsVideo;
+            twoVerses += b.VerseCount() >= 2;
+            const Json* loop = nullptr;
+            for (const Json& l : recipe["loops"]) if (l["name"] == b.Name) loop = &l;
+            ASSERT_NE(loop, nullptr) << theme.Name << "/" << b.Name << " is not a loop of its recipe";
+            const std::string category = CategoryOf((*loop)["instrument"]);
+            const std::string where = theme.Name + "/" + b.Name;
+            EXPECT_EQ(b.IconOn, "sprites/" + theme.Name + "/icon_" + b.Name + ".svg") << where;
+            EXPECT_EQ(b.IconOff, "sprites/" + theme.Name + "/icon_" + b.Name + "_off.svg") << where;
+            EXPECT_EQ(b.imgHumanIdle, "sprites/performer/idle_" + category + ".svg") << where;
+            EXPECT_EQ(b.imgHumanInActive, "sprites/performer/inactive_" + category + ".svg") << where;
+            EXPECT_EQ(b.animActivePath, "skeletons/" + category + ".json") << where;
+            ASSERT_EQ(size_t(b.VerseCount()), (*loop)["verses"].size()) << where;
+            for (int v = 0; v < b.VerseCount(); ++v)
+                EXPECT_EQ(b.VersePaths[size_t(v)], "music/" + theme.Name + "/" + b.Name + "_v" + std::to_string(v + 1) + ".wav");
+        }
+        EXPECT_GE(videos, 2) << theme.Name;
+        EXPECT_GE(twoVerses, 1) << theme.Name;
+    }
+}
+
+TEST_F(CatalogueContentTest, EveryFileItNamesIsThere) {
+    const game::CatalogueReport report = game::ReadCatalogue(text, "catalogue.json", CatalogueCheck::PathsOnly);
+    for (const auto& p : report.Problems) ADD_FAILURE() << p.Text;
+}
+
+TEST_F(CatalogueContentTest, TheGameLoadsItWithoutAProblem) {
+    if (!fs::exists(fs::path(engine::Resources::GeneratedRoot()) / "music" / "index.json"))
+        GTEST_SKIP() << "the generated loops are not built";
+    const game::CatalogueReport report = game::ReadCatalogue(text, "catalogue.json", CatalogueCheck::Full);
+    for (const auto& p : report.Problems) ADD_FAILURE() << p.Text;
+    // Every theme's loops are one length, so the period is a whole loop.
+    for (const game::ThemeBeat& t : report.Catalogue.listThemeBeats)
+        for (const game::BeatItemData& b : t.Beats)
+            for (const auto& v : b.Verses)
+                if (v) {
+                    EXPECT_EQ(v->Frames(), t.Beats[0].Verses[0]->Frames()) << t.Name << "/" << b.Name;
+                }
+}
+
+}  // namespace
