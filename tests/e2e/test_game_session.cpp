@@ -6,12 +6,6 @@ using e2e::RectOf;
 
 bool HasRoot(const nlohmann::json& tree, const std::string& path) { return !RectOf(tree, path).empty(); }
 
-const nlohmann::json* Component(const nlohmann::json& inspect, const std::string& path) {
-    for (const auto& c : inspect["components"])
-        if (c["path"] == path) return &c;
-    return nullptr;
-}
-
 TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHome) {
     e2e::TempDir dir;
     const auto run = e2e::RunQuiv(dir.path,

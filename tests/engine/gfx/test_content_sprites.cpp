@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -89,13 +90,13 @@ TEST_F(ContentSprites, EverySvgRasterisesAndDrawsSomething) {
     const auto svgs = AllSvgs();
     ASSERT_GT(svgs.size(), 100u);  // the tile icons alone are more; an empty list means a wrong folder
     engine::LogCapture log;
-    const auto placeholder = cache.Get("sprites/no-such-sprite.svg", {8, 8});
-    log.Clear();
     for (const std::string& path : svgs) {
         const auto native = cache.NativeSize(path);
         ASSERT_TRUE(native) << path;
         EXPECT_GE(std::min(native->x, native->y), 32.0f) << path;
-        EXPECT_NE(cache.Get(path, *native), placeholder) << path;
+        // A file that fails comes back as the 1 x 1 placeholder.
+        const auto texture = cache.Get(path, *native);
+        EXPECT_EQ(texture->Size(), (PixelSize{int(std::lround(native->x)), int(std::lround(native->y))})) << path;
         // Nearly blank is as broken as missing; the thinnest sprite (a bar) still covers a good share.
         const Look look = Draw(path);
         EXPECT_GT(look.ink, kView * kView / 40) << path << " is nearly empty";
