@@ -122,6 +122,8 @@ std::shared_ptr<AudioPlayer> AudioSystem::CreatePlayer() {
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::LoadClip(const std::string& path) {
+    // Screen sets may load their clips on the loading worker while the main thread plays.
+    std::lock_guard lock(clipsMutex);
     if (auto it = clips.find(path); it != clips.end())
         if (auto clip = it->second.lock()) return clip;
     std::shared_ptr<const AudioClip> clip = AudioClip::Load(path);

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,7 @@ public:
     // A new player; when the pool is used up, a silent one (logged).
     std::shared_ptr<AudioPlayer> CreatePlayer();
     // Decoded once and shared while anyone holds it; null (logged, naming the file) when unusable.
+    // Safe from a loading worker too.
     std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
 
     // End of every frame. Offline and None: renders up to round(unscaledNow * 48000).
@@ -113,6 +115,7 @@ private:
     std::shared_ptr<AudioCore> core;
     std::unique_ptr<AudioRecorder> recorder;
     std::unique_ptr<SdlAudioOutput> output;
+    std::mutex clipsMutex;
     std::unordered_map<std::string, std::weak_ptr<const AudioClip>> clips;
     std::vector<float> scratch;  // offline rendering
     Tap tap;

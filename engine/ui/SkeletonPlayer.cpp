@@ -1,6 +1,7 @@
 #include "engine/ui/SkeletonPlayer.h"
 
 #include <map>
+#include <mutex>
 
 #include "engine/anim/SkeletonLoader.h"
 #include "engine/core/Resources.h"
@@ -13,6 +14,8 @@ namespace engine {
 std::shared_ptr<const SkeletonData> LoadSkeleton(const std::string& relativePath) {
     // Shared while anyone holds it, like clips: performers of one beat share one asset.
     static std::map<std::string, std::weak_ptr<const SkeletonData>> cache;
+    static std::mutex mutex;  // the loading worker reads the catalogue's skeletons
+    std::lock_guard lock(mutex);
     if (auto hit = cache[relativePath].lock()) return hit;
     auto path = Resources::Path(relativePath);
     if (!path) return nullptr;
