@@ -13,6 +13,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/StageLayout.h"
@@ -74,8 +76,13 @@ void BM_StageSetUpAndTearDown(benchmark::State& state) {
 }
 BENCHMARK(BM_StageSetUpAndTearDown)->Unit(benchmark::kMicrosecond);
 
-void BM_StageFrameWithSevenLoops(benchmark::State& state) {
+// Seven performers playing; with `draw`, the frame is also drawn in the software renderer at 1080 x 1920.
+void StageFrame(benchmark::State& state, bool draw) {
     Stage s(15);
+    engine::gfx::Renderer renderer(1080, 1920);
+    renderer.SetFont(std::make_shared<engine::gfx::Font>());
+    engine::UiSystem ui(*s.e);
+    if (draw) ui.AttachRenderer(renderer, true);
     s.beats->SetUp(0);
     s.e->Step();
     std::vector<game::BeatItem*> tiles;
@@ -87,9 +94,15 @@ void BM_StageFrameWithSevenLoops(benchmark::State& state) {
         d.CurrentRaycast = &humans[i]->GetObject();
         tiles[i]->OnPointerUp(d);
     }
-    for (auto _ : state) s.e->Step();
+    for (auto _ : state) {
+        s.e->Step();
+        if (draw) benchmark::DoNotOptimize(renderer.ReadPixels());  // the recorded draws run here
+    }
     state.counters["voices"] = double(s.audio.Stats().voices);
 }
+void BM_StageFrameWithSevenLoops(benchmark::State& state) { StageFrame(state, false); }
+void BM_StageFrameWithSevenLoopsDrawn(benchmark::State& state) { StageFrame(state, true); }
 BENCHMARK(BM_StageFrameWithSevenLoops)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrameWithSevenLoopsDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
