@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -124,6 +128,64 @@ TEST(WindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
     }
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(quiv.Ask("quit")["ok"], true);
+    quiv.Stop();
+}
+
+// The loudest sample of a 32-bit float WAV file (0 when it cannot be read).
+float PeakOfWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = 12; i + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[i + 4], 4);
+        if (std::string(&bytes[i], 4) == "data") {
+            float peak = 0;
+            for (size_t at = i + 8; at + 4 <= std::min(bytes.size(), i + 8 + size); at += 4) {
+                float v;
+                std::memcpy(&v, &bytes[at], 4);
+                peak = std::max(peak, std::fabs(v));
+            }
+            return peak;
+        }
+        i += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
+TEST(WindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    e2e::TempDir dir;
+    const std::string wav = (dir.path / "mix.wav").string();
+    Child quiv = Child::Spawn({std::string(QUIV_BINARY_DIR) + "/quiv", "--automation", "--data-dir",
+                               (dir.path / "data").string(), "--window", "540x960"},
+                              {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+    ASSERT_GT(quiv.pid, 0);
+    ASSERT_EQ(quiv.Ask("wait 7")["ok"], true) << "the splash runs its 6 s in real time";
+    ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
+    ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);
+    const auto tree = quiv.Ask("tree");
+    const auto tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    const auto human = e2e::RectOf(tree, "Canvas/Stage/Stage/Themes/Theme_pop/Human_3");
+    ASSERT_EQ(tile.size(), 4u) << tree.dump().substr(0, 500);
+    ASSERT_EQ(human.size(), 4u);
+    ASSERT_EQ(quiv.Ask("record start " + wav)["ok"], true);
+    const int x1 = int(tile[0] + tile[2] / 2), y1 = int(tile[1] + tile[3] / 2);
+    const int x2 = int(human[0] + human[2] / 2), y2 = int(human[1] + human[3] / 2);
+    std::string drag = "DISPLAY=" + display.name + " xdotool search --sync --name '^Quiv$' mousemove --window %1 " +
+                       std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1";
+    for (int i = 1; i <= 8; ++i)
+        drag += " sleep 0.03 mousemove --window %1 " + std::to_string(x1 + (x2 - x1) * i / 8) + " " +
+                std::to_string(y1 + (y2 - y1) * i / 8);
+    drag += " sleep 0.05 mouseup 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(drag.c_str()), 0) << drag;
+    ASSERT_EQ(quiv.Ask("wait 2")["ok"], true);
+    const auto beats = quiv.Ask("inspect BeatController");
+    EXPECT_EQ(beats["components"][0]["fields"]["listBeatActive"], 1) << beats.dump().substr(0, 400);
+    ASSERT_EQ(quiv.Ask("record stop")["ok"], true);
+    EXPECT_GT(PeakOfWav(wav), 0.02f) << "the loop is heard in the recording";
+    quiv.Ask("quit");
     quiv.Stop();
 }
 
