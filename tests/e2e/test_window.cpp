@@ -93,7 +93,7 @@ struct VirtualDisplay {
     }
 };
 
-TEST(WindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
+TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display;
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
@@ -152,7 +152,7 @@ float PeakOfWav(const std::string& path) {
     return 0;
 }
 
-TEST(WindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
+TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display;
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
