@@ -1,6 +1,6 @@
 // The UI layer on a busy screen at the reference resolution: a scrolling grid
 // of 200 cards (images, some radially filled, with handlers), 100 world
-// sprites with colliders, 50 labels.
+// sprites with colliders, 50 labels and 7 dancing skeletons.
 //  - BM_UiLogicFrame: one engine frame with a pointer sample (hit test, event
 //    dispatch, scroll view) and no drawing.
 //  - BM_UiScreenRects: the screen rectangle of every object (what `tree` asks).
@@ -18,6 +18,7 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -100,6 +101,16 @@ struct BusyScreen {
                 label.Alignment = TextAlignment::MiddleCenter;
                 label.RaycastTarget = false;
             }
+        }
+        // Seven dancing performers in the canvas, as on the stage.
+        auto dancer = LoadSkeleton("skeletons/drums.json");
+        for (int i = 0; i < 7; ++i) {
+            Object& o = engine.CreateObject("Dancer" + std::to_string(i), &root);
+            o.AddComponent<UIRect>().SizeDelta = {220, 360};
+            o.SetLocalPosition({-450 + 150.0f * float(i), 300, 0});
+            auto& graphic = o.AddComponent<SkeletonGraphic>();
+            graphic.StartingAnimation = i % 2 ? "Sound_1" : "Sound_2";
+            graphic.SetDataAsset(dancer);
         }
         engine.Step();
     }
