@@ -94,6 +94,7 @@ void StageFrame(benchmark::State& state, bool draw) {
         d.CurrentRaycast = &humans[i]->GetObject();
         tiles[i]->OnPointerUp(d);
     }
+    for (int i = 0; i < 60; ++i) s.e->Step();  // past the first tick, 0.5 s after the drops
     for (auto _ : state) {
         s.e->Step();
         if (draw) benchmark::DoNotOptimize(renderer.ReadPixels());  // the recorded draws run here

@@ -135,9 +135,21 @@ void ShadedRow(uint32_t* out, int n, Shade sh) {
     }
 }
 
+// Over() with the source fixed: no per-pixel branches, so the loop vectorises
+// (translucent panels cover much of the screen).
 void FlatRow(uint32_t* out, int n, uint32_t color) {
-    if (color >> 24 == 255) std::fill(out, out + n, color);
-    else for (int i = 0; i < n; ++i) out[i] = Over(color, out[i]);
+    const uint32_t sa = color >> 24;
+    if (sa == 255) return std::fill(out, out + n, color);
+    if (sa == 0) return;
+    const uint32_t ia = 255 - sa;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t d = out[i];
+        uint32_t rb = (d & 0x00FF00FFu) * ia;
+        rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia;
+        ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        out[i] = color + rb + ag;
+    }
 }
 
 }  // namespace
@@ -426,8 +438,12 @@ Image SoftRaster::Read() {
         const uint32_t p = pixels[i];
         const uint32_t a = p >> 24;
         if (a == 0) continue;
-        auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
         uint8_t* d = &img.rgba[i * 4];
+        if (a == 255) {  // the usual case: nothing to divide
+            d[0] = uint8_t(p >> 16), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p), d[3] = 255;
+            continue;
+        }
+        auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
         d[0] = un((p >> 16) & 255), d[1] = un((p >> 8) & 255), d[2] = un(p & 255), d[3] = uint8_t(a);
     }
     return img;

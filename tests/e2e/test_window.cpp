@@ -64,11 +64,22 @@ struct Child {
     }
 };
 
-// Xvfb on a display it picks itself; ready once it has written the number.
+// Xvfb on a display it picks itself. Under a loaded machine a server has been
+// seen to report its number and still refuse the first client, so the display
+// counts as up only once a client has talked to it; else it is started again.
 struct VirtualDisplay {
     pid_t pid = -1;
     std::string name;
     VirtualDisplay() {
+        for (int attempt = 0; attempt < 3 && name.empty(); ++attempt) {
+            Start();
+            if (!name.empty() && !Answers()) Stop();
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+
+private:
+    void Start() {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid = fork();
@@ -85,11 +96,21 @@ struct VirtualDisplay {
         if (read(fds[0], number, sizeof number - 1) > 0) name = ":" + std::string(number, strcspn(number, "\n"));
         close(fds[0]);
     }
-    ~VirtualDisplay() {
+    bool Answers() const {
+        const std::string probe = "DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1";
+        for (int i = 0; i < 50; ++i) {
+            if (std::system(probe.c_str()) == 0) return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    void Stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
+        name.clear();
     }
 };
 
