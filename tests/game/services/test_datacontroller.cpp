@@ -74,6 +74,8 @@ struct LoginCase {
     bool dailyShown;
     int loginDayStored;   // "LoginDay" after the second start
     bool lastLoginMoves;
+    // gtest would otherwise print the raw bytes, padding included
+    friend void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LoginDayTest : public ServicesFixture, public ::testing::WithParamInterface<LoginCase> {};
