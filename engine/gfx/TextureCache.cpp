@@ -62,6 +62,15 @@ std::string TextureCache::Resolve(const std::string& path) const {
     return (std::filesystem::path(root) / path).string();
 }
 
+std::string TextureCache::ExistingFile(const std::string& path) {
+    if (failed.count(path)) return {};
+    std::string file = Resolve(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+    Fail(path, "file not found");
+    return {};
+}
+
 void TextureCache::Fail(const std::string& path, const std::string& problem) {
     if (failed.insert(path).second) Log::Error("sprite " + Resolve(path) + ": " + problem + "; drawn as a magenta placeholder");
 }
@@ -73,13 +82,8 @@ std::shared_ptr<Texture> TextureCache::Placeholder() {
 
 TextureCache::Svg* TextureCache::SvgOf(const std::string& path) {
     if (auto it = svgs.find(path); it != svgs.end()) return &it->second;
-    if (failed.count(path)) return nullptr;
-    const std::string file = Resolve(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        Fail(path, "file not found");
-        return nullptr;
-    }
+    const std::string file = ExistingFile(path);
+    if (file.empty()) return nullptr;
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
     if (!handle) {
@@ -107,13 +111,8 @@ TextureCache::Svg* TextureCache::SvgOf(const std::string& path) {
 std::shared_ptr<Texture> TextureCache::Raster(const std::string& path) {
     const std::string key = Key(path, 0, 0);
     if (auto* hit = textures.Find(key)) return *hit;
-    if (failed.count(path)) return nullptr;
-    const std::string file = Resolve(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        Fail(path, "file not found");
-        return nullptr;
-    }
+    const std::string file = ExistingFile(path);
+    if (file.empty()) return nullptr;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         Fail(path, std::string("not a readable image (") + IMG_GetError() + ")");

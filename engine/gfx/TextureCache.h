@@ -53,6 +53,8 @@ public:
     size_t Bytes() const { return textures.Bytes(); }
     void Clear();
     std::string Resolve(const std::string& path) const;
+    // The file behind a path, or "" once it is known to fail (reported once).
+    std::string ExistingFile(const std::string& path);
 
 private:
     struct Svg {
