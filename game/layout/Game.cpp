@@ -165,6 +165,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
     engine::Object& canvas = e.CreateObject("Canvas");
     auto& canvasScaler = canvas.AddComponent<engine::Canvas>();
     auto& flow = canvas.AddComponent<StageController>();
+    if (engine::Resources::Exists("music/ui/win.wav")) flow.sfxWin = engine::LoadClip("music/ui/win.wav");
     auto& ui = canvas.AddComponent<GameUIController>();
     ui.canvasScalers = {&canvasScaler};
 

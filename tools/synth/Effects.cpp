@@ -90,7 +90,9 @@ int EffectPasses(const Params& p, double samplesPerBeat, size_t frames) {
     return std::min(kMaxPasses, 1 + int(std::ceil(tail / loop)));
 }
 
-Stereo ApplyLoopEffects(const Stereo& dry, const Params& p, double samplesPerBeat) {
+namespace {
+
+Stereo ApplyEffects(const Stereo& dry, const Params& p, double samplesPerBeat, int passes) {
     const size_t n = dry.Frames();
     Stereo out(n);
     if (n == 0) return out;
@@ -110,7 +112,6 @@ Stereo ApplyLoopEffects(const Stereo& dry, const Params& p, double samplesPerBea
     // Balance for pan: the far side is turned down, the near side stays.
     const double panL = std::min(1.0, 1 - pan), panR = std::min(1.0, 1 + pan);
 
-    const int passes = EffectPasses(p, samplesPerBeat, n);
     for (int pass = 0; pass < passes; ++pass) {
         const bool keep = pass == passes - 1;
         for (size_t i = 0; i < n; ++i) {
@@ -157,5 +158,14 @@ Stereo ApplyLoopEffects(const Stereo& dry, const Params& p, double samplesPerBea
     }
     return out;
 }
+
+}  // namespace
+
+Stereo ApplyLoopEffects(const Stereo& dry, const Params& p, double samplesPerBeat) {
+    if (dry.Frames() == 0) return {};
+    return ApplyEffects(dry, p, samplesPerBeat, EffectPasses(p, samplesPerBeat, dry.Frames()));
+}
+
+Stereo ApplyOneShotEffects(const Stereo& dry, const Params& p, double samplesPerBeat) { return ApplyEffects(dry, p, samplesPerBeat, 1); }
 
 }  // namespace synth

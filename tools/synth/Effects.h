@@ -15,6 +15,8 @@
 namespace synth {
 
 Stereo ApplyLoopEffects(const Stereo& dry, const Params& params, double samplesPerBeat);
+// One pass from silence, for a sound that plays once: nothing comes round from its end.
+Stereo ApplyOneShotEffects(const Stereo& dry, const Params& params, double samplesPerBeat);
 
 // How many passes over a loop of `frames` the effects need to reach a steady state.
 int EffectPasses(const Params& params, double samplesPerBeat, size_t frames);

@@ -6,13 +6,14 @@
 namespace synth {
 namespace {
 
-// Adds a voice starting at `start`, wrapping round the loop as often as its tail needs.
-void AddWrapped(Stereo& loop, const Stereo& voice, int64_t start) {
-    const int64_t n = int64_t(loop.Frames());
+// Adds a voice starting at `start`: round a loop as often as its tail needs, or cut at a one-shot's end.
+void AddVoice(Stereo& out, const Stereo& voice, int64_t start, bool wrap) {
+    const int64_t n = int64_t(out.Frames());
     int64_t at = ((start % n) + n) % n;
-    for (size_t i = 0; i < voice.Frames(); ++i) {
-        loop.left[size_t(at)] += voice.left[i];
-        loop.right[size_t(at)] += voice.right[i];
+    const size_t frames = wrap ? voice.Frames() : std::min(voice.Frames(), size_t(std::max<int64_t>(n - start, 0)));
+    for (size_t i = 0; i < frames; ++i) {
+        out.left[size_t(at)] += voice.left[i];
+        out.right[size_t(at)] += voice.right[i];
         if (++at == n) at = 0;
     }
 }
@@ -26,16 +27,17 @@ uint64_t VoiceSeed(const ThemeRecipe& theme, const LoopRecipe& loop, size_t vers
 
 bool Glides(Kind kind) { return kind == Kind::Bass || kind == Kind::Lead; }
 
-void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out) {
+void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, bool wrap) {
     const auto& lanes = loop.verses[verse].lanes;
     const int64_t frames = int64_t(out.Frames());
     for (size_t l = 0; l < lanes.size(); ++l) {
         const auto& hits = lanes[l].hits;
         for (size_t h = 0; h < hits.size(); ++h) {
             const int64_t start = theme.BeatToSample(double(hits[h].step) / theme.stepsPerBeat);
-            // The next hit of the lane, round the loop: open hats stop there.
-            const int64_t nextStep = h + 1 < hits.size() ? hits[h + 1].step : hits[0].step + theme.Steps();
-            const int64_t next = theme.BeatToSample(double(nextStep) / theme.stepsPerBeat);
+            // The next hit of the lane, round the loop (open hats stop there); a one-shot's last hit rings to its end.
+            int64_t next = frames;
+            if (h + 1 < hits.size()) next = theme.BeatToSample(double(hits[h + 1].step) / theme.stepsPerBeat);
+            else if (wrap) next = theme.BeatToSample(double(hits[0].step + theme.Steps()) / theme.stepsPerBeat);
             VoiceRequest v;
             v.seconds = double(next - start) / kRate;
             v.velocity = hits[h].velocity;
@@ -44,12 +46,12 @@ void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, 
             v.start = start;
             v.loopFrames = frames;
             v.samplesPerBeat = theme.SamplesPerBeat();
-            AddWrapped(out, RenderVoice(lanes[l].kind, lanes[l].params, v), start);
+            AddVoice(out, RenderVoice(lanes[l].kind, lanes[l].params, v), start, wrap);
         }
     }
 }
 
-void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out) {
+void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, bool wrap) {
     const auto& notes = loop.verses[verse].notes;
     const int64_t frames = int64_t(out.Frames());
     const double beats = theme.Beats();
@@ -60,7 +62,7 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
         const int64_t start = theme.BeatToSample(note.beat);
         const int64_t end = theme.BeatToSample(note.beat + note.length);
         double from = -1;
-        if (glides) {
+        if (glides && (wrap || n > 0)) {
             // Legato: the previous note (round the loop) still sounds when this one starts.
             const Note& prev = notes[n > 0 ? n - 1 : notes.size() - 1];
             const double prevEnd = prev.beat + prev.length - (n > 0 ? 0 : beats);
@@ -77,18 +79,59 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
             v.start = start + offset;
             v.loopFrames = frames;
             v.samplesPerBeat = theme.SamplesPerBeat();
-            AddWrapped(out, RenderVoice(loop.kind, loop.params, v), start + offset);
+            AddVoice(out, RenderVoice(loop.kind, loop.params, v), start + offset, wrap);
         }
+    }
+}
+
+Stereo RenderVerse(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, int64_t frames, bool wrap) {
+    Stereo out{size_t(frames)};
+    if (verse >= loop.verses.size() || out.Frames() == 0) return out;
+    if (IsPercussion(loop.kind)) RenderHits(theme, loop, verse, out, wrap);
+    else RenderNotes(theme, loop, verse, out, wrap);
+    return out;
+}
+
+void Scale(Stereo& s, float gain) {
+    for (size_t i = 0; i < s.Frames(); ++i) {
+        s.left[i] *= gain;
+        s.right[i] *= gain;
     }
 }
 
 }  // namespace
 
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
-    Stereo out(size_t(theme.LengthSamples()));
-    if (verse >= loop.verses.size() || out.Frames() == 0) return out;
-    if (IsPercussion(loop.kind)) RenderHits(theme, loop, verse, out);
-    else RenderNotes(theme, loop, verse, out);
+    return RenderVerse(theme, loop, verse, theme.LengthSamples(), true);
+}
+
+Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound) {
+    const int64_t frames = sound.Frames();
+    Stereo out{size_t(frames)};
+    for (const LoopRecipe& layer : sound.layers) {
+        Stereo s = RenderVerse(recipe, layer, 0, frames, false);
+        const float dryPeak = s.Peak();
+        if (dryPeak <= 0) continue;
+        Scale(s, 0.5f / dryPeak);  // as in a loop: the effects see the same level whatever the instrument
+        s = ApplyOneShotEffects(s, layer.params, recipe.SamplesPerBeat());
+        const float wetPeak = s.Peak();
+        if (wetPeak <= 0) continue;
+        Scale(s, float(std::pow(10.0, layer.params.Number("peak") / 20) / wetPeak));
+        for (size_t i = 0; i < out.Frames(); ++i) {
+            out.left[i] += s.left[i];
+            out.right[i] += s.right[i];
+        }
+    }
+    // Whatever still rings at the end (a reverb tail, a long note) is faded out, so the sound stops without a click.
+    const size_t fade = std::min(out.Frames(), size_t(kOneShotFadeSeconds * kRate));
+    for (size_t i = 0; i < fade; ++i) {
+        const size_t at = out.Frames() - fade + i;
+        const float g = float(Release(double(i + 1) / double(fade) * kOneShotFadeSeconds, kOneShotFadeSeconds));
+        out.left[at] *= g;
+        out.right[at] *= g;
+    }
+    const float peak = out.Peak();
+    if (peak > 0) Scale(out, float(std::pow(10.0, sound.peak / 20) / peak));
     return out;
 }
 
@@ -104,21 +147,13 @@ std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop)
     const float pre = 0.5f / dryPeak;
     float wetPeak = 0;
     for (Stereo& s : verses) {
-        for (size_t i = 0; i < s.Frames(); ++i) {
-            s.left[i] *= pre;
-            s.right[i] *= pre;
-        }
+        Scale(s, pre);
         s = ApplyLoopEffects(s, loop.params, theme.SamplesPerBeat());
         wetPeak = std::max(wetPeak, s.Peak());
     }
     if (wetPeak <= 0) return verses;
     const float gain = float(std::pow(10.0, loop.params.Number("peak") / 20) / wetPeak);
-    for (Stereo& s : verses) {
-        for (size_t i = 0; i < s.Frames(); ++i) {
-            s.left[i] *= gain;
-            s.right[i] *= gain;
-        }
-    }
+    for (Stereo& s : verses) Scale(s, gain);
     return verses;
 }
 

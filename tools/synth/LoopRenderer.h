@@ -9,7 +9,13 @@
 //
 // Every verse is exactly theme.LengthSamples() frames of 48 kHz stereo.
 //
+// A one-shot sound renders the same way, but once: its voices and effects
+// start from silence, what passes its end is cut rather than wrapped, each
+// layer is brought to its own "peak" before they are summed, the last 10 ms
+// fade to silence, and the sum is brought to the sound's peak.
+//
 //   const std::vector<synth::Stereo> verses = synth::RenderLoop(theme, theme.loops[0]);
+//   const synth::Stereo click = synth::RenderOneShot(ui, ui.sounds[0]);   // ui.oneShot
 #pragma once
 #include <vector>
 
@@ -18,7 +24,12 @@
 
 namespace synth {
 
+constexpr double kOneShotFadeSeconds = 0.01;
+
 std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop);
+
+// Exactly sound.Frames() frames.
+Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound);
 
 // The voices of one verse summed and wrapped, before effects and level.
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse);

@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 
 constexpr size_t kMaxVerses = 8;
 constexpr double kMaxLoopSeconds = 60;  // a longer "loop" is a song, and would not fit in memory many times over
+constexpr double kMaxSoundSeconds = 10;  // a one-shot is an effect or a jingle
+constexpr size_t kMaxLayers = 8;
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -38,6 +40,20 @@ bool ValidName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-';
     });
+}
+
+// What a verse fills: a loop's whole length, its patterns and phrases repeated, or a one-shot's length, played once.
+struct Span {
+    double beats = 0;
+    int64_t steps = 0;  // the steps that start before the end
+    bool repeats = true;
+};
+
+Span LoopSpan(const ThemeRecipe& theme) { return {double(theme.Beats()), theme.Steps(), true}; }
+
+Span SoundSpan(const ThemeRecipe& theme, double seconds) {
+    const double beats = seconds * theme.bpm / 60;
+    return {beats, int64_t(std::ceil(beats * theme.stepsPerBeat - 1e-9)), false};
 }
 
 // Reads one recipe, collecting every problem before it gives up, so an author fixes them in one go.
@@ -62,27 +78,36 @@ public:
         theme.name = std::filesystem::path(file).stem().string();
         if (!ValidName(theme.name))
             Error("", "the file name must be lower-case letters, digits, '_' or '-' (it names the theme's folder)");
-        Unknown(root, "", {"bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "loops"});
+        if (const auto it = root.find("oneShot"); it != root.end()) {
+            if (it->is_boolean()) theme.oneShot = it->get<bool>();
+            else Error("", "'oneShot' must be true or false, not " + Describe(*it));
+        }
+        if (theme.oneShot) Unknown(root, "", {"oneShot", "bpm", "key", "beatsPerBar", "stepsPerBeat", "sounds"});
+        else Unknown(root, "", {"oneShot", "bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "loops"});
 
         theme.bpm = Number(root, "bpm", "", 40, 240, std::nullopt).value_or(theme.bpm);
-        theme.bars = int(Number(root, "bars", "", 1, 16, std::nullopt, true).value_or(theme.bars));
+        if (!theme.oneShot) theme.bars = int(Number(root, "bars", "", 1, 16, std::nullopt, true).value_or(theme.bars));
         theme.beatsPerBar = int(Number(root, "beatsPerBar", "", 1, 12, 4, true).value_or(4));
         theme.stepsPerBeat = int(Number(root, "stepsPerBeat", "", 1, 8, 4, true).value_or(4));
-        theme.swing = Number(root, "swing", "", 0, 0.5, 0).value_or(0);
-        if (theme.Beats() * 60.0 / theme.bpm > kMaxLoopSeconds)
-            Error("", "the loop would last longer than " + std::to_string(int(kMaxLoopSeconds)) + " s (bars x beatsPerBar x 60 / bpm)");
-        if (theme.swing > 0 && theme.Steps() % 2 != 0)
-            Error("", "swing pairs the steps, so the loop needs an even number of steps");
+        if (!theme.oneShot) {
+            theme.swing = Number(root, "swing", "", 0, 0.5, 0).value_or(0);
+            if (theme.Beats() * 60.0 / theme.bpm > kMaxLoopSeconds)
+                Error("", "the loop would last longer than " + std::to_string(int(kMaxLoopSeconds)) + " s (bars x beatsPerBar x 60 / bpm)");
+            if (theme.swing > 0 && theme.Steps() % 2 != 0)
+                Error("", "swing pairs the steps, so the loop needs an even number of steps");
+        }
         if (const Json* key = Field(root, "key", "")) {
             const auto parsed = key->is_string() ? ParseKey(key->get<std::string>()) : std::nullopt;
             if (parsed) theme.key = *parsed;
             else Error("", "'key' must be a tonic and a scale, like \"A minor\" (scales: " + ScaleNames() + "), not " + Describe(*key));
         }
-        if (!errors.empty()) return Finish(std::nullopt);  // loops are read against the header
+        if (!errors.empty()) return Finish(std::nullopt);  // loops and sounds are read against the header
 
-        if (const Json* loops = Field(root, "loops", "")) {
-            if (!loops->is_array() || loops->empty()) Error("", "'loops' must be a non-empty array");
-            else ReadLoops(*loops, theme);
+        const char* list = theme.oneShot ? "sounds" : "loops";
+        if (const Json* entries = Field(root, list, "")) {
+            if (!entries->is_array() || entries->empty()) Error("", Quote(list) + " must be a non-empty array");
+            else if (theme.oneShot) ReadSounds(*entries, theme);
+            else ReadLoops(*entries, theme);
         }
         return Finish(std::move(theme));
     }
@@ -137,6 +162,35 @@ private:
         return std::nullopt;
     }
 
+    // The entry's name into `name`; `where` becomes "<what> 'name'" once it is known.
+    void ReadName(const Json& entry, const std::string& what, std::set<std::string>& names, std::string& where, std::string& name) {
+        const Json* field = Field(entry, "name", where);
+        if (!field) return;
+        if (!field->is_string() || !ValidName(field->get<std::string>())) {
+            Error(where, "'name' must be lower-case letters, digits, '_' or '-' (it names the " + what + "'s files), not " +
+                             Describe(*field));
+            return;
+        }
+        name = field->get<std::string>();
+        where = what + " " + Quote(name);
+        if (!names.insert(name).second) Error(where, "the name is used by an earlier " + what);
+    }
+
+    // The entry's instrument and settings; false when there is no instrument to play.
+    bool ReadInstrument(const Json& entry, const std::string& where, LoopRecipe& recipe, std::map<std::string, Params>& laneParams) {
+        const Json* instrument = Field(entry, "instrument", where);
+        if (!instrument) return false;
+        const auto kind = instrument->is_string() ? ParseKind(instrument->get<std::string>()) : std::nullopt;
+        if (!kind) {
+            Error(where, "unknown instrument " + Describe(*instrument) + " (known: " + KindNames() + ")");
+            return false;
+        }
+        recipe.kind = *kind;
+        recipe.params = Params::Defaults(*kind);
+        if (const auto it = entry.find("settings"); it != entry.end()) ReadSettings(*it, *kind, where, recipe.params, laneParams);
+        return true;
+    }
+
     void ReadLoops(const Json& loops, ThemeRecipe& theme) {
         std::set<std::string> names;
         for (size_t i = 0; i < loops.size(); ++i) {
@@ -147,27 +201,10 @@ private:
                 continue;
             }
             LoopRecipe recipe;
-            if (const Json* name = Field(loop, "name", where)) {
-                if (!name->is_string() || !ValidName(name->get<std::string>())) {
-                    Error(where, "'name' must be lower-case letters, digits, '_' or '-' (it names the loop's files), not " + Describe(*name));
-                } else {
-                    recipe.name = name->get<std::string>();
-                    where = "loop " + Quote(recipe.name);
-                    if (!names.insert(recipe.name).second) Error(where, "the name is used by an earlier loop");
-                }
-            }
+            ReadName(loop, "loop", names, where, recipe.name);
             Unknown(loop, where, {"name", "instrument", "settings", "verses"});
-            const Json* instrument = Field(loop, "instrument", where);
-            if (!instrument) continue;
-            const auto kind = instrument->is_string() ? ParseKind(instrument->get<std::string>()) : std::nullopt;
-            if (!kind) {
-                Error(where, "unknown instrument " + Describe(*instrument) + " (known: " + KindNames() + ")");
-                continue;
-            }
-            recipe.kind = *kind;
-            recipe.params = Params::Defaults(*kind);
             std::map<std::string, Params> laneParams;
-            if (const auto it = loop.find("settings"); it != loop.end()) ReadSettings(*it, *kind, where, recipe.params, laneParams);
+            if (!ReadInstrument(loop, where, recipe, laneParams)) continue;
 
             const Json* verses = Field(loop, "verses", where);
             if (!verses) continue;
@@ -175,12 +212,56 @@ private:
                 Error(where, "'verses' must be an array of 1 to " + std::to_string(kMaxVerses) + " verses");
                 continue;
             }
+            const Span span = LoopSpan(theme);
             for (size_t v = 0; v < verses->size(); ++v) {
                 const std::string at = where + " verse " + std::to_string(v + 1);
-                recipe.verses.push_back(IsPercussion(*kind) ? ReadSteps((*verses)[v], recipe, laneParams, theme, at)
-                                                            : ReadNotes((*verses)[v], recipe, theme, at));
+                recipe.verses.push_back(IsPercussion(recipe.kind) ? ReadSteps((*verses)[v], recipe, laneParams, theme, span, at)
+                                                                  : ReadNotes((*verses)[v], recipe, theme, span, at));
             }
             theme.loops.push_back(std::move(recipe));
+        }
+    }
+
+    // A sound's layers carry their verse in themselves: {"instrument", "settings", "steps" or "notes"}.
+    void ReadSounds(const Json& sounds, ThemeRecipe& theme) {
+        std::set<std::string> names;
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            const Json& sound = sounds[i];
+            std::string where = "sound " + std::to_string(i + 1);
+            if (!sound.is_object()) {
+                Error(where, "must be an object");
+                continue;
+            }
+            OneShotRecipe recipe;
+            ReadName(sound, "sound", names, where, recipe.name);
+            Unknown(sound, where, {"name", "seconds", "peak", "layers"});
+            const auto seconds = Number(sound, "seconds", where, 0.01, kMaxSoundSeconds, std::nullopt);
+            recipe.peak = Number(sound, "peak", where, -40, -1, -3).value_or(recipe.peak);
+            const Json* layers = Field(sound, "layers", where);
+            if (!seconds || !layers) continue;
+            recipe.seconds = *seconds;
+            if (!layers->is_array() || layers->empty() || layers->size() > kMaxLayers) {
+                Error(where, "'layers' must be an array of 1 to " + std::to_string(kMaxLayers) + " layers");
+                continue;
+            }
+            const Span span = SoundSpan(theme, recipe.seconds);
+            for (size_t l = 0; l < layers->size(); ++l) {
+                const Json& entry = (*layers)[l];
+                const std::string at = where + " layer " + std::to_string(l + 1);
+                if (!entry.is_object()) {
+                    Error(at, "must be an object");
+                    continue;
+                }
+                LoopRecipe layer;
+                layer.name = recipe.name + "-" + std::to_string(l + 1);  // seeds its voices
+                std::map<std::string, Params> laneParams;
+                if (!ReadInstrument(entry, at, layer, laneParams)) continue;
+                Unknown(entry, at, {"instrument", "settings", IsPercussion(layer.kind) ? "steps" : "notes"});
+                layer.verses.push_back(IsPercussion(layer.kind) ? ReadSteps(entry, layer, laneParams, theme, span, at, false)
+                                                                : ReadNotes(entry, layer, theme, span, at, false));
+                recipe.layers.push_back(std::move(layer));
+            }
+            theme.sounds.push_back(std::move(recipe));
         }
     }
 
@@ -239,20 +320,21 @@ private:
         return std::nullopt;
     }
 
+    // checkKeys: the verse is an object of its own (a sound's layer checks its keys itself).
     Verse ReadSteps(const Json& verse, const LoopRecipe& loop, const std::map<std::string, Params>& laneParams,
-                    const ThemeRecipe& theme, const std::string& where) {
+                    const ThemeRecipe& theme, const Span& span, const std::string& where, bool checkKeys = true) {
         Verse out;
         if (!verse.is_object()) {
             Error(where, "must be an object");
             return out;
         }
         const size_t errorsBefore = errors.size();
-        Unknown(verse, where, {"steps"});
+        if (checkKeys) Unknown(verse, where, {"steps"});
         const Json* steps = Field(verse, "steps", where);
         if (!steps) return out;
         if (loop.kind != Kind::Kit) {
             if (!steps->is_string()) Error(where, "'steps' of a " + std::string(KindName(loop.kind)) + " must be a pattern text");
-            else out.lanes.push_back(Pattern(steps->get<std::string>(), loop.kind, loop.params, theme, where));
+            else out.lanes.push_back(Pattern(steps->get<std::string>(), loop.kind, loop.params, theme, span, where));
         } else if (!steps->is_object() || steps->empty()) {
             Error(where, "'steps' of a kit must be an object of lanes, like {\"kick\": \"x...\"}");
         } else {
@@ -266,7 +348,7 @@ private:
                 } else {
                     const auto p = laneParams.find(name);
                     out.lanes.push_back(Pattern(pattern.get<std::string>(), *kind,
-                                                p != laneParams.end() ? p->second : Params::Defaults(*kind, false), theme, at));
+                                                p != laneParams.end() ? p->second : Params::Defaults(*kind, false), theme, span, at));
                 }
             }
         }
@@ -275,7 +357,8 @@ private:
         return out;
     }
 
-    Lane Pattern(const std::string& text, Kind kind, const Params& params, const ThemeRecipe& theme, const std::string& where) {
+    Lane Pattern(const std::string& text, Kind kind, const Params& params, const ThemeRecipe& theme, const Span& span,
+                 const std::string& where) {
         Lane lane{kind, params, {}};
         std::vector<Hit> cells;
         int64_t step = 0;
@@ -302,7 +385,17 @@ private:
             cells.push_back(hit);
             ++step;
         }
-        const int64_t total = theme.Steps();
+        const int64_t total = span.steps;
+        if (!span.repeats) {
+            // Played once: rests may run on past the end, a hit may not.
+            if (!cells.empty() && cells.back().step >= total) {
+                Error(where, "step " + std::to_string(cells.back().step + 1) + " is a hit after the sound's end (it lasts " +
+                                 std::to_string(total) + " steps, " + std::to_string(theme.stepsPerBeat) + " per beat)");
+                return lane;
+            }
+            lane.hits = std::move(cells);
+            return lane;
+        }
         if (step == 0 || step > total || total % step != 0) {
             Error(where, "the pattern has " + std::to_string(step) + " steps; it must divide the loop's " + std::to_string(total) +
                              " steps (" + std::to_string(theme.stepsPerBeat) + " per beat)");
@@ -317,15 +410,16 @@ private:
         return lane;
     }
 
-    Verse ReadNotes(const Json& verse, const LoopRecipe& loop, const ThemeRecipe& theme, const std::string& where) {
+    Verse ReadNotes(const Json& verse, const LoopRecipe& loop, const ThemeRecipe& theme, const Span& span, const std::string& where,
+                    bool checkKeys = true) {
         Verse out;
         if (!verse.is_object()) {
             Error(where, "must be an object");
             return out;
         }
-        Unknown(verse, where, {"notes", "every"});
-        const double beats = theme.Beats();
-        const auto every = Number(verse, "every", where, 0.25, beats, beats);
+        if (checkKeys) Unknown(verse, where, {"notes", "every"});
+        const double beats = span.beats;
+        const auto every = span.repeats ? Number(verse, "every", where, 0.25, beats, beats) : std::optional<double>(beats);
         if (!every) return out;
         const double repeats = beats / *every;
         if (std::abs(repeats - std::round(repeats)) > 1e-9) {
@@ -384,6 +478,8 @@ private:
 };
 
 }  // namespace
+
+int64_t OneShotRecipe::Frames() const { return std::llround(seconds * kSampleRate); }
 
 int64_t ThemeRecipe::LengthSamples() const { return std::llround(Beats() * SamplesPerBeat()); }
 

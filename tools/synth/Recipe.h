@@ -7,6 +7,11 @@
 // every hit and every note with its place in beats. docs/music.md describes
 // the format for content authors.
 //
+// A recipe with "oneShot": true holds sounds instead of loops: each plays once
+// from its start for its own length and is not wrapped (a button's click, the
+// win jingle). A sound is one or more layers, each an instrument with one
+// verse and the settings a loop takes.
+//
 // Every problem is logged as an error naming the file and the entry
 // ("pop.json: loop 'bass' verse 2 note 3: bad pitch 'H2' ..."), and the recipe
 // is refused; keys the reader does not know are warned about and ignored.
@@ -59,6 +64,16 @@ struct LoopRecipe {
     std::vector<Verse> verses;
 };
 
+// One sound of a one-shot recipe: its layers start together and sound for `seconds`.
+struct OneShotRecipe {
+    std::string name;
+    double seconds = 0.1;
+    double peak = -3;  // dBFS of the whole sound; a layer's own "peak" sets its share of it
+    std::vector<LoopRecipe> layers;  // one verse each
+
+    int64_t Frames() const;  // seconds × 48000, to the nearest sample
+};
+
 struct ThemeRecipe {
     std::string name;  // the file's stem
     std::string file;  // the file's name, for messages
@@ -69,6 +84,8 @@ struct ThemeRecipe {
     double swing = 0;  // 0 .. 0.5: how far every second step is pushed late, as a share of a step
     Key key;
     std::vector<LoopRecipe> loops;
+    bool oneShot = false;               // then `sounds` is filled instead of `loops`
+    std::vector<OneShotRecipe> sounds;
 
     int Beats() const { return bars * beatsPerBar; }
     int64_t Steps() const { return int64_t(Beats()) * stepsPerBeat; }

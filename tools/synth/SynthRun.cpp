@@ -32,6 +32,8 @@ std::string VerseFile(const ThemeRecipe& theme, const LoopRecipe& loop, size_t v
     return theme.name + "/" + loop.name + "_v" + std::to_string(verse + 1) + ".wav";
 }
 
+std::string SoundFile(const ThemeRecipe& recipe, const OneShotRecipe& sound) { return recipe.name + "/" + sound.name + ".wav"; }
+
 std::string Db(double linear) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", ToDb(linear));
@@ -96,21 +98,32 @@ std::set<std::string> PreviousFiles(const fs::path& index) {
     std::ifstream in(index, std::ios::binary);
     if (!in) return files;
     const Json old = Json::parse(in, nullptr, false);
-    if (!old.is_object() || !old.contains("themes") || !old["themes"].is_array()) return files;
-    for (const Json& theme : old["themes"]) {
-        if (!theme.is_object() || !theme.contains("loops") || !theme["loops"].is_array()) continue;
-        for (const Json& loop : theme["loops"]) {
-            if (!loop.is_object() || !loop.contains("files") || !loop["files"].is_array()) continue;
-            for (const Json& f : loop["files"]) {
-                if (!f.is_string()) continue;
-                const fs::path p(f.get<std::string>());
-                // Only our own kind of name: theme/loop_vN.wav, never outside the folder.
-                const bool ours = p.is_relative() && p.extension() == ".wav" &&
-                                  std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
-                if (ours) files.insert(p.generic_string());
-            }
+    if (!old.is_object()) return files;
+    auto add = [&files](const Json& f) {
+        if (!f.is_string()) return;
+        const fs::path p(f.get<std::string>());
+        // Only our own kind of name: theme/loop_vN.wav or recipe/sound.wav, never outside the folder.
+        const bool ours = p.is_relative() && p.extension() == ".wav" &&
+                          std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+        if (ours) files.insert(p.generic_string());
+    };
+    // Every entry of old[list] that is an object with an array `inner`.
+    auto each = [](const Json& parent, const char* list, const char* inner, const std::function<void(const Json&)>& visit) {
+        if (!parent.contains(list) || !parent[list].is_array()) return;
+        for (const Json& entry : parent[list]) {
+            if (entry.is_object() && entry.contains(inner) && entry[inner].is_array()) visit(entry);
         }
-    }
+    };
+    each(old, "themes", "loops", [&](const Json& theme) {
+        each(theme, "loops", "files", [&](const Json& loop) {
+            for (const Json& f : loop["files"]) add(f);
+        });
+    });
+    each(old, "oneShots", "sounds", [&](const Json& recipe) {
+        for (const Json& sound : recipe["sounds"]) {
+            if (sound.is_object() && sound.contains("file")) add(sound["file"]);
+        }
+    });
     return files;
 }
 
@@ -118,8 +131,15 @@ Json IndexOf(const std::vector<ThemeRecipe>& themes) {
     Json index;
     index["sampleRate"] = kSampleRate;
     index["format"] = "WAV, stereo, 16-bit PCM";
-    Json list = Json::array();
+    Json list = Json::array(), oneShots = Json::array();
     for (const ThemeRecipe& t : themes) {
+        if (t.oneShot) {
+            Json sounds = Json::array();
+            for (const OneShotRecipe& s : t.sounds)
+                sounds.push_back({{"name", s.name}, {"seconds", s.seconds}, {"frames", s.Frames()}, {"file", SoundFile(t, s)}});
+            oneShots.push_back({{"name", t.name}, {"recipe", t.file}, {"sounds", std::move(sounds)}});
+            continue;
+        }
         Json theme;
         theme["name"] = t.name;
         theme["recipe"] = t.file;
@@ -142,6 +162,7 @@ Json IndexOf(const std::vector<ThemeRecipe>& themes) {
         list.push_back(std::move(theme));
     }
     index["themes"] = std::move(list);
+    index["oneShots"] = std::move(oneShots);
     return index;
 }
 
@@ -163,6 +184,15 @@ std::vector<size_t> TypicalMix(const ThemeRecipe& theme, size_t size) {
 }
 
 void Report(const ThemeRecipe& theme, const std::vector<std::vector<Stereo>>& loops, const MixPeak& worst, size_t mixSize) {
+    if (theme.oneShot) {
+        for (size_t s = 0; s < loops.size(); ++s) {
+            const Level level = MixLevel({{loops[s][0]}}, {0}, 0);
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f s", theme.sounds[s].seconds);
+            engine::Log::Info(SoundFile(theme, theme.sounds[s]) + ": " + seconds + ", peak " + Db(level.peak) + ", RMS " + Db(level.rms));
+        }
+        return;
+    }
     for (size_t l = 0; l < loops.size(); ++l) {
         for (size_t v = 0; v < loops[l].size(); ++v) {
             const Level level = MixLevel({{loops[l][v]}}, {0}, 0);
@@ -195,7 +225,7 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     for (std::thread& t : pool) t.join();
 }
 
-using ThemeAudio = std::vector<std::vector<Stereo>>;  // [loop][verse]
+using ThemeAudio = std::vector<std::vector<Stereo>>;  // [loop][verse]; a one-shot recipe's: [sound][0]
 
 // Every recipe, or nullopt when any of them is refused (each refusal is logged).
 std::optional<std::vector<ThemeRecipe>> ReadThemes(const std::vector<std::string>& files) {
@@ -219,20 +249,27 @@ std::optional<std::vector<ThemeRecipe>> ReadThemes(const std::vector<std::string
 
 std::vector<ThemeAudio> RenderAll(const std::vector<ThemeRecipe>& themes, size_t threads) {
     struct Job {
-        size_t theme, loop;
+        size_t theme, loop;  // a loop, or a one-shot recipe's sound
     };
     std::vector<Job> jobs;
     std::vector<ThemeAudio> audio(themes.size());
     for (size_t t = 0; t < themes.size(); ++t) {
-        audio[t].resize(themes[t].loops.size());
-        for (size_t l = 0; l < themes[t].loops.size(); ++l) jobs.push_back({t, l});
+        const size_t count = themes[t].oneShot ? themes[t].sounds.size() : themes[t].loops.size();
+        audio[t].resize(count);
+        for (size_t l = 0; l < count; ++l) jobs.push_back({t, l});
     }
     // Long loops first, so no thread is left with a big one at the end.
-    auto work = [&](const Job& j) { return themes[j.theme].LengthSamples() * int64_t(themes[j.theme].loops[j.loop].verses.size()); };
+    auto work = [&](const Job& j) {
+        const ThemeRecipe& t = themes[j.theme];
+        return t.oneShot ? t.sounds[j.loop].Frames() * int64_t(t.sounds[j.loop].layers.size())
+                         : t.LengthSamples() * int64_t(t.loops[j.loop].verses.size());
+    };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
     ParallelFor(jobs.size(), threads, [&](size_t j) {
         const ThemeRecipe& theme = themes[jobs[j].theme];
-        audio[jobs[j].theme][jobs[j].loop] = RenderLoop(theme, theme.loops[jobs[j].loop]);
+        auto& slot = audio[jobs[j].theme][jobs[j].loop];
+        if (theme.oneShot) slot = {RenderOneShot(theme, theme.sounds[jobs[j].loop])};
+        else slot = RenderLoop(theme, theme.loops[jobs[j].loop]);
     });
     return audio;
 }
@@ -242,7 +279,8 @@ std::vector<ThemeAudio> RenderAll(const std::vector<ThemeRecipe>& themes, size_t
 std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, std::vector<ThemeAudio>& audio, size_t mixSize,
                                    size_t threads) {
     std::vector<MixPeak> worst(themes.size());
-    ParallelFor(themes.size(), threads, [&](size_t t) { worst[t] = WorstMix(audio[t], mixSize); });
+    // One-shots are not stacked: each already peaks at its own level, below the ceiling.
+    ParallelFor(themes.size(), threads, [&](size_t t) { if (!themes[t].oneShot) worst[t] = WorstMix(audio[t], mixSize); });
     for (size_t t = 0; t < themes.size(); ++t) {
         if (worst[t].peak <= kCeiling) continue;
         const float gain = float(kCeiling / worst[t].peak);
@@ -274,13 +312,14 @@ bool WriteAll(const std::vector<ThemeRecipe>& themes, const std::vector<ThemeAud
     }
     std::vector<std::pair<size_t, size_t>> loops;
     for (size_t t = 0; t < themes.size(); ++t) {
-        for (size_t l = 0; l < themes[t].loops.size(); ++l) loops.emplace_back(t, l);
+        for (size_t l = 0; l < audio[t].size(); ++l) loops.emplace_back(t, l);
     }
     std::atomic<bool> written{true};
     ParallelFor(loops.size(), threads, [&](size_t j) {
         const auto [t, l] = loops[j];
         for (size_t v = 0; v < audio[t][l].size(); ++v) {
-            if (!WriteWav((out / VerseFile(themes[t], themes[t].loops[l], v)).string(), audio[t][l][v])) written = false;
+            const std::string file = themes[t].oneShot ? SoundFile(themes[t], themes[t].sounds[l]) : VerseFile(themes[t], themes[t].loops[l], v);
+            if (!WriteWav((out / file).string(), audio[t][l][v])) written = false;
         }
     });
     return written;
@@ -294,6 +333,9 @@ bool WriteIndex(const std::vector<ThemeRecipe>& themes, const fs::path& out) {
         for (const Json& l : t["loops"]) {
             for (const Json& f : l["files"]) made.insert(f.get<std::string>());
         }
+    }
+    for (const Json& r : index["oneShots"]) {
+        for (const Json& s : r["sounds"]) made.insert(s["file"].get<std::string>());
     }
     for (const std::string& old : PreviousFiles(out / kIndex)) {
         std::error_code ec;
@@ -336,16 +378,18 @@ int RunSynth(const RunOptions& options) {
     }
     if (!WriteIndex(*themes, out)) return 1;
 
-    size_t loops = 0, verses = 0;
+    size_t loops = 0, verses = 0, sounds = 0;
     for (const ThemeRecipe& t : *themes) {
         loops += t.loops.size();
         for (const LoopRecipe& l : t.loops) verses += l.verses.size();
+        sounds += t.sounds.size();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char timing[64];
     std::snprintf(timing, sizeof timing, "%.2f s", seconds);
-    engine::Log::Info("quiv-synth: " + std::to_string(verses) + " files of " + std::to_string(loops) + " loops in " +
-                      std::to_string(themes->size()) + " themes, " + timing + " on " + std::to_string(threads) + " threads");
+    engine::Log::Info("quiv-synth: " + std::to_string(verses) + " files of " + std::to_string(loops) + " loops and " +
+                      std::to_string(sounds) + " one-shot sounds from " + std::to_string(themes->size()) + " recipes, " + timing +
+                      " on " + std::to_string(threads) + " threads");
     if (options.report) {
         for (size_t t = 0; t < themes->size(); ++t) Report((*themes)[t], audio[t], worst[t], options.mixSize);
     }

@@ -6,7 +6,8 @@
 // result does not depend on the number of threads). A theme in which some
 // mixSize loops together could pass -1 dBFS is turned down as a whole (see
 // MixCheck.h), since the game sums loops plainly. Then it writes
-// <out>/<theme>/<loop>_v<k>.wav for every verse, and last of all
+// <out>/<theme>/<loop>_v<k>.wav for every verse (and <out>/<recipe>/<sound>.wav
+// for every sound of a one-shot recipe, which is not turned down), and last of all
 // <out>/index.json, which lists the themes, their loops and files, and which
 // the build uses as its stamp. Files an earlier index listed that this run no
 // longer makes are removed.

@@ -9,11 +9,11 @@
 #include "tools/synth/SynthRun.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"quiv-synth: renders music recipes (content/music/*.json) into 48 kHz stereo 16-bit WAV loops"};
+    CLI::App app{"quiv-synth: renders music recipes (content/music/*.json) into 48 kHz stereo 16-bit WAV loops and one-shot sounds"};
     synth::RunOptions options;
     bool verbose = false;
     app.add_option("inputs", options.inputs, "Recipe files, or folders of them")->required();
-    app.add_option("--out", options.outDir, "Folder to write <theme>/<loop>_v<k>.wav and index.json into");
+    app.add_option("--out", options.outDir, "Folder to write <theme>/<loop>_v<k>.wav, <recipe>/<sound>.wav and index.json into");
     app.add_option("--jobs", options.jobs, "Threads to render with (default: one per core)")->check(CLI::Range(1, 256));
     app.add_flag("--check", options.checkOnly, "Only read and check the recipes");
     app.add_flag("--report", options.report, "Print each loop's peak and RMS and each theme's loudest mix");

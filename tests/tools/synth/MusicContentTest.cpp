@@ -1,11 +1,15 @@
-// The themes in content/music: each reads cleanly, covers every part of a mix,
-// and the build has rendered it (the music target runs before the tests).
+// The recipes in content/music: each theme reads cleanly, covers every part of
+// a mix, and the build has rendered it (the music target runs before the
+// tests); so are the interface's one-shot sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/synth/SynthTestKit.h"
+#include "tools/synth/MixCheck.h"
 #include "tools/synth/Recipe.h"
 #include "tools/synth/WavFile.h"
 
@@ -22,9 +26,19 @@ std::vector<fs::path> Recipes() {
     return files;
 }
 
+size_t Themes() {
+    size_t themes = 0;
+    for (const fs::path& file : Recipes()) {
+        synthtest::QuietLog quiet;
+        const auto recipe = synth::LoadRecipe(file.string());
+        themes += recipe && !recipe->oneShot;
+    }
+    return themes;
+}
+
 TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
     const auto files = Recipes();
-    EXPECT_GE(files.size(), 3u);
+    EXPECT_GE(Themes(), 3u);
     // How many loops of each role a theme offers: enough to choose from, few enough for one grid.
     const std::map<synth::Role, std::pair<int, int>> wanted = {
         {synth::Role::Drums, {2, 4}}, {synth::Role::Bass, {2, 3}}, {synth::Role::Chords, {2, 3}},
@@ -35,6 +49,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
         const auto theme = synth::LoadRecipe(file.string());
         ASSERT_TRUE(theme) << file;
         EXPECT_TRUE(quiet.capture.Lines().empty()) << file << ": " << quiet.capture.Lines().front().text;
+        if (theme->oneShot) continue;
         EXPECT_GE(theme->loops.size(), 10u) << file;
         EXPECT_LE(theme->loops.size(), 20u) << file;
         std::map<synth::Role, int> roles;
@@ -51,7 +66,7 @@ TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
     const fs::path music = fs::path(QUIV_BINARY_DIR) / "generated" / "music";
     const auto index = nlohmann::json::parse(synthtest::ReadBytes((music / "index.json").string()), nullptr, false);
     ASSERT_TRUE(index.is_object()) << music / "index.json";
-    EXPECT_EQ(index["themes"].size(), Recipes().size());
+    EXPECT_EQ(index["themes"].size(), Themes());
     for (const auto& theme : index["themes"]) {
         const int64_t frames = theme["frames"];
         for (const auto& loop : theme["loops"]) {
@@ -64,6 +79,37 @@ TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
                 EXPECT_LT(audio->Peak(), 0.3f) << file;  // about -12 dBFS at most, so that stacks of them fit
             }
         }
+    }
+}
+
+TEST(MusicContentTest, TheBuildRenderedTheInterfaceSounds) {
+    struct Case {
+        const char* file;
+        double shortest, longest;  // seconds
+    };
+    // A click short enough to feel instant; a jingle that celebrates without holding the player up.
+    for (const Case c : {Case{"ui/click.wav", 0.04, 0.08}, Case{"ui/win.wav", 1.5, 2.5}}) {
+        int rate = 0;
+        const auto audio = synth::ReadWav((fs::path(QUIV_BINARY_DIR) / "generated" / "music" / c.file).string(), &rate);
+        ASSERT_TRUE(audio) << c.file;
+        EXPECT_EQ(rate, 48000) << c.file;
+        const double seconds = double(audio->Frames()) / rate;
+        EXPECT_GE(seconds, c.shortest) << c.file;
+        EXPECT_LE(seconds, c.longest) << c.file;
+        const double peak = audio->Peak();
+        EXPECT_LT(synth::ToDb(peak), -1.0) << c.file;
+        EXPECT_GT(synth::ToDb(peak), -20.0) << c.file << ": too quiet to be heard over the music";
+        // Near silence at both ends (no click in, no pop out), and no offset that would thump the speaker.
+        const size_t ms = size_t(rate / 1000), n = audio->Frames();
+        double sum = 0;
+        float last = 0;
+        for (size_t i = 0; i < n; ++i) {
+            sum += audio->left[i] + audio->right[i];
+            if (i >= n - ms) last = std::max({last, std::abs(audio->left[i]), std::abs(audio->right[i])});
+        }
+        EXPECT_LT(std::abs(audio->left[0]) + std::abs(audio->right[0]), 1e-3f) << c.file;
+        EXPECT_LT(last, 0.01 * peak) << c.file << ": the last millisecond is 40 dB down";
+        EXPECT_LT(std::abs(sum / double(2 * n)), 1e-3 * peak) << c.file;
     }
 }
 

@@ -135,6 +135,44 @@ TEST(SynthRunTest, FilesOfLoopsThatAreGoneAreRemoved) {
     EXPECT_TRUE(std::count(files.begin(), files.end(), "song/notes.txt"));  // never listed, never touched
 }
 
+TEST(SynthRunTest, OneShotRecipesWriteAFileASoundListedApartFromTheThemes) {
+    QuietLog quiet;
+    TempDir dir;
+    dir.Write("music/song.json", kSong);
+    std::string ui = synthtest::OneShots(R"(
+        {"name": "tap", "seconds": 0.05, "peak": -2, "layers": [{"instrument": "mallet", "notes": [[0, 0.05, "E6"]]}]},
+        {"name": "tada", "seconds": 1.5, "peak": -2, "layers": [{"instrument": "bell", "notes": [[0, 0.5, "1"], [0.5, 2, "1 3 5"]]}]})");
+    dir.Write("music/ui.json", ui);
+    ASSERT_EQ(Synth(dir, {dir.File("music")}), 0);
+    const auto files = FilesUnder(dir.path / "out");
+    EXPECT_TRUE(std::count(files.begin(), files.end(), "ui/tap.wav"));
+    EXPECT_TRUE(std::count(files.begin(), files.end(), "ui/tada.wav"));
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("ui/", 0) == 0; }), 2);
+
+    const auto index = nlohmann::json::parse(synthtest::ReadBytes(dir.File("out/index.json")));
+    ASSERT_EQ(index["themes"].size(), 1u) << "a one-shot recipe is no theme of the game";
+    ASSERT_EQ(index["oneShots"].size(), 1u);
+    EXPECT_EQ(index["oneShots"][0]["name"], "ui");
+    EXPECT_EQ(index["oneShots"][0]["sounds"][1]["file"], "ui/tada.wav");
+    EXPECT_EQ(index["oneShots"][0]["sounds"][1]["frames"], 72000);
+    for (const auto& [name, frames] : {std::pair{"ui/tap.wav", 2400}, std::pair{"ui/tada.wav", 72000}}) {
+        int rate = 0;
+        const auto audio = synth::ReadWav(dir.File(std::string("out/") + name), &rate);
+        ASSERT_TRUE(audio) << name;
+        EXPECT_EQ(int64_t(audio->Frames()), frames) << name;
+        EXPECT_EQ(rate, 48000) << name;
+        EXPECT_NEAR(synth::ToDb(audio->Peak()), -2.0, 0.01) << name << ": not turned down with the themes";
+    }
+
+    // A sound renamed: the old file goes, as a loop's would.
+    ui.replace(ui.find("\"tada\""), 6, "\"yay\"");
+    dir.Write("music/ui.json", ui);
+    ASSERT_EQ(Synth(dir, {dir.File("music")}), 0);
+    const auto after = FilesUnder(dir.path / "out");
+    EXPECT_TRUE(std::count(after.begin(), after.end(), "ui/yay.wav"));
+    EXPECT_FALSE(std::count(after.begin(), after.end(), "ui/tada.wav"));
+}
+
 TEST(SynthRunTest, TheProgramExitsNonZeroOnAnyProblem) {
     TempDir dir;
     dir.Write("good.json", kSong);

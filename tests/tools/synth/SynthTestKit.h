@@ -50,6 +50,13 @@ inline std::string Theme(const std::string& loops, double bpm = 120, int bars = 
     return s.str();
 }
 
+// A one-shot recipe header around the given sounds (a JSON array's contents).
+inline std::string OneShots(const std::string& sounds, double bpm = 120) {
+    std::ostringstream s;
+    s << "{\"oneShot\": true, \"bpm\": " << bpm << ", \"key\": \"C major\", \"sounds\": [" << sounds << "]}";
+    return s.str();
+}
+
 inline synth::ThemeRecipe MustParse(const std::string& text, const std::string& file = "test.json") {
     QuietLog quiet;
     auto theme = synth::ParseRecipe(text, file);
