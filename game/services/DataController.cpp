@@ -1,6 +1,7 @@
 #include "game/services/DataController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Calendar.h"
 #include "engine/core/Log.h"
@@ -62,8 +63,15 @@ void DataController::LoadData() {
     }
     Data = std::move(data);
 
-    if (Data.Levels.empty())
-        for (int level = 1; level < Data.LevelIndex; ++level) Data.Levels.push_back(level);
+    if (Data.Levels.empty()) {
+        // A damaged LevelIndex (say 2^31 - 1) must not fill memory; no player finishes this many levels.
+        constexpr int kMostLevels = 100000;
+        if (Data.LevelIndex > kMostLevels + 1)
+            engine::Log::Warning("saved record " + dataName + ": LevelIndex " + std::to_string(Data.LevelIndex) +
+                                 " is too large to list its finished levels; listing the first " +
+                                 std::to_string(kMostLevels));
+        for (int level = 1; level < Data.LevelIndex && level <= kMostLevels; ++level) Data.Levels.push_back(level);
+    }
 
     if (Data.SkinUnlockProgress.size() < skins) Data.SkinUnlockProgress.resize(skins, 0);
     if (catalogue)
@@ -103,7 +111,8 @@ void DataController::LoadData() {
         return;
     }
     GlobalController::IsDailyShown = false;
-    prefs.SetInt("LoginDay", GlobalController::LoginDay + 1);
+    const int loginDay = GlobalController::LoginDay;
+    prefs.SetInt("LoginDay", loginDay < std::numeric_limits<int>::max() ? loginDay + 1 : loginDay);  // never wraps
     prefs.SetString("LastLogin", todayText);
 }
 

@@ -1,5 +1,7 @@
 #include "game/services/SplashController.h"
 
+#include <limits>
+
 #include "engine/core/PrefStore.h"
 #include "game/services/GlobalController.h"
 
@@ -7,16 +9,26 @@ namespace game {
 
 void SplashController::OnStarted() {
     StartRoutine(LoadingText());
-    appOpen = engine::Prefs().GetInt("AppOpenCount", 0) + 1;
+    const int count = engine::Prefs().GetInt("AppOpenCount", 0);
+    appOpen = count < std::numeric_limits<int>::max() ? count + 1 : count;  // a damaged count must not wrap
     engine::Prefs().SetInt("AppOpenCount", appOpen);
     loadSceneAsync = GetEngine().OpenScreenSetInBackground(sceneToLoad);
     showAOA = appOpen > 0;
     loadSceneAsync->allowActivation = appOpen <= 0;
     GlobalController::StartSceneName = "Splash";
     const auto* global = GlobalController::Instance();
-    if (auto* bar = loadingBar.Get()) {
-        engine::Ref<SplashController> self = this;
-        bar->SetProgress(1, global && global->ForTesting ? 0.1f : loadTime, [self] { if (self) self->OnLoadingDone(); });
+    const float duration = global && global->ForTesting ? 0.1f : loadTime;
+    engine::Ref<SplashController> self = this;
+    auto done = [self] { if (self) self->OnLoadingDone(); };
+    UIProgress* bar = loadingBar.Get();
+    if (!(duration > 0)) {
+        // The bar would fill at once without its callback: with no app-open ad the splash would never end.
+        if (bar) bar->SetProgress(1, 0);
+        OnLoadingDone();
+    } else if (bar) {
+        bar->SetProgress(1, duration, done);
+    } else {
+        Invoke("LoadingDone", done, duration);  // no bar in the layout: the same wait, unseen
     }
     const engine::Vec2 s = GetEngine().ScreenSize();
     const float match = double(s.x) / double(s.y) < 1080.0 / 1920.0 ? 0.0f : 1.0f;

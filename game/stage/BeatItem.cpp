@@ -8,6 +8,7 @@
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
+#include "game/stage/CameraController.h"
 #include "game/stage/HumanItem.h"
 #include "game/ui/UIButton.h"
 
@@ -151,7 +152,11 @@ void BeatItem::OnBeatUnlocked() {
 }
 
 engine::Vec2 BeatItem::PointerWorld(const engine::PointerEventData& e) const {
-    return engine::Camera::MainView(GetEngine()).ScreenToPlane(e.Position, 0).xy();
+    // The rig's game camera sees the stage; without a rig, the main camera.
+    const auto* rig = CameraController::Instance();
+    const engine::Camera* game = rig ? rig->GameCamera.Get() : nullptr;
+    const engine::CameraView view = game ? game->View() : engine::Camera::MainView(GetEngine());
+    return view.ScreenToPlane(e.Position, 0).xy();
 }
 
 void BeatItem::OnBeginDrag(const engine::PointerEventData& e) { preMousePos = PointerWorld(e); }

@@ -108,13 +108,17 @@ void HumanItem::BeatOff() {
     SetToggle(toggleAudio, true);
     SetToggle(toggleHeadphone, false);
 
+    // A beat-off that cuts into a running slide (the reset control during a tap's slide, a drop
+    // and tap during the way up) slides from the same rest height, so the performer never sinks.
+    if (!sliding) restY = self.LocalPosition().y;
+    sliding = true;
     engine::Ref<HumanItem> me = this;
-    const float downY = self.LocalPosition().y - kSlideDistance;
-    e.Tweens().MoveLocalY(self, downY, kSlideSeconds).OnComplete([me] {
+    e.Tweens().MoveLocalY(self, restY - kSlideDistance, kSlideSeconds).OnComplete([me] {
         if (!me) return;
         me->Stop();
-        engine::Object& o = me->GetObject();
-        me->GetEngine().Tweens().MoveLocalY(o, o.LocalPosition().y + kSlideDistance, kSlideSeconds);
+        me->GetEngine().Tweens().MoveLocalY(me->GetObject(), me->restY, kSlideSeconds).OnComplete([me] {
+            if (me) me->sliding = false;
+        });
     });
 
     auto* conductor = BeatController::Instance();

@@ -87,6 +87,8 @@ private:
     void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on);
 
     HumanStatus status = HumanStatus::Base;
+    bool sliding = false;  // a beat-off slide is under way (restY holds where it started)
+    float restY = 0;
     std::string missingAnim;  // the last animation asked for and not found (warned once)
 };
 

@@ -34,11 +34,12 @@ void GameUIController::OnCreated() {
         if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
     if (auto* c = cover.Get()) c->GetObject().SetActive(true);
     GlobalController::OnShowUIMREC = [self = engine::Ref<GameUIController>(this)] { if (self) self->ShowUIMREC(); };
+    ownsMrecHook = true;
 }
 
 void GameUIController::OnDestroyed() {
     Singleton::OnDestroyed();
-    GlobalController::OnShowUIMREC = nullptr;
+    if (ownsMrecHook) GlobalController::OnShowUIMREC = nullptr;
 }
 
 void GameUIController::OnFrame() {
@@ -108,15 +109,22 @@ engine::Routine GameUIController::CoShowPopUpAds(std::function<void()> callback)
         overlay->Color = {0, 0, 0, 0};
         overlay->GetObject().SetActive(false);
     }
-    callback();
+    // Callers always pass one; an empty one must not throw out of the frame.
+    if (callback) callback();
 }
 
 void GameUIController::UpdateCoin(engine::Label* label, int previousValue, int value, float duration,
                                   std::function<void()> callback) {
     if (!label) label = txtCoin.Get();
-    if (!label) return;
-    engine::Object& o = label->GetObject();
     engine::TweenSystem& tweens = GetEngine().Tweens();
+    if (!label) {
+        // Nothing to show, but the caller's next step (the daily bonus's) still comes after the count.
+        tweens.Value(GetObject(), float(previousValue), float(value), duration).OnComplete([callback] {
+            if (callback) callback();
+        });
+        return;
+    }
+    engine::Object& o = label->GetObject();
     tweens.Cancel(o);
     engine::Ref<engine::Object> ref = &o;
     tweens.Scale(o, engine::Vec3::One() * 1.5f, 0.05).OnComplete([ref, &tweens] {

@@ -66,6 +66,9 @@ protected:
     void OnCreated() override;
     void OnFrame() override;
     void OnDestroyed() override;
+
+private:
+    bool ownsMrecHook = false;  // a second controller, removed at creation, must not clear the first one's hook
 };
 
 }  // namespace game

@@ -1,6 +1,9 @@
 // The saved game: first-run values, keys, the reset marker, login days, and damaged records.
 #include "tests/game/services/ServicesFixture.h"
 
+#include <limits>
+#include <numeric>
+
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
@@ -98,17 +101,23 @@ INSTANTIATE_TEST_SUITE_P(Days, LoginDayTest,
                          ::testing::Values(LoginCase{"SameDay", 2026, 12, 23, 0, true, 0, false},
                                            LoginCase{"NextDay", 2026, 12, 24, 3, false, 4, true},
                                            LoginCase{"WeekLater", 2026, 12, 30, 3, false, 4, true},
-                                           LoginCase{"ClockSetBack", 2026, 12, 20, 2, true, 2, false}),
+                                           LoginCase{"ClockSetBack", 2026, 12, 20, 2, true, 2, false},
+                                           LoginCase{"CounterAtItsLimit", 2026, 12, 24, std::numeric_limits<int>::max(),
+                                                     false, std::numeric_limits<int>::max(), true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataControllerTest, LevelsAreRebuiltFromLevelIndexWhenEmpty) {
-    struct Case { int levelIndex; std::vector<int> levels; } cases[] = {{5, {1, 2, 3, 4}}, {1, {}}, {0, {}}};
+    // levels: the list is 1 .. levels. A damaged, huge LevelIndex lists a bounded number instead of filling memory.
+    struct Case { int levelIndex; int levels; } cases[] = {
+        {5, 4}, {1, 0}, {0, 0}, {std::numeric_limits<int>::min(), 0}, {std::numeric_limits<int>::max(), 100000}};
     for (const auto& c : cases) {
         engine::Prefs().SetInt("Data163920210421", 0);
         engine::Prefs().SetString("com.quiv.game.gamedata",
                                   R"({"LevelIndex":)" + std::to_string(c.levelIndex) + R"(,"Levels":[]})");
         Start();
-        EXPECT_EQ(Data().Data.Levels, c.levels) << "LevelIndex " << c.levelIndex;
+        std::vector<int> expected(size_t(c.levels));
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(Data().Data.Levels, expected) << "LevelIndex " << c.levelIndex;
     }
 }
 

@@ -110,11 +110,11 @@ inline game::BeatCatalogueData Catalogue(std::vector<game::ThemeBeat> themes, in
 class FakeMediation : public game::AdMediation {
 public:
     std::vector<std::pair<std::shared_ptr<engine::Event<>>, std::string>> rewarded;
-    int inters = 0;
+    int inters = 0, banners = 0, mrecs = 0;
     void ShowInter() override { ++inters; }
-    void ShowBanner() override {}
+    void ShowBanner() override { ++banners; }
     void HideBanner() override {}
-    void ShowMREC() override {}
+    void ShowMREC() override { ++mrecs; }
     void HideMREC() override {}
     void ShowRewarded(std::shared_ptr<engine::Event<>> reward, const std::string& placement) override {
         rewarded.emplace_back(std::move(reward), placement);

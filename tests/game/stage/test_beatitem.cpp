@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UIRect.h"
+#include "game/stage/CameraController.h"
 #include "game/ui/UIButton.h"
 #include "tests/game/stage/StageFixture.h"
 
@@ -58,6 +59,37 @@ TEST_F(BeatItemTest, SmallMovesMakeNoCopyAndLeaveTheTileAsItWas) {
     EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
     EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
     EXPECT_FALSE(beats->IsPlaying());
+}
+
+// World units are the camera rig's game camera's when there is a rig; the main camera's otherwise.
+TEST_F(BeatItemTest, TheDragThresholdIsMeasuredThroughTheRigsGameCamera) {
+    struct Case { float rigSize; float px; bool copy; } cases[] = {
+        {0, 38, false},    // main camera, size 5: 192 px a unit, 0.198 units
+        {0, 40, true},     // 0.208 units
+        {2.5f, 40, false}, // game camera, size 2.5: 384 px a unit, 0.104 units
+        {2.5f, 78, true},  // 0.203 units
+    };
+    for (const auto& c : cases) {
+        Build(Five());
+        if (c.rigSize > 0) {
+            engine::Object& rig = e->CreateObject("CameraRig");
+            auto& controller = rig.AddComponent<game::CameraController>();
+            controller.minOrthoSize = 0;
+            auto& camera = e->CreateObject("Game Camera", &rig).AddComponent<engine::Camera>();  // not the main one
+            camera.GetObject().SetLocalPosition({0, 0, -10});
+            camera.OrthographicSize = c.rigSize;
+            controller.GameCamera = &camera;
+        }
+        beats->SetUp(0);
+        Step();
+        BeatItem& tile = Tile(0);
+        const engine::Vec2 from = At(tile.avatar->GetObject());
+        Push(engine::PointerAction::Down, from);
+        Push(engine::PointerAction::Move, {from.x + 12, from.y});  // the drag begins
+        Push(engine::PointerAction::Move, {from.x + 12 + c.px, from.y});
+        EXPECT_EQ(tile.AvatarClone() != nullptr, c.copy) << "rig size " << c.rigSize << ", " << c.px << " px";
+        Push(engine::PointerAction::Up, {from.x + 12 + c.px, from.y});
+    }
 }
 
 TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {

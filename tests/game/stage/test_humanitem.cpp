@@ -101,6 +101,38 @@ TEST_F(HumanItemTest, TapSlidesDownFreesTheBeatAndSlidesBackUp) {
     EXPECT_FALSE(beats->IsPlaying());
 }
 
+// A second beat-off that cuts into a running slide starts from the same rest height, so the
+// performer ends where it stood instead of sinking by the part of the slide that was cut.
+TEST_F(HumanItemTest, ABeatOffCuttingIntoASlideStillEndsAtTheRestHeight) {
+    struct Case { const char* name; size_t human; size_t tile; double cutAt; bool dropFirst; } cases[] = {
+        {"the reset control on the way down", 0, 0, 0.1, false},
+        {"a drop and a tap on the way up", 1, 1, 0.45, true},
+    };
+    for (const auto& c : cases) {
+        HumanItem& h = Human(c.human);
+        const float restY = h.GetObject().LocalPosition().y;
+        DropNow(Tile(c.tile), h);
+        h.BeatOff();
+        Seconds(c.cutAt);
+        ASSERT_NE(h.GetObject().LocalPosition().y, restY) << c.name;
+        if (c.dropFirst) {
+            ASSERT_FALSE(h.beat) << c.name;
+            DropNow(Tile(c.tile + 2), h);
+            h.BeatOff();
+        } else {
+            beats->BeatsOff();
+        }
+        const double cut = Now();
+        while (h.beat && Now() - cut < 1) Step();
+        EXPECT_NEAR(Now() - cut, 0.3, 1.0 / 60 + 1e-9) << c.name << ": the beat leaves at the bottom";
+        EXPECT_NEAR(h.GetObject().LocalPosition().y, restY - 300, 1e-3) << c.name << ": the bottom of the slide";
+        Seconds(0.35);
+        EXPECT_NEAR(h.GetObject().LocalPosition().y, restY, 1e-3) << c.name;
+        EXPECT_EQ(h.Status(), HumanStatus::Base) << c.name;
+        EXPECT_TRUE(h.avatar->RaycastTarget) << c.name;
+    }
+}
+
 TEST_F(HumanItemTest, DuringTheSlideTheTargetIgnoresDrops) {
     HumanItem& h = Human(0);
     DropNow(Tile(0), h);

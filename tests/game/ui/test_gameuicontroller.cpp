@@ -97,6 +97,10 @@ TEST_F(GameUIControllerTest, AdCountdownCountsDownAndCallsBackAfterFourSeconds) 
     services->AdvanceSeconds(0.45);
     EXPECT_TRUE(called);
     EXPECT_FALSE(ui->PopUpAds->GetObject().ActiveSelf());
+
+    ui->ShowPopUpAds({});  // a caller that forgot its action: the countdown still ends cleanly
+    services->AdvanceSeconds(4.1);
+    EXPECT_FALSE(ui->PopUpAds->GetObject().ActiveSelf());
 }
 
 TEST_F(GameUIControllerTest, CoinCounterEndsOnTheValueAndRestartsFromANewCall) {
@@ -109,6 +113,88 @@ TEST_F(GameUIControllerTest, CoinCounterEndsOnTheValueAndRestartsFromANewCall) {
     services->AdvanceSeconds(0.4);
     EXPECT_EQ(ui->txtCoin->Text, "20") << "the first count was cancelled";
     EXPECT_EQ(ui->txtCoin->GetObject().LocalScale(), engine::Vec3::One());
+
+    ui->txtCoin = nullptr;  // no label anywhere: nothing to show, but the caller's next step still comes
+    bool done = false;
+    ui->UpdateCoin(nullptr, 20, 50, 0.3f, [&] { done = true; });
+    services->AdvanceSeconds(0.2);
+    EXPECT_FALSE(done);
+    services->AdvanceSeconds(0.2);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(GameUIControllerTest, ShopBadgeShowsOnlyForAnUnlockedItemNotYetOwned) {
+    auto& assets = *game::AssetController::Instance();
+    auto item = [](int id, game::ItemType type) {
+        auto i = std::make_shared<game::ShopItemData>();
+        i->ID = id;
+        i->Type = type;
+        return i;
+    };
+    assets.ListSkinItemData = {item(0, game::ItemType::Skin), item(1, game::ItemType::Skin)};
+    assets.ListWeaponItemData = {item(0, game::ItemType::Weapon)};
+    ui->shopNoti = &services->CreateObject("Badge");
+    struct Case { bool skinUnlocked, skinOwned, headsetUnlocked, headsetOwned, shown; } cases[] = {
+        {false, false, false, false, false},  // locked, not owned
+        {true, true, true, true, false},      // every unlocked item owned
+        {true, false, false, false, true},
+        {false, false, true, false, true},
+        {true, true, true, false, true},
+    };
+    auto& data = Data().Data;
+    for (const auto& c : cases) {
+        assets.ListSkinItemData[1]->SetUCCurrent(c.skinUnlocked ? 1 : 0);
+        assets.ListWeaponItemData[0]->SetUCCurrent(c.headsetUnlocked ? 1 : 0);
+        data.SkinIDs = c.skinOwned ? std::vector<int>{0, 1} : std::vector<int>{0};
+        data.WeaponIDs = c.headsetOwned ? std::vector<int>{0} : std::vector<int>{};
+        assets.ListSkinItemData[0]->SetUCCurrent(1);  // the starting skin: unlocked and owned
+        ui->UpdateShopNoti();
+        EXPECT_EQ(ui->shopNoti->ActiveSelf(), c.shown)
+            << c.skinUnlocked << c.skinOwned << c.headsetUnlocked << c.headsetOwned;
+    }
+}
+
+TEST_F(GameUIControllerTest, ASecondControllerRemovesItselfAndLeavesTheFirstOnesMrecFrame) {
+    services->CreateObject("UI2").AddComponent<GameUIController>();
+    services->Step();
+    EXPECT_EQ(services->FindByPath("UI2"), nullptr);
+    EXPECT_EQ(GameUIController::Instance(), ui);
+    engine::Object& frame = services->CreateObject("MREC");
+    ui->UIMREC = &frame.AddComponent<engine::Image>();
+    frame.SetActive(false);
+    GlobalController::Instance()->ShowMREC(true);
+    EXPECT_TRUE(frame.ActiveSelf()) << "the facade still reaches the first controller's frame";
+}
+
+TEST_F(GameUIControllerTest, GameEndFadesTheStageOutAndBringsInOnlyItsPanel) {
+    for (bool win : {true, false}) {
+        engine::Engine& e = *services;
+        ui->resultWin = &e.CreateObject("Win").AddComponent<engine::Group>();
+        ui->resultFail = &e.CreateObject("Fail").AddComponent<engine::Group>();
+        for (engine::Group* g : {ui->resultWin.Get(), ui->resultFail.Get()}) {
+            g->Alpha = 0;
+            g->SetTakesInput(false);
+        }
+        engine::Object& backdrop = e.CreateObject("ResultCover");
+        ui->resultCover = &backdrop.AddComponent<engine::Image>();
+        backdrop.SetLocalScale({0, 0, 1});
+        ui->inGameUI->Alpha = 1;
+        ui->inGameUI->SetTakesInput(true);
+        ui->ShowGameEnd(win);
+        EXPECT_FALSE(ui->inGameUI->TakesInput()) << "at once";
+        engine::Group* panel = win ? ui->resultWin.Get() : ui->resultFail.Get();
+        engine::Group* other = win ? ui->resultFail.Get() : ui->resultWin.Get();
+        services->AdvanceSeconds(0.15);
+        EXPECT_EQ(ui->inGameUI->Alpha, 0);
+        EXPECT_FALSE(panel->TakesInput()) << "only once its fade has ended";
+        services->AdvanceSeconds(0.1);
+        EXPECT_EQ(panel->Alpha, 1);
+        EXPECT_TRUE(panel->TakesInput());
+        EXPECT_EQ(other->Alpha, 0);
+        EXPECT_FALSE(other->TakesInput());
+        services->AdvanceSeconds(0.2);
+        EXPECT_EQ(backdrop.LocalScale(), engine::Vec3::One()) << "win " << win;
+    }
 }
 
 TEST_F(GameUIControllerTest, ToggleSoundTwiceRestoresAndStoresTheState) {

@@ -1,0 +1,183 @@
+// The splash: start count, when the main set is let in (bar full or app-open ad closed), the loading text,
+// the canvas match, and a layout whose bar would never report full.
+#include "tests/game/services/ServicesFixture.h"
+
+#include <limits>
+#include <optional>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/ads/AdMediation.h"
+#include "game/services/SplashController.h"
+#include "game/stage/UIProgress.h"
+
+namespace {
+using game::GlobalController;
+
+// App-open ads only: one is ready from `readyAt` on; the test closes it.
+struct AppOpenMediation : game::AdMediation {
+    engine::Engine* e = nullptr;
+    std::optional<double> readyAt;
+    int asks = 0;
+    std::function<void()> onClose;
+    void ShowInter() override {}
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    void ShowMREC() override {}
+    void HideMREC() override {}
+    void ShowRewarded(std::shared_ptr<engine::Event<>>, const std::string&) override {}
+    bool ShowAOA(std::function<void()> close) override {
+        ++asks;
+        if (!readyAt || e->GetClock().Time() < *readyAt || onClose) return false;
+        onClose = std::move(close);
+        return true;
+    }
+    void Close() {
+        auto close = std::move(onClose);
+        if (close) close();
+    }
+};
+
+struct Layout {
+    float loadTime = 6;
+    bool bar = true;
+    bool forTesting = false;
+};
+
+class SplashTest : public gametest::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        game::AdMediation::SetCurrent(&ads);
+    }
+    void TearDown() override {
+        game::AdMediation::SetCurrent(nullptr);
+        ServicesFixture::TearDown();
+    }
+    void StartSplash(Layout layout = {}, engine::Vec2 screen = {1080, 1920}) {
+        services.reset();
+        GlobalController::ResetStatics();
+        services = std::make_unique<engine::Engine>();
+        ads.e = services.get();
+        services->SetScreenSize(screen);
+        services->RegisterScreenSet("Splash", [this, layout](engine::Engine& e) {
+            engine::Object& root = e.CreateObject("Services");
+            root.AddComponent<game::AssetController>();
+            root.AddComponent<game::DataController>();
+            root.AddComponent<GlobalController>().ForTesting = layout.forTesting;
+            e.MarkSurvives(root);
+            engine::Object& canvas = e.CreateObject("SplashCanvas");
+            auto& scaler = canvas.AddComponent<engine::Canvas>();
+            scaler.MatchWidthOrHeight = 0.5f;
+            auto& splash = canvas.AddComponent<game::SplashController>();
+            splash.loadTime = layout.loadTime;
+            splash.canvasScalers = {&scaler};
+            splash.loadTxt = &e.CreateObject("LoadingText", &canvas).AddComponent<engine::Label>();
+            if (layout.bar) {
+                engine::Object& bar = e.CreateObject("LoadingBar", &canvas);
+                auto& progress = bar.AddComponent<game::UIProgress>();
+                progress.fill = &e.CreateObject("Fill", &bar).AddComponent<engine::Image>();
+                splash.loadingBar = &progress;
+            }
+            canvasScaler = &scaler;
+            text = splash.loadTxt.Get();
+        });
+        services->RegisterScreenSet("Game", [](engine::Engine& e) { e.CreateObject("GameRoot"); });
+        services->OpenScreenSetNow("Splash");
+        services->Step();
+    }
+    bool MainSetShown() const { return services->ActiveScreenSet() == "Game"; }
+
+    AppOpenMediation ads;
+    engine::Canvas* canvasScaler = nullptr;
+    engine::Label* text = nullptr;
+};
+
+TEST_F(SplashTest, WithoutAnAdTheMainSetComesWhenTheBarIsFull) {
+    StartSplash();
+    EXPECT_EQ(engine::Prefs().GetInt("AppOpenCount"), 1);
+    EXPECT_EQ(GlobalController::StartSceneName, "Splash");
+    services->AdvanceSeconds(5.9);
+    EXPECT_FALSE(MainSetShown());
+    EXPECT_GT(ads.asks, 300) << "asked every frame";
+    services->AdvanceSeconds(0.2);
+    EXPECT_TRUE(MainSetShown());
+    EXPECT_NE(services->FindByPath("Services"), nullptr) << "the services live on";
+}
+
+TEST_F(SplashTest, AnAppOpenAdClosedEarlyLetsTheMainSetIn) {
+    ads.readyAt = 2;
+    StartSplash();
+    services->AdvanceSeconds(2.5);
+    const int asks = ads.asks;
+    services->AdvanceSeconds(1.4);
+    EXPECT_EQ(ads.asks, asks) << "no more asking once an ad is on screen";
+    EXPECT_FALSE(MainSetShown());
+    ads.Close();
+    services->Step();
+    EXPECT_TRUE(MainSetShown());
+}
+
+TEST_F(SplashTest, ForTestingFillsTheBarInATenthAndNeverShowsAnAd) {
+    ads.readyAt = 0;
+    StartSplash({.forTesting = true});
+    services->AdvanceSeconds(0.2);
+    EXPECT_TRUE(MainSetShown());
+    EXPECT_EQ(ads.asks, 0) << "the facade's gate";
+}
+
+TEST_F(SplashTest, StartCountGrowsByOneAndNeverWraps) {
+    struct Case { std::optional<int> stored; int after; } cases[] = {
+        {std::nullopt, 1}, {4, 5}, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+    for (const auto& c : cases) {
+        engine::Prefs().DeleteKey("AppOpenCount");
+        if (c.stored) engine::Prefs().SetInt("AppOpenCount", *c.stored);
+        StartSplash();
+        EXPECT_EQ(engine::Prefs().GetInt("AppOpenCount"), c.after);
+        services->AdvanceSeconds(1);
+        EXPECT_FALSE(MainSetShown()) << "activation held, the ad asked for: " << c.after;
+        EXPECT_GT(ads.asks, 0);
+        ads.asks = 0;
+    }
+}
+
+TEST_F(SplashTest, LoadingTextCyclesEveryHalfSecond) {
+    StartSplash();
+    struct Step { double at; const char* text; } steps[] = {
+        {0.1, "加载中."}, {0.6, "加载中.."}, {1.1, "加载中..."}, {1.6, "加载中."}, {2.1, "加载中.."}};
+    double now = 0;
+    for (const auto& s : steps) {
+        services->AdvanceSeconds(s.at - now);
+        now = s.at;
+        EXPECT_EQ(text->Text, s.text) << s.at;
+    }
+}
+
+TEST_F(SplashTest, CanvasMatchesWidthOnlyWhenNarrowerThanNineBySixteen) {
+    struct Case { float w, h, match; } cases[] = {{1080, 2340, 0}, {1536, 2048, 1}, {1080, 1920, 1}};
+    for (const auto& c : cases) {
+        StartSplash({}, {c.w, c.h});
+        EXPECT_EQ(canvasScaler->MatchWidthOrHeight, c.match) << c.w << "x" << c.h;
+    }
+}
+
+// A bar told to fill in no time never reports full; without an ad the splash must still end.
+TEST_F(SplashTest, ABarThatCannotReportFullStillLetsTheMainSetIn) {
+    struct Case { Layout layout; double notBefore, by; } cases[] = {
+        {{.loadTime = 0}, 0, 0.05},
+        {{.loadTime = -1}, 0, 0.05},
+        {{.loadTime = 2, .bar = false}, 1.9, 2.1},
+    };
+    for (const auto& c : cases) {
+        StartSplash(c.layout);
+        if (c.notBefore > 0) {
+            services->AdvanceSeconds(c.notBefore);
+            EXPECT_FALSE(MainSetShown()) << "loadTime " << c.layout.loadTime;
+        }
+        services->AdvanceSeconds(c.by - c.notBefore);
+        EXPECT_TRUE(MainSetShown()) << "loadTime " << c.layout.loadTime << (c.layout.bar ? "" : ", no bar");
+    }
+}
+
+}  // namespace

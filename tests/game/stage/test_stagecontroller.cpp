@@ -1,0 +1,198 @@
+// The stage flow on a headless stage with the screens controller and the
+// camera rig: the redirect of a cold start, home, a theme behind the cover,
+// the way home, and the end-of-level sequence with its timing.
+#include <gtest/gtest.h>
+
+#include "engine/core/PrefStore.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Image.h"
+#include "game/services/Constants.h"
+#include "game/services/GlobalController.h"
+#include "game/stage/CameraController.h"
+#include "game/stage/StageController.h"
+#include "game/ui/GameUIController.h"
+#include "tests/game/stage/StageFixture.h"
+
+namespace {
+using namespace stagetest;
+using game::GlobalController;
+using game::StageController;
+using game::StageScreen;
+
+class StageFlowTest : public StageFixture {
+protected:
+    // The stage of three themes, the screens controller over it, the flow and a rig with an end framing.
+    void BuildFlow(float camEndSize = 3) {
+        Build(Catalogue({Theme("a", Beats("a", 3)), Theme("b", Beats("b", 2)), Theme("c", Beats("c", 7))}));
+        GlobalController::StartSceneName = "Splash";  // as the splash leaves it
+        mediation.banners = mediation.mrecs = 0;
+        engine::Object& root = e->CreateObject("Flow");
+        ui = &root.AddComponent<game::GameUIController>();
+        auto group = [&](const char* name, float alpha) {
+            auto& g = e->CreateObject(name, &root).AddComponent<engine::Group>();
+            g.Alpha = alpha;
+            return &g;
+        };
+        ui->startUI = group("Home", 0);
+        ui->inGameUI = group("InGame", 0);
+        ui->resultWin = group("ResultWin", 0);
+        ui->resultFail = group("ResultFail", 0);
+        ui->cover = &e->CreateObject("Cover", &root).AddComponent<engine::Image>();
+        ui->cover->Color.a = 1;
+        flow = &root.AddComponent<StageController>();
+        engine::Object& rigObject = e->CreateObject("CameraRig");
+        rig = &rigObject.AddComponent<game::CameraController>();
+        rig->GameCamera = engine::Camera::Main(*e);
+        rig->minOrthoSize = 0;
+        rig->camEndY = -2;
+        rig->camEndSize = camEndSize;
+        Step();
+    }
+    std::string SavedData() const { return engine::Prefs().GetString(game::Constants::PackageName() + ".gamedata"); }
+    void Until(double since, double seconds) {
+        while (Now() - since < seconds - 1e-9) Step();
+    }
+
+    game::GameUIController* ui = nullptr;
+    StageController* flow = nullptr;
+    game::CameraController* rig = nullptr;
+};
+
+TEST_F(StageFlowTest, AColdStartGoesToTheSplashAndAStartFromItShowsHomeWithTheBanner) {
+    BuildFlow();
+    EXPECT_EQ(StageController::Instance(), flow);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::Home);
+    EXPECT_EQ(ui->startUI->Alpha, 1);
+    EXPECT_EQ(ui->inGameUI->Alpha, 0);
+    EXPECT_EQ(mediation.banners, 1);
+
+    // The main set opened while the global value still names it: the splash never ran.
+    e->MarkSurvives(*e->FindByPath("Services"));
+    e->RegisterScreenSet("Game", [](engine::Engine& en) { en.CreateObject("GameRoot").AddComponent<StageController>(); });
+    e->RegisterScreenSet("Splash", [](engine::Engine& en) { en.CreateObject("SplashRoot"); });
+    GlobalController::StartSceneName = "Game";
+    mediation.banners = 0;
+    e->OpenScreenSetNow("Game");
+    Step(2);
+    EXPECT_EQ(e->ActiveScreenSet(), "Splash");
+    EXPECT_EQ(StageController::Instance(), nullptr);
+    EXPECT_EQ(mediation.banners, 0) << "the replaced set asks for nothing";
+}
+
+TEST_F(StageFlowTest, StartGameBuildsTheThemeAtOnceAndShowsTheStageUnderTheCover) {
+    BuildFlow();
+    Seconds(0.5);  // the cover of the start is gone
+    const double start = Now();
+    flow->StartGame(2);
+    EXPECT_EQ(beats->CurrentThemeIndex(), 2);
+    EXPECT_EQ(Tiles().size(), 7u) << "built while home is still shown";
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::Home);
+    EXPECT_TRUE(ui->cover->RaycastTarget);
+    Until(start, 0.3 - 1.0 / 60);
+    EXPECT_EQ(ui->inGameUI->Alpha, 0);
+    Until(start, 0.3 + 1.0 / 60);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::InGame);
+    EXPECT_EQ(ui->inGameUI->Alpha, 1);
+    EXPECT_EQ(ui->startUI->Alpha, 0);
+    EXPECT_GT(ui->cover->Color.a, 0.9f) << "then the cover fades out";
+    Until(start, 0.3 + 0.4 + 2.0 / 60);
+    EXPECT_EQ(ui->cover->Color.a, 0);
+}
+
+TEST_F(StageFlowTest, GetBackHomeSilencesOnlyUnderTheOpaqueCoverThenCancelsTheInterstitialTimer) {
+    BuildFlow();
+    flow->StartGame(0);
+    Seconds(1);
+    DropNow(Tile(0), Human(0));
+    Seconds(0.6);
+    ASSERT_TRUE(Tile(0).audioSource->IsPlaying());
+    auto* global = GlobalController::Instance();
+    ASSERT_TRUE(global->IsInvoking("ShowAds"));
+
+    const double back = Now();
+    flow->GetBackHome();
+    Until(back, 0.3 - 1.0 / 60);
+    EXPECT_TRUE(Tile(0).audioSource->IsPlaying()) << "still heard while the cover fades in";
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::InGame);
+    EXPECT_TRUE(global->IsInvoking("ShowAds"));
+    Until(back, 0.3 + 1.0 / 60);
+    EXPECT_FALSE(beats->IsPlaying());
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::Home);
+    EXPECT_EQ(ui->startUI->Alpha, 1);
+    EXPECT_FALSE(global->IsInvoking("ShowAds"));
+    Step();
+    EXPECT_TRUE(Tiles().empty());
+}
+
+TEST_F(StageFlowTest, AWinRecordsTheLevelSavesAfterTwoSecondsThenShowsTheResultTheCameraMoveAndTheMrec) {
+    struct Case { int current; std::vector<int> levels, after; } cases[] = {
+        {1, {1}, {1, 1}},     // level 1 is appended on every win
+        {3, {1, 3}, {1, 3}},  // other levels once
+        {2, {1}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        BuildFlow();
+        const std::string name = "level " + std::to_string(c.current);
+        GlobalController::CurrentLevelIndex = c.current;
+        GlobalController::ReplayCount = 4;
+        Data().Data.Levels = c.levels;
+        const std::string before = SavedData();
+        const double start = Now();
+        flow->End(true);
+        flow->End(true);  // once only
+        EXPECT_TRUE(flow->IsOver());
+        Until(start, 2 - 1.0 / 60);
+        EXPECT_EQ(Data().Data.Levels, c.levels) << name;
+        EXPECT_EQ(SavedData(), before) << name;
+        Until(start, 2 + 1.0 / 60);
+        EXPECT_EQ(Data().Data.Levels, c.after) << name;
+        EXPECT_EQ(GlobalController::CurrentLevelIndex, c.current + 1) << name;
+        EXPECT_EQ(Data().Data.LevelIndex, c.current + 1) << name;
+        EXPECT_NE(SavedData(), before) << name << ": saved";
+        EXPECT_EQ(GlobalController::ReplayCount, 0) << name;
+        EXPECT_EQ(ui->resultWin->Alpha, 0) << name << ": the panel waits 0.5 s";
+        Until(start, 2.5 + 0.2 + 4.0 / 60);
+        EXPECT_EQ(ui->resultWin->Alpha, 1) << name;
+        EXPECT_EQ(ui->resultFail->Alpha, 0) << name;
+        EXPECT_EQ(mediation.mrecs, 0) << name << ": the camera is still moving";
+        Until(start, 2.5 + 0.5 + 6.0 / 60);
+        EXPECT_FLOAT_EQ(rig->GetObject().LocalPosition().y, -2) << name;
+        EXPECT_FLOAT_EQ(rig->GameCamera->OrthographicSize, 3) << name;
+        EXPECT_EQ(mediation.mrecs, 1) << name;
+        Seconds(5);
+        EXPECT_EQ(mediation.mrecs, 1) << name << ": one sequence";
+        EXPECT_EQ(Data().Data.Levels, c.after) << name << ": one sequence";
+    }
+}
+
+TEST_F(StageFlowTest, ALossSavesNothingAndShowsTheFailPanelAfterOneAndAHalfSeconds) {
+    BuildFlow();
+    GlobalController::CurrentLevelIndex = 2;
+    Data().Data.Levels = {1};
+    const std::string before = SavedData();
+    const double start = Now();
+    flow->End(false);
+    flow->End(true);  // ignored: the level is over
+    Until(start, 1.5 - 1.0 / 60);
+    EXPECT_EQ(ui->resultFail->Alpha, 0);
+    Until(start, 1.5 + 0.2 + 4.0 / 60);
+    EXPECT_EQ(ui->resultFail->Alpha, 1);
+    EXPECT_EQ(ui->resultWin->Alpha, 0);
+    Seconds(3);
+    EXPECT_EQ(Data().Data.Levels, std::vector<int>{1});
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 2);
+    EXPECT_EQ(SavedData(), before);
+    EXPECT_EQ(mediation.mrecs, 1) << "after the camera move";
+}
+
+TEST_F(StageFlowTest, WithoutAnEndFramingThePanelIsShownAndTheMrecIsNot) {
+    BuildFlow(0);
+    flow->End(false);
+    Seconds(4);
+    EXPECT_EQ(ui->resultFail->Alpha, 1);
+    EXPECT_EQ(mediation.mrecs, 0);
+    EXPECT_FLOAT_EQ(rig->GetObject().LocalPosition().y, 0);
+}
+
+}  // namespace
