@@ -66,6 +66,7 @@ int RunWindow(const Options& options) {
     }
     engine::gfx::Renderer renderer(window->Handle());
     engine::gfx::WindowEvents events(*window);
+    events.onAudioDeviceRemoved = [&audio](uint32_t device) { audio.DeviceRemoved(device); };
     Drawing drawing(runtime, renderer, true);
     if (options.verbose) {
         const double buffer = 1000.0 * audio.BufferFrames() / engine::AudioSystem::kRate;

@@ -55,9 +55,11 @@ void Mix(benchmark::State& state, int channels, float pitch) {
 void MixerStereo(benchmark::State& state) { Mix(state, 2, 1.0f); }
 void MixerMono(benchmark::State& state) { Mix(state, 1, 1.0f); }
 void MixerStereoPitched(benchmark::State& state) { Mix(state, 2, 1.06f); }
+void MixerMonoPitched(benchmark::State& state) { Mix(state, 1, 1.06f); }
 BENCHMARK(MixerStereo)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 BENCHMARK(MixerMono)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 BENCHMARK(MixerStereoPitched)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerMonoPitched)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 
 // Ten seconds of stereo in each format; the 44.1 kHz one is resampled on load.
 struct DecodeFixture {

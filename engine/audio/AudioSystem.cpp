@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioCore.h"
@@ -12,11 +13,8 @@ namespace engine {
 namespace {
 
 constexpr int kScratchFrames = 4096;
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+constexpr int64_t kRetryNs = 3'000'000'000;   // how often to look for a device while there is none
+constexpr int64_t kStalledNs = 500'000'000;   // a device silent this long is treated as gone
 
 int CheckedBufferFrames(int asked) {
     int frames = 64;
@@ -34,7 +32,12 @@ int LatencyFor(const AudioConfig& config, int bufferFrames) {
 }  // namespace
 
 AudioSystem::AudioSystem(AudioConfig config)
-    : device(config.device), bufferFrames(CheckedBufferFrames(config.bufferFrames)), started(std::chrono::steady_clock::now()) {
+    : device(config.device),
+      wantsDevice(config.device == AudioConfig::Sdl),
+      askedBufferFrames(CheckedBufferFrames(config.bufferFrames)),
+      bufferFrames(askedBufferFrames),
+      wallClockNs(std::move(config.wallClockNs)) {
+    silentSinceNs = WallNs();
     if (config.maxPlayers < 1 || config.maxPlayers > 4096) {
         Log::Warning("audio: " + std::to_string(config.maxPlayers) + " players is out of 1..4096; using 256");
         config.maxPlayers = 256;
@@ -43,30 +46,37 @@ AudioSystem::AudioSystem(AudioConfig config)
         Log::Warning("audio: a command queue of " + std::to_string(config.commandCapacity) + " is out of 256..1048576; using 16384");
         config.commandCapacity = 16384;
     }
-    if (device == AudioConfig::Sdl) {
-        output = std::make_unique<SdlAudioOutput>();
+    scratch.resize(size_t(kScratchFrames) * 2);
+    // Threaded whenever a device may render; the main thread writes directly while there is none.
+    recorder = std::make_unique<AudioRecorder>(wantsDevice);
+    if (wantsDevice) {
+        output = config.makeOutput ? config.makeOutput() : std::make_unique<SdlAudioOutput>();
         // Opened paused: L depends on the buffer the device grants, and the core must exist before the first callback.
         if (output->Open(bufferFrames, &AudioSystem::RenderFromDevice, this)) {
             if (output->BufferFrames() != bufferFrames)
                 Log::Warning("audio: the device took a buffer of " + std::to_string(output->BufferFrames()) + " frames");
             bufferFrames = output->BufferFrames();
             core = std::make_shared<AudioCore>(config.maxPlayers, config.commandCapacity, LatencyFor(config, bufferFrames));
-            recorder = std::make_unique<AudioRecorder>(true);
+            deviceStartNs = WallNs();
             output->Start();
             return;
         }
         Log::Warning("audio: " + output->Error() + "; the game goes on silent");
-        output.reset();
         device = AudioConfig::None;
+        reopenFailing = true;
+        nextTryNs = silentSinceNs + kRetryNs;
     }
     core = std::make_shared<AudioCore>(config.maxPlayers, config.commandCapacity, LatencyFor(config, bufferFrames));
-    recorder = std::make_unique<AudioRecorder>(false);
-    scratch.resize(size_t(kScratchFrames) * 2);
 }
 
 AudioSystem::~AudioSystem() {
     output.reset();  // the callback has stopped once this returns
     recorder->Stop();
+}
+
+int64_t AudioSystem::SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
@@ -83,15 +93,17 @@ void AudioSystem::PublishClock(int64_t first, int frames) {
     clockSeq.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     clockFrame.store(first, std::memory_order_relaxed);
-    clockWallNs.store(NowNs(), std::memory_order_relaxed);
+    clockWallNs.store(WallNs(), std::memory_order_relaxed);
     clockBlock.store(frames, std::memory_order_relaxed);
     clockSeq.store(s + 2, std::memory_order_release);
 }
 
 double AudioSystem::ClockSeconds() const {
     if (device == AudioConfig::Offline) return double(core->GetMixer().FramesRendered()) / kRate;
-    if (device == AudioConfig::None)
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (device == AudioConfig::None) {
+        clockLast = std::max(clockLast, silentBase + double(WallNs() - silentSinceNs) * 1e-9);
+        return clockLast;
+    }
     int64_t frame = 0, wall = 0;
     int block = 0;
     for (;;) {
@@ -106,7 +118,7 @@ double AudioSystem::ClockSeconds() const {
     if (wall < 0) return clockLast;  // no block rendered yet: the clock has not started
     // Between callbacks, interpolate on the wall clock, but never past the block the
     // device already has: the samples stay the master and nothing drifts.
-    const double since = std::clamp(double(NowNs() - wall) * 1e-9, 0.0, double(block) / kRate);
+    const double since = std::clamp(double(WallNs() - wall) * 1e-9, 0.0, double(block) / kRate);
     clockLast = std::max(clockLast, double(frame) / kRate + since);
     return clockLast;
 }
@@ -133,9 +145,67 @@ std::shared_ptr<const AudioClip> AudioSystem::LoadClip(const std::string& path) 
 }
 
 void AudioSystem::Update(double unscaledNow) {
-    if (device == AudioConfig::Sdl) recorder->Drain();
-    else RenderUntil(unscaledNow);
+    if (device == AudioConfig::Sdl) WatchDevice();
+    if (device == AudioConfig::Sdl) {
+        recorder->Drain();
+    } else {
+        RenderUntil(unscaledNow);
+        if (wantsDevice && WallNs() >= nextTryNs) TryReopen();
+    }
     core->Sweep();
+}
+
+void AudioSystem::DeviceRemoved(uint32_t id) {
+    // Only a device that really stopped: an event may arrive late, after a reopen gave the id to a new device.
+    if (device == AudioConfig::Sdl && id != 0 && id == output->Id() && output->Lost()) LoseDevice("was removed");
+}
+
+void AudioSystem::WatchDevice() {
+    if (output->Lost()) return LoseDevice("stopped");
+    // A device that neither plays nor says it stopped would hold the clock forever.
+    const int64_t last = std::max(clockWallNs.load(std::memory_order_relaxed), deviceStartNs);
+    const int64_t limit = std::max(kStalledNs, int64_t(4) * bufferFrames * 1'000'000'000 / kRate);
+    if (WallNs() - last > limit) LoseDevice("has not asked for sound for " + std::to_string((WallNs() - last) / 1'000'000) + " ms");
+}
+
+void AudioSystem::LoseDevice(const std::string& what) {
+    const double now = ClockSeconds();  // the last the device played, before it is let go of
+    Log::Warning("audio: the output device \"" + output->Name() + "\" " + what + "; reopening the default output");
+    output->Close();     // its thread has ended: from here the main thread renders the mix
+    recorder->Drain();   // what it captured goes into the file before anything rendered here
+    device = AudioConfig::None;
+    silentBase = now;
+    silentSinceNs = WallNs();
+    reopenFailing = false;
+    TryReopen();  // usually another device is there at once (headphones out: the speakers)
+}
+
+void AudioSystem::TryReopen() {
+    nextTryNs = WallNs() + kRetryNs;
+    if (!output->Open(askedBufferFrames, &AudioSystem::RenderFromDevice, this)) {
+        if (!reopenFailing)
+            Log::Warning("audio: " + output->Error() + "; silent for now, trying again every " +
+                         std::to_string(kRetryNs / 1'000'000'000) + " s");
+        reopenFailing = true;
+        return;
+    }
+    reopenFailing = false;
+    const int granted = output->BufferFrames();
+    if (granted != bufferFrames) {
+        // L stays: every sound of the run keeps the same delay. A larger buffer may make ticks land late (still in phase).
+        const int latency = core->LatencyFrames();
+        Log::Warning("audio: \"" + output->Name() + "\" took a buffer of " + std::to_string(granted) + " frames (was " +
+                     std::to_string(bufferFrames) + "); the loop latency stays " + std::to_string(latency) + " frames" +
+                     (granted + 800 > latency ? ", so ticks may start late" : ""));
+        bufferFrames = granted;
+    }
+    // Bring the mix up to the clock, so the device starts on the sample the clock has reached.
+    const double now = ClockSeconds();
+    RenderUntil(now);
+    device = AudioConfig::Sdl;
+    deviceStartNs = WallNs();
+    Log::Warning("audio: sound goes on through \"" + output->Name() + "\"");
+    output->Start();
 }
 
 void AudioSystem::RenderUntil(double unscaledNow) {

@@ -22,6 +22,16 @@
 //   None:    silent. The mix still advances on the main thread from Update(now)
 //            (players end, recordings work); ClockSeconds() is the wall clock.
 //
+// A lost device. When the SDL device goes away (the host forwards the window
+// system's removal event to DeviceRemoved; Update also notices a device that
+// SDL reports stopped, or that has not asked for sound for half a second), the
+// system warns naming it, reopens the default output with the same format and
+// buffer size, and the device renders on from the sample the mix had reached.
+// While no device can be opened it runs as None, its clock going on from where
+// the device's stopped, and tries again every few seconds. The clock never runs
+// backwards and holds still only between the loss and the reopen; L stays the
+// same for the whole run.
+//
 //   engine::AudioSystem audio({.device = engine::AudioConfig::Offline});
 //   auto clip = audio.LoadClip("content/music/drums_1.ogg");
 //   auto player = audio.CreatePlayer();
@@ -32,7 +42,6 @@
 // Main thread only, except where a device's own thread is said to run.
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,13 +51,13 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioPlayer.h"
 
 namespace engine {
 
 class AudioCore;
 class AudioRecorder;
-class SdlAudioOutput;
 
 struct AudioConfig {
     enum Device { Offline, Sdl, None };
@@ -57,6 +66,9 @@ struct AudioConfig {
     int latencyFrames = -1;     // L; -1: bufferFrames + 1280 (a 60 Hz frame and 10 ms), at most 2400 (50 ms)
     int maxPlayers = 256;       // size of the voice pool
     int commandCapacity = 16384;
+    // Tests script the device and the wall clock; empty: the SDL device and the steady clock.
+    std::function<std::unique_ptr<AudioOutput>()> makeOutput = nullptr;
+    std::function<int64_t()> wallClockNs = nullptr;  // called on the device's thread too
 };
 
 struct AudioStats {
@@ -93,7 +105,7 @@ public:
     // The unscaled engine time the audio follows (see the header comment).
     double ClockSeconds() const;
     int LatencyFrames() const;
-    AudioConfig::Device Device() const { return device; }  // the one in use after any fallback
+    AudioConfig::Device Device() const { return device; }  // the one in use: None while a lost device is away
     int BufferFrames() const { return bufferFrames; }
     AudioStats Stats() const;
 
@@ -106,20 +118,37 @@ public:
     // Offline and None only; runs on the rendering thread.
     void SetTap(Tap tap);
 
+    // The window system says output device `id` went away; a device other than ours is ignored.
+    void DeviceRemoved(uint32_t id);
+
 private:
     static void RenderFromDevice(void* self, float* stereo, int frames);
     void PublishClock(int64_t first, int frames);
+    int64_t WallNs() const { return wallClockNs ? wallClockNs() : SteadyNs(); }
+    static int64_t SteadyNs();
+    void WatchDevice();
+    void LoseDevice(const std::string& what);
+    void TryReopen();
 
     AudioConfig::Device device;
+    const bool wantsDevice;      // configured for SDL: keeps trying to get one
+    const int askedBufferFrames;
     int bufferFrames;
+    std::function<int64_t()> wallClockNs;
     std::shared_ptr<AudioCore> core;
     std::unique_ptr<AudioRecorder> recorder;
-    std::unique_ptr<SdlAudioOutput> output;
+    std::unique_ptr<AudioOutput> output;
     std::mutex clipsMutex;
     std::unordered_map<std::string, std::weak_ptr<const AudioClip>> clips;
-    std::vector<float> scratch;  // offline rendering
+    std::vector<float> scratch;  // rendering on the main thread
     Tap tap;
-    std::chrono::steady_clock::time_point started;
+
+    // None: the clock runs on wall time from silentBase, reached at silentSinceNs.
+    double silentBase = 0.0;
+    int64_t silentSinceNs = 0;
+    int64_t deviceStartNs = 0;   // when the device in use was started
+    int64_t nextTryNs = 0;       // None, wanting a device: when to try opening one again
+    bool reopenFailing = false;  // said once per run of failures
 
     // Device clock, written by the audio thread (a sequence lock: the writer never waits).
     std::atomic<uint32_t> clockSeq{0};

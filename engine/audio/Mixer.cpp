@@ -12,6 +12,22 @@ namespace {
 static_assert(std::atomic<double>::is_always_lock_free, "voice positions are published without locks");
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the frame count is published without locks");
 
+// Voice positions and pitches in fixed point: whole frames in the high 32 bits, the fraction in the low 32.
+constexpr int kFractionBits = 32;
+constexpr uint64_t kOneFrame = uint64_t(1) << kFractionBits;
+constexpr uint64_t kFractionMask = kOneFrame - 1;
+constexpr double kFixedOne = double(kOneFrame);
+constexpr double kMaxPitch = 1024.0;
+__extension__ typedef unsigned __int128 Uint128;  // lateness x pitch, which may pass 64 bits
+
+static_assert(AudioClip::kMaxFrames < (int64_t(1) << 30),
+              "whole frames fit an int lane, and a position plus a block at the top pitch fits 64 bits");
+
+inline uint64_t ToFixed(double frames) { return uint64_t(std::llround(frames * kFixedOne)); }
+inline int64_t Whole(uint64_t pos) { return int64_t(pos >> kFractionBits); }
+// The fraction's top 31 bits fit a signed lane, which is what the vector conversion takes.
+inline float Fraction(uint64_t pos) { return float(int32_t(uint32_t(pos & kFractionMask) >> 1)) * 0x1p-31f; }
+
 // Four floats at a time with the compiler's vector types: -O2 does not vectorise
 // loops of unknown length, and these loops are the whole cost of the mix.
 typedef float Float4 __attribute__((vector_size(16)));
@@ -51,29 +67,71 @@ void AddMono(float* __restrict out, const float* __restrict in, int frames, floa
     }
 }
 
-// Linear interpolation where frame i + 1 exists for every frame read.
-// Positions are start + j * pitch rather than a running sum: no chain from frame to frame.
-double InterpolateStereo(float* __restrict out, const float* __restrict d, double start, double pitch, int n, float volume) {
-    for (int j = 0; j < n; ++j) {
-        const double pos = start + double(j) * pitch;
-        const int64_t i = int64_t(pos);
-        const float f = float(pos - double(i));
-        const float* s = d + 2 * i;
+// Pitched voices, four frames at a time.
+typedef float Float2 __attribute__((vector_size(8)));
+typedef int64_t Int64x2 __attribute__((vector_size(16)));
+typedef uint32_t Uint4 __attribute__((vector_size(16)));
+
+inline Float4 Load2x2(const float* a, const float* b) {
+    Float2 x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return __builtin_shufflevector(x, y, 0, 1, 2, 3);
+}
+
+// Four positions, split into whole frames and fractions as Whole and Fraction do.
+struct Lanes {
+    Int4 i;
+    Float4 f;
+};
+inline Lanes Split(Int64x2 p01, Int64x2 p23) {
+    const Int4 a = (Int4)p01, b = (Int4)p23;  // same bits; little-endian, so low half first
+    const Uint4 low = (Uint4)__builtin_shuffle(a, b, Int4{0, 2, 4, 6});
+    return {__builtin_shuffle(a, b, Int4{1, 3, 5, 7}), __builtin_convertvector(Int4(low >> 1), Float4) * 0x1p-31f};
+}
+
+// Linear interpolation where frame i + 1 exists for every frame read. Frame j is at pos + j * step,
+// exactly: the sums are of whole numbers, so nothing drifts however long the run.
+void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
+    int j = 0;
+    Int64x2 p01 = {int64_t(pos), int64_t(pos + step)}, p23 = p01 + int64_t(2 * step);
+    const int64_t step4 = int64_t(4 * step);
+    for (; j + 4 <= n; j += 4, p01 += step4, p23 += step4) {
+        const Lanes s = Split(p01, p23);
+        // Each frame's two neighbours are four adjacent floats: L0 R0 L1 R1.
+        const Float4 a = Load4(d + 2 * int64_t(s.i[0])), b = Load4(d + 2 * int64_t(s.i[1]));
+        const Float4 c = Load4(d + 2 * int64_t(s.i[2])), e = Load4(d + 2 * int64_t(s.i[3]));
+        const Float4 lo01 = __builtin_shuffle(a, b, Int4{0, 1, 4, 5}), hi01 = __builtin_shuffle(a, b, Int4{2, 3, 6, 7});
+        const Float4 lo23 = __builtin_shuffle(c, e, Int4{0, 1, 4, 5}), hi23 = __builtin_shuffle(c, e, Int4{2, 3, 6, 7});
+        const Float4 f01 = __builtin_shuffle(s.f, Int4{0, 0, 1, 1}), f23 = __builtin_shuffle(s.f, Int4{2, 2, 3, 3});
+        Store4(out + 2 * j, Load4(out + 2 * j) + (lo01 + (hi01 - lo01) * f01) * volume);
+        Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + (lo23 + (hi23 - lo23) * f23) * volume);
+    }
+    for (pos += uint64_t(j) * step; j < n; ++j, pos += step) {
+        const float* s = d + 2 * Whole(pos);
+        const float f = Fraction(pos);
         out[2 * j] += (s[0] + (s[2] - s[0]) * f) * volume;
         out[2 * j + 1] += (s[1] + (s[3] - s[1]) * f) * volume;
     }
-    return start + double(n) * pitch;
 }
-double InterpolateMono(float* __restrict out, const float* __restrict d, double start, double pitch, int n, float volume) {
-    for (int j = 0; j < n; ++j) {
-        const double pos = start + double(j) * pitch;
-        const int64_t i = int64_t(pos);
-        const float f = float(pos - double(i));
-        const float x = (d[i] + (d[i + 1] - d[i]) * f) * volume;
+void InterpolateMono(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
+    int j = 0;
+    Int64x2 p01 = {int64_t(pos), int64_t(pos + step)}, p23 = p01 + int64_t(2 * step);
+    const int64_t step4 = int64_t(4 * step);
+    for (; j + 4 <= n; j += 4, p01 += step4, p23 += step4) {
+        const Lanes s = Split(p01, p23);
+        const Float4 ab = Load2x2(d + s.i[0], d + s.i[1]), ce = Load2x2(d + s.i[2], d + s.i[3]);
+        const Float4 lo = __builtin_shuffle(ab, ce, Int4{0, 2, 4, 6}), hi = __builtin_shuffle(ab, ce, Int4{1, 3, 5, 7});
+        const Float4 x = (lo + (hi - lo) * s.f) * volume;
+        Store4(out + 2 * j, Load4(out + 2 * j) + __builtin_shuffle(x, Int4{0, 0, 1, 1}));
+        Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shuffle(x, Int4{2, 2, 3, 3}));
+    }
+    for (pos += uint64_t(j) * step; j < n; ++j, pos += step) {
+        const float* s = d + Whole(pos);
+        const float x = (s[0] + (s[1] - s[0]) * Fraction(pos)) * volume;
         out[2 * j] += x;
         out[2 * j + 1] += x;
     }
-    return start + double(n) * pitch;
 }
 
 // The limiter: only what would pass full scale is touched.
@@ -113,15 +171,19 @@ void Mixer::Drain(int64_t now) {
     }
 }
 
-void Mixer::Advance(Voice& v, double outputFrames) {
+void Mixer::Advance(Voice& v, int64_t outputFrames) {
     if (v.state != VoicePlayState::Playing) return;
-    v.position += outputFrames * double(v.pitch);
-    if (v.position < double(v.frames)) return;
+    const uint64_t end = uint64_t(v.frames) << kFractionBits;
+    const Uint128 to = Uint128(v.position) + Uint128(uint64_t(outputFrames)) * v.step;
+    if (to < end) {
+        v.position = uint64_t(to);
+        return;
+    }
     if (v.loop && v.frames > 0) {
-        v.position = std::fmod(v.position, double(v.frames));
+        v.position = uint64_t(to % end);
     } else {
         v.state = VoicePlayState::Stopped;
-        v.position = 0.0;
+        v.position = 0;
         activeDirty = true;
     }
     v.changed = true;
@@ -131,7 +193,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
     if (c.voice >= voices.size()) return;
     Voice& v = voices[c.voice];
     const VoicePlayState before = v.state;
-    const double late = (c.timed && c.sample < now) ? double(now - c.sample) : 0.0;
+    const int64_t late = (c.timed && c.sample != AudioCommand::kImmediate && c.sample < now) ? now - c.sample : 0;
     switch (c.kind) {
         case AudioCommand::Kind::SetClip:
             if (c.clip == v.clip) break;
@@ -140,20 +202,24 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             v.frames = c.clip ? c.clip->Frames() : 0;
             v.channels = c.clip ? c.clip->Channels() : 1;
             v.state = VoicePlayState::Stopped;  // a new clip stops the player, as on the main side
-            v.position = 0.0;
+            v.position = 0;
             break;
         case AudioCommand::Kind::SetVolume: v.volume = float(c.value); break;
-        case AudioCommand::Kind::SetPitch: v.pitch = float(c.value); break;
+        case AudioCommand::Kind::SetPitch:
+            // A float pitch, as the player holds it; never backwards. Every float pitch from 1/512 up is
+            // exact in fixed point; slower ones round to the nearest 2^-32 frame per output frame.
+            v.step = c.value > 0.0 ? ToFixed(double(float(std::min(c.value, kMaxPitch)))) : 0;
+            break;
         case AudioCommand::Kind::SetLoop: v.loop = c.flag; break;
         case AudioCommand::Kind::SetMute: v.mute = c.flag; break;
         case AudioCommand::Kind::Play:
-            v.position = 0.0;
+            v.position = 0;
             v.state = v.frames > 0 ? VoicePlayState::Playing : VoicePlayState::Stopped;
             Advance(v, late);
             break;
         case AudioCommand::Kind::Stop:
             v.state = VoicePlayState::Stopped;
-            v.position = 0.0;
+            v.position = 0;
             break;
         case AudioCommand::Kind::Pause:
             if (v.state == VoicePlayState::Playing) v.state = VoicePlayState::Paused;
@@ -164,7 +230,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             Advance(v, late);
             break;
         case AudioCommand::Kind::SetPosition:
-            v.position = std::clamp(c.value, 0.0, double(v.frames));
+            v.position = c.value > 0.0 ? ToFixed(std::min(c.value, double(v.frames))) : 0;
             Advance(v, late);  // also ends a non-looping voice set to its very end
             break;
         case AudioCommand::Kind::Release: v = Voice{}; break;
@@ -177,13 +243,13 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
 void Mixer::MixVoice(Voice& v, float* out, int n) {
     const int64_t F = v.frames;
     if (v.mute) {
-        Advance(v, double(n));  // a muted voice keeps its place
+        Advance(v, n);  // a muted voice keeps its place
         v.changed = true;
         return;
     }
     const float volume = v.volume;
-    if (v.pitch == 1.0f && v.position == std::floor(v.position)) {
-        int64_t i = int64_t(v.position);
+    if (v.step == kOneFrame && (v.position & kFractionMask) == 0) {
+        int64_t i = Whole(v.position);
         while (n > 0) {
             const int k = int(std::min<int64_t>(n, F - i));
             if (v.channels == 2) AddStereo(out, v.data + 2 * i, k, volume);
@@ -200,54 +266,56 @@ void Mixer::MixVoice(Voice& v, float* out, int n) {
             }
             i = 0;
         }
-        v.position = double(i);
+        v.position = uint64_t(i) << kFractionBits;
         v.changed = true;
         return;
     }
     // Any other pitch or a fractional start: linear interpolation between neighbouring frames.
     const float* d = v.data;
-    const double pitch = double(v.pitch);
-    double pos = v.position;
-    for (int j = 0; j < n; ++j) {
-        // Most frames have both neighbours inside the clip: take them in runs without checks,
-        // keeping two steps of margin against the rounding of the running position.
-        if (pos < double(F - 1)) {
-            const double room = double(F - 1) - pos;
-            const double fit = pitch > 0.0 ? std::floor(room / pitch) - 1.0 : double(n);
-            const int run = int(std::min(double(n - j), fit));
-            if (run > 0) {
-                pos = v.channels == 2 ? InterpolateStereo(out + 2 * j, d, pos, pitch, run, volume)
-                                      : InterpolateMono(out + 2 * j, d, pos, pitch, run, volume);
-                j += run - 1;
-                continue;
-            }
+    const uint64_t step = v.step;
+    const uint64_t last = uint64_t(F - 1) << kFractionBits, end = uint64_t(F) << kFractionBits;
+    uint64_t pos = v.position;
+    int j = 0;
+    while (j < n) {
+        if (pos < last) {
+            // Every frame before the last has both neighbours inside the clip: one run, no checks.
+            const uint64_t fit = step == 0 ? uint64_t(n) : (last - pos + step - 1) / step;
+            const int run = int(std::min<uint64_t>(uint64_t(n - j), fit));
+            if (v.channels == 2) InterpolateStereo(out + 2 * j, d, pos, step, run, volume);
+            else InterpolateMono(out + 2 * j, d, pos, step, run, volume);
+            pos += uint64_t(run) * step;
+            j += run;
+            continue;
         }
-        if (pos >= double(F)) {
+        if (pos >= end) {
             if (!v.loop) {
                 v.state = VoicePlayState::Stopped;
                 activeDirty = true;
-                pos = 0.0;
+                pos = 0;
                 break;
             }
-            pos = std::fmod(pos, double(F));
+            pos %= end;  // the pass that wraps goes on from the clip's start, in phase
+            continue;
         }
-        const int64_t i = int64_t(pos);
-        const float f = float(pos - double(i));
-        const int64_t next = i + 1 < F ? i + 1 : (v.loop ? 0 : -1);
+        // The last frame: its right neighbour is the loop's first frame, or silence.
+        const int64_t i = Whole(pos);
+        const float f = Fraction(pos);
         if (v.channels == 2) {
             const float l0 = d[2 * i], r0 = d[2 * i + 1];
-            const float l1 = next >= 0 ? d[2 * next] : 0.0f, r1 = next >= 0 ? d[2 * next + 1] : 0.0f;
+            const float l1 = v.loop ? d[0] : 0.0f, r1 = v.loop ? d[1] : 0.0f;
             out[2 * j] += (l0 + (l1 - l0) * f) * volume;
             out[2 * j + 1] += (r0 + (r1 - r0) * f) * volume;
         } else {
-            const float s0 = d[i], s1 = next >= 0 ? d[next] : 0.0f;
+            const float s0 = d[i], s1 = v.loop ? d[0] : 0.0f;
             const float x = (s0 + (s1 - s0) * f) * volume;
             out[2 * j] += x;
             out[2 * j + 1] += x;
         }
-        pos += pitch;
+        pos += step;
+        ++j;
     }
     v.position = pos;
+    Advance(v, 0);  // a block that ends just past the clip's end wraps or stops it now
     v.changed = true;
 }
 
@@ -264,7 +332,7 @@ void Mixer::Publish() {
         if (!v.changed) continue;
         VoiceState& p = published[i];
         p.state.store(v.state, std::memory_order_relaxed);
-        p.position.store(v.position, std::memory_order_relaxed);
+        p.position.store(double(v.position) / kFixedOne, std::memory_order_relaxed);
         p.appliedSeq.store(v.appliedSeq, std::memory_order_release);  // last: a reader that sees it sees the rest
         v.changed = false;
     }

@@ -12,7 +12,8 @@
 // timed one is then made up for: a voice it starts or moves is advanced by the
 // lateness, so it plays in phase with what started on time.
 //
-// The bus is a plain sum of voice x volume (a mono clip feeds both channels at
+// A pitched voice reads its clip by linear interpolation between neighbouring
+// frames. The bus is a plain sum of voice x volume (a mono clip feeds both channels at
 // full level). The only limiting is a clamp to full scale, so a sample within
 // [-1, 1] leaves the mixer untouched.
 //
@@ -74,14 +75,16 @@ public:
     void Render(float* out, int frames);
 
 private:
+    // A voice's place in its clip is a whole number of 2^-32 frames: sums of them are exact, so a
+    // voice at pitch p is at exactly start + j * p after j output frames, however long it plays.
     struct Voice {
         const AudioClip* clip = nullptr;
         const float* data = nullptr;
         int64_t frames = 0;
         int channels = 1;
-        double position = 0.0;  // clip frames
+        uint64_t position = 0;  // clip frames, fixed point
+        uint64_t step = uint64_t(1) << 32;  // the pitch: clip frames per output frame, fixed point
         float volume = 1.0f;
-        float pitch = 1.0f;
         bool loop = false;
         bool mute = false;
         VoicePlayState state = VoicePlayState::Stopped;
@@ -95,7 +98,7 @@ private:
 
     void Drain(int64_t now);
     void Apply(const AudioCommand& c, int64_t now);
-    void Advance(Voice& v, double outputFrames);
+    void Advance(Voice& v, int64_t outputFrames);
     void MixVoice(Voice& v, float* out, int frames);
     void RebuildActive();
     void Publish();

@@ -13,6 +13,7 @@ bool SdlAudioOutput::Open(int frames, RenderFn fn, void* u) {
         return false;
     }
     subsystem = true;
+    name = "default output";
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -29,12 +30,20 @@ bool SdlAudioOutput::Open(int frames, RenderFn fn, void* u) {
         return false;
     }
     bufferFrames = have.samples;
+    // The name of what "default" is right now, where the backend can tell (SDL 2.24 on).
+    char* found = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&found, &spec, 0) == 0 && found) name = found;
+    SDL_free(found);
     return true;
 }
 
 void SdlAudioOutput::Start() {
     if (device != 0) SDL_PauseAudioDevice(device, 0);
 }
+
+// SDL stops calling back once it notices the device is gone, and marks it stopped.
+bool SdlAudioOutput::Lost() const { return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
 
 void SdlAudioOutput::Close() {
     if (device != 0) SDL_CloseAudioDevice(device);  // waits for a running callback

@@ -4,7 +4,8 @@
 // for every buffer the device wants. Opening fails cleanly (false, with the
 // reason in Error()) when there is no usable device; the caller then goes on
 // silent. SDL converts to whatever the hardware takes, so the render function
-// always sees 48 kHz stereo float.
+// always sees 48 kHz stereo float. Each Open starts SDL's audio afresh, so a
+// reopen after a loss finds whatever device is now the default.
 //
 //   SdlAudioOutput out;
 //   if (!out.Open(512, &RenderInto, this)) Log::Warning(out.Error());
@@ -15,23 +16,26 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/audio/AudioOutput.h"
+
 namespace engine {
 
-class SdlAudioOutput {
+class SdlAudioOutput final : public AudioOutput {
 public:
-    using RenderFn = void (*)(void* user, float* stereo, int frames);
-
     SdlAudioOutput() = default;
-    ~SdlAudioOutput() { Close(); }
+    ~SdlAudioOutput() override { Close(); }
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    bool Open(int bufferFrames, RenderFn render, void* user);  // opened paused
-    void Start();                                               // the callback begins to run
-    void Close();
+    bool Open(int bufferFrames, RenderFn render, void* user) override;  // opened paused
+    void Start() override;                                               // the callback begins to run
+    void Close() override;
+    bool Lost() const override;
+    uint32_t Id() const override { return device; }
     bool IsOpen() const { return device != 0; }
-    int BufferFrames() const { return bufferFrames; }  // what the device granted
-    const std::string& Error() const { return error; }
+    int BufferFrames() const override { return bufferFrames; }
+    const std::string& Name() const override { return name; }
+    const std::string& Error() const override { return error; }
 
 private:
     static void Callback(void* self, uint8_t* stream, int bytes);
@@ -41,6 +45,7 @@ private:
     int bufferFrames = 0;
     RenderFn render = nullptr;
     void* user = nullptr;
+    std::string name = "default output";
     std::string error;
 };
 

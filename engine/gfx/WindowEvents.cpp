@@ -59,6 +59,9 @@ bool WindowEvents::Poll(Engine& engine) {
                     if (!name.empty()) input.PushKey(name);
                 }
                 break;
+            case SDL_AUDIODEVICEREMOVED:
+                if (!e.adevice.iscapture && onAudioDeviceRemoved) onAudioDeviceRemoved(e.adevice.which);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (!paused) engine.NotifyPause(paused = true);

@@ -1,10 +1,15 @@
 // WindowEvents: turns the window system's events into engine input: mouse and
 // touch as the pointer (in drawable pixels), key presses by lower-case name,
-// focus changes as application pause and resume, and the close request.
+// focus changes as application pause and resume, and the close request. The
+// removal of an output audio device goes to onAudioDeviceRemoved, for the host
+// to hand to its audio system.
 //
 //   engine::gfx::WindowEvents events(*window);
 //   while (!events.Poll(engine)) { engine.Step(); ... }
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/Window.h"
 
@@ -15,6 +20,7 @@ public:
     explicit WindowEvents(Window& window) : window(&window) {}
     // Feeds this frame's events to the engine; true once the window was asked to close.
     bool Poll(Engine& engine);
+    std::function<void(uint32_t device)> onAudioDeviceRemoved;  // the window system's id of the device
 
 private:
     Vec2 ToPixels(float x, float y) const;

@@ -125,6 +125,177 @@ TEST(AudioSystemTest, SdlDeviceOpensWithTheDummyDriver) {
     EXPECT_GE(audio.ClockSeconds(), a);
 }
 
+// A device the test plays the part of: it calls back only when pumped, and goes
+// away or refuses to open when told to.
+struct FakeDevice {
+    bool available = true;  // Open succeeds
+    bool lost = false;
+    int grant = 0;          // the buffer granted; 0: what was asked
+    int attempts = 0;       // calls to Open
+    uint32_t id = 0;        // of the open device; 0 when closed
+    bool started = false;
+    int buffer = 0;
+    engine::AudioOutput::RenderFn render = nullptr;
+    void* user = nullptr;
+    std::vector<float> left;  // everything the devices played
+
+    // One buffer, as the device's thread would ask for it.
+    void Pump() {
+        if (!started || lost) return;
+        std::vector<float> block(2 * size_t(buffer));
+        render(user, block.data(), buffer);
+        for (int i = 0; i < buffer; ++i) left.push_back(block[size_t(2 * i)]);
+    }
+};
+
+class FakeOutput : public engine::AudioOutput {
+public:
+    explicit FakeOutput(FakeDevice& d) : dev(d) {}
+    bool Open(int frames, RenderFn r, void* u) override {
+        Close();
+        ++dev.attempts;
+        if (!dev.available) return false;
+        dev.id = 100 + uint32_t(dev.attempts);
+        dev.lost = false;
+        dev.buffer = dev.grant ? dev.grant : frames;
+        dev.render = r;
+        dev.user = u;
+        return true;
+    }
+    void Start() override { dev.started = true; }
+    void Close() override { dev.started = false, dev.id = 0; }
+    bool Lost() const override { return dev.id != 0 && dev.lost; }
+    uint32_t Id() const override { return dev.id; }
+    int BufferFrames() const override { return dev.buffer; }
+    const std::string& Name() const override { return name; }
+    const std::string& Error() const override { return error; }
+
+private:
+    FakeDevice& dev;
+    std::string name = "Fake speakers", error = "no device here";
+};
+
+std::string Joined(const engine::LogCapture& log) {
+    std::string all;
+    for (const engine::LogLine& line : log.Lines()) all += line.text + "\n";
+    return all;
+}
+
+struct DeviceRig {
+    FakeDevice dev;
+    int64_t now = 5'000'000'000;  // wall clock, ns
+    engine::AudioSystem audio{{.device = engine::AudioConfig::Sdl,
+                               .bufferFrames = 512,
+                               .makeOutput = [this] { return std::make_unique<FakeOutput>(dev); },
+                               .wallClockNs = [this] { return now; }}};
+    std::shared_ptr<engine::AudioPlayer> player = audio.CreatePlayer();
+    DeviceRig() {
+        player->SetClip(audiotest::MonoClip(1000, Ramp));
+        player->SetLoop(true);
+        player->Play();
+    }
+    void Wait(double seconds) { now += std::llround(seconds * 1e9); }
+    void Frame() { audio.Update(audio.ClockSeconds()); }  // as the window host ends a frame
+};
+
+TEST(AudioDeviceTest, LostDeviceIsReopenedAndPlaysOnFromTheSameSample) {
+    for (const bool byEvent : {true, false}) {
+        DeviceRig rig;
+        ASSERT_EQ(rig.audio.Device(), engine::AudioConfig::Sdl);
+        const int latency = rig.audio.LatencyFrames();
+        for (int k = 0; k < 3; ++k, rig.Wait(0.010)) rig.dev.Pump();
+        EXPECT_NEAR(rig.audio.ClockSeconds(), 1024.0 / 48000 + 0.010, 1e-12);
+        // The device goes; 25 ms pass before anyone notices. The clock holds at the end of what it was given.
+        rig.dev.lost = true;
+        rig.Wait(0.025);
+        const double held = rig.audio.ClockSeconds();
+        EXPECT_NEAR(held, 1536.0 / 48000, 1e-12);
+
+        rig.dev.grant = 1024;
+        engine::LogCapture log;
+        rig.audio.DeviceRemoved(rig.dev.id + 1);  // someone else's
+        EXPECT_EQ(rig.dev.attempts, 1);
+        if (byEvent) rig.audio.DeviceRemoved(rig.dev.id);
+        else rig.Frame();
+        EXPECT_EQ(rig.dev.attempts, 2);
+        EXPECT_EQ(rig.audio.Device(), engine::AudioConfig::Sdl);
+        EXPECT_TRUE(log.Contains("\"Fake speakers\"")) << Joined(log);
+        EXPECT_TRUE(log.Contains("took a buffer of 1024 frames")) << Joined(log);
+        EXPECT_EQ(rig.audio.LatencyFrames(), latency);
+        EXPECT_EQ(rig.audio.BufferFrames(), 1024);
+        EXPECT_EQ(rig.audio.ClockSeconds(), held);
+
+        // The new device goes on from the next sample, and the clock from where it held.
+        rig.Wait(0.003);
+        rig.dev.Pump();
+        EXPECT_EQ(rig.audio.Stats().framesRendered, 1536 + 1024);
+        rig.Wait(0.004);
+        EXPECT_NEAR(rig.audio.ClockSeconds(), held + 0.004, 1e-12);
+        ASSERT_EQ(rig.dev.left.size(), 2560u);
+        for (size_t i = 0; i < rig.dev.left.size(); ++i) ASSERT_EQ(rig.dev.left[i], Ramp(int64_t(i) % 1000)) << i;
+    }
+}
+
+TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
+    TempDir dir;
+    DeviceRig rig;
+    ASSERT_TRUE(rig.audio.StartRecording(dir.File("take.wav")));
+    rig.dev.Pump();
+    rig.Wait(0.010);
+    rig.dev.Pump();
+    // A late call after 0.4 s is not given up on; then the device hangs without a word,
+    // and no other can be opened.
+    rig.Wait(0.400);
+    rig.Frame();
+    rig.dev.Pump();
+    EXPECT_EQ(rig.audio.Device(), engine::AudioConfig::Sdl);
+    rig.dev.available = false;
+    rig.Wait(0.600);
+    const double held = rig.audio.ClockSeconds();
+    EXPECT_NEAR(held, 1536.0 / 48000, 1e-12);
+    engine::LogCapture log;
+    rig.Frame();
+    EXPECT_EQ(rig.audio.Device(), engine::AudioConfig::None);
+    EXPECT_TRUE(log.Contains("\"Fake speakers\" has not asked for sound")) << Joined(log);
+    EXPECT_TRUE(log.Contains("silent for now")) << Joined(log);
+    EXPECT_EQ(rig.audio.ClockSeconds(), held);
+
+    // Silent: the clock follows the wall clock, and the mix is rendered here in step with it.
+    rig.Wait(1.0);
+    const double t = rig.audio.ClockSeconds();
+    EXPECT_NEAR(t, held + 1.0, 1e-9);
+    rig.audio.Update(t);
+    EXPECT_EQ(rig.audio.Stats().framesRendered, std::llround(t * 48000));
+    EXPECT_TRUE(rig.player->IsPlaying());
+    rig.Wait(1.5);
+    rig.Frame();
+    EXPECT_EQ(rig.dev.attempts, 2);  // the next try comes 3 s after the last
+
+    rig.dev.available = true;
+    rig.Wait(1.0);
+    rig.Frame();
+    EXPECT_EQ(rig.dev.attempts, 3);
+    ASSERT_EQ(rig.audio.Device(), engine::AudioConfig::Sdl);
+    EXPECT_TRUE(log.Contains("sound goes on through \"Fake speakers\"")) << Joined(log);
+    const double back = rig.audio.ClockSeconds();
+    EXPECT_NEAR(back, held + 3.5, 1e-9);
+    // The device starts on the sample the clock has reached, the loop still in phase with it.
+    const int64_t first = rig.audio.Stats().framesRendered;
+    EXPECT_EQ(first, std::llround(back * 48000));
+    rig.dev.left.clear();
+    rig.dev.Pump();
+    EXPECT_EQ(rig.dev.left[0], Ramp(first % 1000));
+    rig.Wait(0.005);
+    EXPECT_NEAR(rig.audio.ClockSeconds(), double(first) / 48000 + 0.005, 1e-12);
+
+    // The recording runs through it all, the silent stretch in its place.
+    rig.audio.StopRecording();
+    SF_INFO info;
+    const auto take = audiotest::ReadSound(dir.File("take.wav"), info);
+    ASSERT_EQ(info.frames, first + 512);
+    for (int64_t i = 0; i < info.frames; ++i) ASSERT_EQ(take[size_t(2 * i)], Ramp(i % 1000)) << i;
+}
+
 TEST(AudioRecorderTest, ThreadedBlocksReachTheFileAndStaleOnesDoNot) {
     TempDir dir;
     engine::AudioRecorder recorder(true);
