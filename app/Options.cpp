@@ -37,17 +37,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string start;
     cli.add_option("--start", start, "Open this screen set first instead of the splash (e.g. Sandbox)")->option_text("NAME");
     cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
-    cli.add_option("--script", script, "Read automation commands from FILE instead of standard input")->option_text("FILE");
-    cli.add_option("--data-dir", dataDir, "Keep preferences and logs in DIR (default $XDG_DATA_HOME/quiv)")->option_text("DIR");
-    cli.add_option("--content-dir", contentDir, "Load content from DIR instead of the built-in folder")->option_text("DIR");
+    cli.add_option("--script", script, "Read automation commands from FILE instead of standard input (implies --headless without --automation)")->option_text("FILE");
+    cli.add_option("--data-dir", dataDir, "Keep prefs.json and quiv.log in DIR (default $XDG_DATA_HOME/quiv, else ~/.local/share/quiv)")->option_text("DIR");
+    cli.add_option("--content-dir", contentDir, "Load content from DIR instead of the content/ folder the build was configured with")->option_text("DIR");
     cli.add_option("--seed", seed, "Seed the random source for a repeatable run")->option_text("N");
-    cli.add_flag("--for-testing", o.forTesting, "Developer switch: no ads, every reward granted, everything unlocked");
+    cli.add_flag("--for-testing", o.forTesting, "Developer switch: no ads, every reward granted, everything unlocked, a 0.1 s splash");
     cli.add_option("--region", region, "Two-letter region code instead of the one of the locale")->option_text("CC");
     cli.add_option("--screen", screen, "Headless screen size in pixels (default 1080x1920)")->option_text("WxH");
-    cli.add_flag("--verbose", o.verbose, "Also print information lines of the log");
+    cli.add_flag("--verbose", o.verbose, "Also print information lines of the log on standard error");
     std::string record;
     cli.add_option("--record", record, "Record the master mix into FILE.wav from the first frame")->option_text("FILE.wav");
-    cli.add_option("--audio-buffer", o.audioBuffer, "Audio device buffer in frames: a power of two from 64 to 8192 (default 512)")
+    cli.add_option("--audio-buffer", o.audioBuffer, "Audio device buffer in frames: a power of two from 64 to 8192 (default 512); the loop latency follows it")
         ->option_text("N");
     try {
         cli.parse(argc, argv);

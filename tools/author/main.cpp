@@ -26,8 +26,8 @@ void AddMix(CLI::App& app, int& result) {
     };
     auto args = std::make_shared<Args>();
     CLI::App* mix = app.add_subcommand("mix", "Mix clips aligned at sample 0 into one WAV file (48 kHz stereo float)");
-    mix->add_option("--out", args->out, "The WAV file to write")->required();
-    mix->add_option("inputs", args->inputs, "Clips to mix (WAV, FLAC, Ogg Vorbis)")->required();
+    mix->add_option("--out", args->out, "The WAV file to write, as long as the longest clip")->required()->option_text("FILE.wav REQUIRED");
+    mix->add_option("inputs", args->inputs, "Clips to mix (WAV, FLAC, Ogg Vorbis; any rate, resampled to 48 kHz)")->required();
     mix->callback([args, &result] { result = author::RunMix(args->inputs, args->out); });
 }
 
@@ -38,8 +38,11 @@ struct CatalogueOptions {
 };
 
 void AddCatalogueOptions(CLI::App* command, CatalogueOptions& options) {
-    command->add_option("--catalogue", options.catalogue, "The catalogue file (default: catalogue.json of the content folder)");
-    command->add_option("--content-dir", options.contentDir, "The content folder the catalogue's paths are in (default: the build's)");
+    command->add_option("--catalogue", options.catalogue, "The catalogue file (default: catalogue.json of the content folder)")
+        ->option_text("FILE");
+    command->add_option("--content-dir", options.contentDir,
+                        "The content folder the catalogue's paths are in (default: the build's; its generated/ is searched too)")
+        ->option_text("DIR");
 }
 
 // False (the reason logged) when the content folder given cannot be used.
@@ -58,13 +61,18 @@ void AddFill(CLI::App& app, int& result) {
     CLI::App* fill = app.add_subcommand(
         "fill", "Fill a theme's beats from lists of files (content paths, comma-separated); a list not given is left as it is");
     AddCatalogueOptions(fill, args->where);
-    fill->add_option("--theme", args->theme, "Theme index (an index past the end appends themes) or name")->required();
-    CLI::Option* verse = fill->add_option("--verse", args->verse, "Verse slot the clips go into, from 0; later verses are dropped");
-    CLI::Option* clips = fill->add_option("--clips", args->clips, "One clip per beat; their number is the theme's beat count")->delimiter(',');
-    CLI::Option* icons = fill->add_option("--icons", args->icons, "Tile icons (IconOn), one per beat")->delimiter(',');
-    CLI::Option* idle = fill->add_option("--idle", args->idle, "Performer idle images, one per beat")->delimiter(',');
-    CLI::Option* inactive = fill->add_option("--inactive", args->inactive, "Performer muted images, one per beat")->delimiter(',');
-    CLI::Option* anims = fill->add_option("--anims", args->anims, "Performer skeletons (animActive), one per beat")->delimiter(',');
+    fill->add_option("--theme", args->theme, "Theme index (an index past the end appends themes) or name")->required()->option_text("T REQUIRED");
+    CLI::Option* verse = fill->add_option("--verse", args->verse, "Verse slot the clips go into, from 0 (needed with --clips); later verses are dropped")
+                                ->option_text("V");
+    CLI::Option* clips = fill->add_option("--clips", args->clips, "One clip per beat; their number is the theme's beat count, later beats are dropped")
+                               ->delimiter(',')->option_text("FILE,...");
+    CLI::Option* icons = fill->add_option("--icons", args->icons, "Tile icons (iconOn), one per beat")->delimiter(',')->option_text("FILE,...");
+    CLI::Option* idle = fill->add_option("--idle", args->idle, "Performer images with the beat placed (humanIdle), one per beat")
+                              ->delimiter(',')->option_text("FILE,...");
+    CLI::Option* inactive = fill->add_option("--inactive", args->inactive, "Performer muted images (humanInActive), one per beat")
+                                  ->delimiter(',')->option_text("FILE,...");
+    CLI::Option* anims = fill->add_option("--anims", args->anims, "Performer skeletons (animActive), one per beat")
+                               ->delimiter(',')->option_text("FILE,...");
     fill->callback([=, &result] {
         if (!UseContentDir(args->where)) {
             result = 1;
@@ -91,8 +99,8 @@ void AddTrim(CLI::App& app, int& result) {
     auto args = std::make_shared<Args>();
     CLI::App* trim = app.add_subcommand("trim", "Cut every verse list of a theme down to a number of verses");
     AddCatalogueOptions(trim, args->where);
-    trim->add_option("--theme", args->request.theme, "Theme index or name")->required();
-    trim->add_option("--max-verses", args->request.maxVerses, "Verses each beat keeps (at least 1)")->required();
+    trim->add_option("--theme", args->request.theme, "Theme index or name")->required()->option_text("T REQUIRED");
+    trim->add_option("--max-verses", args->request.maxVerses, "Verses each beat keeps (at least 1)")->required()->option_text("N REQUIRED");
     trim->callback([args, &result] {
         args->request.catalogue = args->where.catalogue;
         result = UseContentDir(args->where) ? author::RunTrim(args->request) : 1;
