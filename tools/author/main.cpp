@@ -45,6 +45,15 @@ void AddCatalogueOptions(CLI::App* command, CatalogueOptions& options) {
         ->option_text("DIR");
 }
 
+// "a,,b" is three entries: an empty one stands for its beat, so none may be dropped or shifted.
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t at = 0;
+    for (size_t comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1) items.push_back(text.substr(at, comma - at));
+    items.push_back(text.substr(at));
+    return items;
+}
+
 // False (the reason logged) when the content folder given cannot be used.
 bool UseContentDir(const CatalogueOptions& options) {
     return options.contentDir.empty() || engine::Resources::SetContentRoot(options.contentDir);
@@ -55,7 +64,7 @@ void AddFill(CLI::App& app, int& result) {
         CatalogueOptions where;
         std::string theme;
         int verse = 0;
-        std::vector<std::string> clips, icons, idle, inactive, anims;
+        std::string clips, icons, idle, inactive, anims;  // comma lists, split by SplitList
     };
     auto args = std::make_shared<Args>();
     CLI::App* fill = app.add_subcommand(
@@ -65,14 +74,14 @@ void AddFill(CLI::App& app, int& result) {
     CLI::Option* verse = fill->add_option("--verse", args->verse, "Verse slot the clips go into, from 0 (needed with --clips); later verses are dropped")
                                 ->option_text("V");
     CLI::Option* clips = fill->add_option("--clips", args->clips, "One clip per beat; their number is the theme's beat count, later beats are dropped")
-                               ->delimiter(',')->option_text("FILE,...");
-    CLI::Option* icons = fill->add_option("--icons", args->icons, "Tile icons (iconOn), one per beat")->delimiter(',')->option_text("FILE,...");
+                               ->option_text("FILE,...");
+    CLI::Option* icons = fill->add_option("--icons", args->icons, "Tile icons (iconOn), one per beat")->option_text("FILE,...");
     CLI::Option* idle = fill->add_option("--idle", args->idle, "Performer images with the beat placed (humanIdle), one per beat")
-                              ->delimiter(',')->option_text("FILE,...");
+                              ->option_text("FILE,...");
     CLI::Option* inactive = fill->add_option("--inactive", args->inactive, "Performer muted images (humanInActive), one per beat")
-                                  ->delimiter(',')->option_text("FILE,...");
+                                  ->option_text("FILE,...");
     CLI::Option* anims = fill->add_option("--anims", args->anims, "Performer skeletons (animActive), one per beat")
-                               ->delimiter(',')->option_text("FILE,...");
+                               ->option_text("FILE,...");
     fill->callback([=, &result] {
         if (!UseContentDir(args->where)) {
             result = 1;
@@ -82,11 +91,11 @@ void AddFill(CLI::App& app, int& result) {
         r.catalogue = args->where.catalogue;
         r.theme = args->theme;
         if (verse->count()) r.verse = args->verse;
-        if (clips->count()) r.clips = args->clips;
-        if (icons->count()) r.icons = args->icons;
-        if (idle->count()) r.idle = args->idle;
-        if (inactive->count()) r.inactive = args->inactive;
-        if (anims->count()) r.anims = args->anims;
+        if (clips->count()) r.clips = SplitList(args->clips);
+        if (icons->count()) r.icons = SplitList(args->icons);
+        if (idle->count()) r.idle = SplitList(args->idle);
+        if (inactive->count()) r.inactive = SplitList(args->inactive);
+        if (anims->count()) r.anims = SplitList(args->anims);
         result = author::RunFill(r);
     });
 }

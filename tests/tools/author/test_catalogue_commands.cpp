@@ -98,6 +98,16 @@ TEST_F(AuthorFillTest, FillWithoutClipsChangesOnlyTheListsGiven) {
     EXPECT_EQ(beats[0].VersePaths[0], "music/t/d_v1.wav");
 }
 
+TEST_F(AuthorFillTest, AnEmptyListEntryStaysInItsBeatsPlace) {
+    const Outcome run = Author("fill --theme 1 --icons ,sprites/t/other.svg");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const game::BeatCatalogueData cat = Written();
+    const auto& beats = cat.listThemeBeats[1].Beats;
+    ASSERT_EQ(beats.size(), 2u);
+    EXPECT_EQ(beats[0].IconOn, "");
+    EXPECT_EQ(beats[1].IconOn, "sprites/t/other.svg") << "the second entry belongs to the second beat";
+}
+
 TEST_F(AuthorFillTest, FillPastTheLastThemeAppendsThemes) {
     const Outcome run = Author("fill --theme 3 --verse 0 --clips music/t/a_v1.wav --anims skeletons/t.json");
     ASSERT_EQ(run.code, 0) << run.err;
