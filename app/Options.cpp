@@ -52,7 +52,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, cli.exit(e)};
+        const int code = cli.exit(e);  // prints the help, the version or the problem
+        return {std::nullopt, code == 0 ? 0 : 2};  // a usage error is 2, like every other bad option
     }
     if (!script.empty()) o.script = script;
     if (!record.empty()) o.record = record;

@@ -235,7 +235,12 @@ AudioStats AudioSystem::Stats() const {
 bool AudioSystem::StartRecording(const std::string& path) { return recorder->Start(path); }
 void AudioSystem::StopRecording() { recorder->Stop(); }
 bool AudioSystem::IsRecording() const { return recorder->IsRecording(); }
-int64_t AudioSystem::RecordingFirstFrame() const { return recorder->FirstFrame(); }
+int64_t AudioSystem::RecordingFirstFrame() const {
+    const int64_t first = recorder->FirstFrame();
+    // Mixed on this thread: the next sample rendered is the first one recorded, known already.
+    if (first < 0 && device != AudioConfig::Sdl && recorder->IsRecording()) return core->GetMixer().FramesRendered();
+    return first;
+}
 
 void AudioSystem::SetTap(Tap t) {
     if (device == AudioConfig::Sdl) {

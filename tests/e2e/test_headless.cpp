@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -122,15 +124,32 @@ TEST_F(HeadlessTest, PreferencesSurviveARestart) {
     EXPECT_EQ(second.answers[0]["prefs"]["Coin"], 40);
 }
 
-TEST_F(HeadlessTest, OptionErrorsNameTheProblem) {
-    const std::string cmd = std::string(QUIV_BINARY_DIR) + "/quiv --headless --screen 12by3 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    EXPECT_NE(WEXITSTATUS(pclose(pipe)), 0);
-    EXPECT_NE(out.find("--screen"), std::string::npos) << out;
+TEST_F(HeadlessTest, OptionErrorsNameTheProblemAndExitWithTwo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--screen 12by3", "--screen"},
+        {"--no-such-option", "--no-such-option"},
+        {"--seed many", "--seed"},
+    };
+    for (const auto& [options, named] : cases) {
+        const std::string cmd = std::string(QUIV_BINARY_DIR) + "/quiv --headless " + options + " 2>&1 </dev/null";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2) << options;
+        EXPECT_NE(out.find(named), std::string::npos) << options << ": " << out;
+    }
+}
+
+TEST_F(HeadlessTest, ARecordingSaysTheSampleItStartsAt) {
+    const fs::path wav = dir / "mix.wav";
+    const QuivRun run = Quiv("wait 0.5\naudio\nrecord start " + wav.string() + "\nstep 6\nrecord stop\nquit\n");
+    ASSERT_EQ(run.answers.size(), 6u) << run.raw;
+    EXPECT_EQ(run.answers[2]["firstFrame"], run.answers[1]["framesRendered"]) << run.raw;
+    const auto clip = engine::AudioClip::Load(wav.string());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 6 * 800) << "six 60 Hz frames, from that sample on";
 }
 
 }  // namespace
