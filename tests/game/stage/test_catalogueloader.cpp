@@ -280,12 +280,13 @@ protected:
 };
 
 std::string CategoryOf(const std::string& instrument) {
+    // The table tools/art/palettes.py draws the performers by.
     const std::pair<const char*, std::set<std::string>> categories[] = {
-        {"drums", {"kit", "kick", "snare", "hat", "shaker", "perc"}},
+        {"drums", {"kit", "hat", "shaker", "kick", "snare", "clap", "perc"}},
         {"bass", {"bass", "sub"}},
-        {"chords", {"pad", "chords", "keys", "stab"}},
-        {"melody", {"pluck", "lead", "melody", "arp", "bell", "mallet", "string"}},
-        {"voice", {"voice", "choir", "formant", "chop", "hum"}},
+        {"chords", {"pad", "keys", "stab", "organ"}},
+        {"melody", {"string", "lead", "pluck", "bell", "mallet", "flute"}},
+        {"voice", {"choir", "chop", "hum", "vox"}},
     };
     for (const auto& [category, instruments] : categories)
         if (instruments.count(instrument)) return category;
