@@ -187,6 +187,16 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
     };
     bind("Back", [flowRef] { if (flowRef) flowRef->GetBackHome(); });
     bind("Win", [flowRef] { if (flowRef) flowRef->End(true); });
+
+    // The developer's switch for clean captures (shown with --for-testing; the S key does the same):
+    // it hides the stage's controls and leaves the performers and the grid.
+    for (const char* path : {"Stage/TopBar", "Stage/Reset"}) {
+        if (engine::Object* o = stage.Find(path)) ui.uiToToggles.push_back(o);
+        else engine::Log::Error(std::string("stage layout: no ") + path + " for the UI switch");
+    }
+    engine::Ref<GameUIController> uiRef = &ui;
+    bind("ToggleUI", [uiRef] { if (uiRef) uiRef->ToggleUI(); });
+    ui.btnToggleUI = stage.Find("Stage/ToggleUI");
     BuildOverlays(e, canvas, ui);
 }
 

@@ -269,6 +269,14 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
                                      {-100, kGridBottom + gridHeight + 70}, {120, 120});
     auto& resetImage = kit::Picture(reset, conductor.btnResetSprites[1]);
     resetImage.RaycastTarget = false;  // idle until a beat plays
+    // Across from it, the developer's UI switch (the screens controller shows it with --for-testing).
+    engine::Object& toggleUI = Anchored(e, "ToggleUI", &stage, {0, 0}, {0, 0}, kCentre,
+                                        {100, kGridBottom + gridHeight + 70}, {120, 120});
+    kit::Picture(toggleUI, "sprites/ui/button.svg");
+    kit::Text(kit::Fill(e, "Label", &toggleUI), "<b>UI</b>", 44, {0.13f, 0.10f, 0.22f, 1});
+    toggleUI.AddComponent<UIButton>();
+    toggleUI.SetActive(false);
+
     engine::Ref<BeatController> conductorRef = &conductor;
     reset.AddComponent<UIButton>().onPress.AddListener([conductorRef] {
         if (conductorRef) conductorRef->BeatsOff();

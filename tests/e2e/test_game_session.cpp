@@ -66,6 +66,30 @@ TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) 
     EXPECT_FALSE(HasRoot(run.answers[12], "Canvas/Stage/Stage/BeatGrid/Row_1"));
 }
 
+// The "active" of the object at that path in a tree answer; null when there is none.
+nlohmann::json ActiveOf(const nlohmann::json& tree, const std::string& path) {
+    for (const auto& o : tree["objects"])
+        if (o["path"] == path) return o["active"];
+    return nullptr;
+}
+
+TEST(GameSessionTest, TheDevelopersUiSwitchHidesTheStageControlsOnlyWithTheSwitchOn) {
+    const std::string controls[] = {"Canvas/Stage/Stage/TopBar", "Canvas/Stage/Stage/Reset"};
+    for (const bool forTesting : {false, true}) {
+        e2e::TempDir dir;
+        const auto run = e2e::RunQuiv(dir.path,
+                                      "wait 7\nclick Canvas/Home/Theme_0\nwait 1\n"
+                                      "key s\nkey s\n"  // on (it starts off with the switch), then off
+                                      "tree\nquit\n",
+                                      forTesting ? "--headless --for-testing" : "--headless");
+        ASSERT_GE(run.answers.size(), 6u) << run.raw;
+        const auto& tree = run.answers[5];
+        EXPECT_EQ(ActiveOf(tree, "Canvas/Stage/Stage/ToggleUI"), forTesting);
+        for (const auto& path : controls) EXPECT_EQ(ActiveOf(tree, path), !forTesting) << path << " forTesting " << forTesting;
+        EXPECT_EQ(ActiveOf(tree, "Canvas/Stage/Stage/BeatGrid"), true);
+    }
+}
+
 TEST(GameSessionTest, AColdStartOfTheMainSetIsSentToTheSplash) {
     e2e::TempDir dir;
     const auto run = e2e::RunQuiv(dir.path, "step 2\ntree\n", "--headless --start Game");
