@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,33 +21,41 @@ namespace app {
 namespace {
 
 // Lines of the protocol arrive on a reader thread and are run between frames.
+// A blocked read of stdin cannot be interrupted, so the thread is detached and
+// owns everything it touches: the queue, and a script file when there is one.
 class CommandReader {
 public:
-    explicit CommandReader(std::istream& in) : thread([this, &in] {
-        for (std::string line; std::getline(in, line);) {
-            std::lock_guard lock(mutex);
-            lines.push_back(std::move(line));
-        }
-        ended = true;
-    }) {}
-    ~CommandReader() { thread.detach(); }  // a blocked read of stdin cannot be interrupted
+    explicit CommandReader(std::shared_ptr<std::istream> script = nullptr) : state(std::make_shared<State>()) {
+        state->script = std::move(script);
+        std::thread([s = state] {
+            std::istream& in = s->script ? *s->script : std::cin;
+            for (std::string line; std::getline(in, line);) {
+                std::lock_guard lock(s->mutex);
+                s->lines.push_back(std::move(line));
+            }
+            s->ended = true;
+        }).detach();
+    }
     bool Next(std::string& line) {
-        std::lock_guard lock(mutex);
-        if (lines.empty()) return false;
-        line = std::move(lines.front());
-        lines.pop_front();
+        std::lock_guard lock(state->mutex);
+        if (state->lines.empty()) return false;
+        line = std::move(state->lines.front());
+        state->lines.pop_front();
         return true;
     }
     bool Ended() {
-        std::lock_guard lock(mutex);
-        return ended && lines.empty();
+        std::lock_guard lock(state->mutex);
+        return state->ended && state->lines.empty();
     }
 
 private:
-    std::mutex mutex;
-    std::deque<std::string> lines;
-    std::atomic<bool> ended{false};
-    std::thread thread;
+    struct State {
+        std::mutex mutex;
+        std::deque<std::string> lines;
+        std::atomic<bool> ended{false};
+        std::shared_ptr<std::istream> script;
+    };
+    std::shared_ptr<State> state;
 };
 
 }  // namespace
@@ -91,20 +100,18 @@ int RunWindow(const Options& options) {
         else if (now - nextFrame > 4 * period) nextFrame = now;  // fell far behind: do not race to catch up
     };
 
-    std::ifstream scriptFile;
     std::unique_ptr<CommandReader> reader;
     std::unique_ptr<Automation> automation;
     if (options.automation) {
-        std::istream* in = &std::cin;
+        std::shared_ptr<std::istream> script;
         if (options.script) {
-            scriptFile.open(*options.script);
-            if (!scriptFile) {
+            script = std::make_shared<std::ifstream>(*options.script);
+            if (!*script) {
                 std::cerr << "quiv: cannot read the script " << *options.script << "\n";
                 return 2;
             }
-            in = &scriptFile;
         }
-        reader = std::make_unique<CommandReader>(*in);
+        reader = std::make_unique<CommandReader>(std::move(script));
         automation = std::make_unique<Automation>(runtime, frame);
         drawing.AddCommands(*automation);
     }

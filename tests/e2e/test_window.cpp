@@ -2,12 +2,14 @@
 // mouse press and release sent through the X server fires a button.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -67,16 +69,25 @@ struct Child {
 // Xvfb on a display it picks itself. Under a loaded machine a server has been
 // seen to report its number and still refuse the first client, so the display
 // counts as up only once a client has talked to it; else it is started again.
+// One virtual display at a time across test processes: two servers started side
+// by side have been seen sharing a display, each test then driving the other's window.
 struct VirtualDisplay {
     pid_t pid = -1;
     std::string name;
+    int lock = -1;
     VirtualDisplay() {
+        const std::string lockPath = (std::filesystem::temp_directory_path() / "quiv-window-tests.lock").string();
+        lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (lock >= 0) flock(lock, LOCK_EX);
         for (int attempt = 0; attempt < 3 && name.empty(); ++attempt) {
             Start();
             if (!name.empty() && !Answers()) Stop();
         }
     }
-    ~VirtualDisplay() { Stop(); }
+    ~VirtualDisplay() {
+        Stop();
+        if (lock >= 0) close(lock);  // releases the lock
+    }
 
 private:
     void Start() {
