@@ -11,6 +11,7 @@
 
 #include "engine/anim/Affine2.h"
 #include "engine/anim/Triangulate.h"
+#include "engine/core/JsonRecord.h"  // JsonTooDeep
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -382,6 +383,10 @@ private:
 
 std::shared_ptr<const SkeletonData> Load(std::string_view text, const std::string& source) {
     Json root;
+    if (JsonTooDeep(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
+        Log::Error(source + ": not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return nullptr;
+    }
     try {
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -64,6 +64,9 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
     if (rate != kRate) {
         samples = Resample(label, samples, channels, rate);
         if (samples.empty()) return nullptr;
+        // Huge (finite) samples of a damaged file overflow the resampler's filter.
+        for (float& v : samples)
+            if (!std::isfinite(v)) v = 0.0f;
     }
     if (int64_t(samples.size()) / channels > kMaxFrames) {
         Log::Error("audio clip " + label + ": longer than 30 minutes");

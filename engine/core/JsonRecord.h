@@ -223,6 +223,31 @@ inline double ShortestDouble(float f) {
 
 }  // namespace record_detail
 
+// Texts nested deeper than this are refused before parsing: an ordered_json
+// copies its members, recursively, each time an object grows, so a hostile
+// nesting would exhaust the stack. No file of ours comes near it.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+// True when the text's arrays and objects nest deeper than `limit` (brackets in strings do not count).
+inline bool JsonTooDeep(std::string_view text, size_t limit = kMaxJsonDepth) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 template <typename T>
 nlohmann::ordered_json ToJsonValue(const T& value) {
     using namespace record_detail;
@@ -283,6 +308,10 @@ template <typename T>
 bool FromJson(std::string_view text, T& out, std::vector<std::string>* problems = nullptr) {
     using record_detail::Json;
     Json j;
+    if (JsonTooDeep(text)) {
+        if (problems) problems->push_back("not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return false;
+    }
     try {
         j = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -327,6 +327,10 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
                                                  CatalogueCheck check) {
     Json root;
+    if (engine::JsonTooDeep(text)) {
+        sink.Add(LogLevel::Error, "", "not valid JSON: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+        return std::nullopt;
+    }
     try {
         root = Json::parse(text);
     } catch (const Json::exception& e) {  // a syntax error, or a number no double holds

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/JsonRecord.h"  // JsonTooDeep
 #include "engine/core/Log.h"
 
 namespace synth {
@@ -63,9 +64,13 @@ public:
 
     std::optional<ThemeRecipe> Read(std::string_view text) {
         Json root;
+        if (engine::JsonTooDeep(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
+            Error("", "not valid JSON: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+            return Finish(std::nullopt);
+        }
         try {
             root = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // a syntax error, or a number no double holds (out_of_range)
             Error("", std::string("not valid JSON: ") + e.what());
             return Finish(std::nullopt);
         }

@@ -1,0 +1,55 @@
+// Damaged WAV and FLAC files: no clip and an error naming the file, or a
+// clip the mixer can play (mono or stereo, within the length guard, finite samples).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "tests/RobustnessKit.h"
+#include "tests/engine/audio/AudioTestKit.h"
+
+namespace {
+using engine::AudioClip;
+
+TEST(AudioClipRobustnessTest, ADamagedFileGivesNoClipAndNamesItOrAPlayableClip) {
+    audiotest::TempDir dir;
+    std::vector<float> samples;
+    for (int i = 0; i < 2400; ++i) samples.push_back(0.5f * float(std::sin(i * 0.05)));
+    const std::pair<const char*, int> formats[] = {{"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                                   {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                                                   {"loop.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}};
+    // Not Ogg: libsndfile's Vorbis reader leaks its header state when a damaged file fails to open,
+    // which the leak checker reports against the library, not against this reader.
+    engine::Log::SetEcho(false);
+    uint32_t seed = 51;
+    for (const auto& [name, format] : formats) {
+        const std::string valid = dir.File(name);
+        ASSERT_TRUE(audiotest::WriteSound(valid, format, 44100, 1, samples));
+        std::stringstream bytes;
+        bytes << std::ifstream(valid, std::ios::binary).rdbuf();
+        const std::string damagedPath = dir.File(std::string("damaged-") + name);
+        for (const robust::Damaged& c : robust::DamagedTexts(bytes.str(), seed++, 32, 64)) {
+            std::ofstream(damagedPath, std::ios::binary | std::ios::trunc) << c.text;
+            engine::LogCapture log;
+            const auto clip = AudioClip::Load(damagedPath);
+            if (!clip) {
+                ASSERT_GE(log.Count(engine::LogLevel::Error), 1u) << name << ": " << c.what;
+                EXPECT_NE(log.Lines().back().text.find(damagedPath), std::string::npos) << log.Lines().back().text;
+                continue;
+            }
+            EXPECT_TRUE(clip->Channels() == 1 || clip->Channels() == 2) << name << ": " << c.what;
+            EXPECT_GT(clip->Frames(), 0) << name << ": " << c.what;
+            EXPECT_LE(clip->Frames(), AudioClip::kMaxFrames) << name << ": " << c.what;
+            ASSERT_EQ(clip->Samples().size(), size_t(clip->Frames()) * size_t(clip->Channels())) << name << ": " << c.what;
+            size_t bad = 0;
+            for (float v : clip->Samples()) bad += !std::isfinite(v);
+            EXPECT_EQ(bad, 0u) << name << ": " << c.what;
+        }
+    }
+    engine::Log::SetEcho(true);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Damaged saved-game texts in the preference store: the game starts, says
+// which record it could not read, and its progress lists are ones it can use.
+#include <gtest/gtest.h>
+
+#include "engine/core/JsonRecord.h"
+#include "engine/core/Log.h"
+#include "tests/RobustnessKit.h"
+#include "tests/game/services/ServicesFixture.h"
+
+namespace {
+using gametest::ServicesFixture;
+
+class SavedGameRobustnessTest : public ServicesFixture {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        ServicesFixture::SetUp();
+    }
+    void TearDown() override {
+        ServicesFixture::TearDown();
+        engine::Log::SetEcho(true);
+    }
+    static constexpr const char* kData = "com.quiv.game.gamedata";
+    static constexpr const char* kStats = "com.quiv.game.gamestats";
+    static void Catalogue(game::AssetController& a) {
+        for (int i = 0; i < 3; ++i) a.ListSkinSprites.push_back("skin" + std::to_string(i));
+        for (int i = 0; i < 2; ++i) a.ListHeadsetSprites.push_back("headset" + std::to_string(i));
+    }
+};
+
+TEST_F(SavedGameRobustnessTest, ADamagedRecordIsNamedAndTheGameStartsWithUsableProgress) {
+    game::GameData played;
+    played.Coin = 40;
+    played.LevelIndex = 4;
+    played.Levels = {1, 2, 3};
+    played.SkinIDs = {0, 2};
+    played.SkinUnlockProgress = {1, 0, 1};
+    played.WeaponUnlockProgress = {0, 0};
+    played.DecoItemIDs = {"lamp"};
+    const std::string valid = engine::ToJson(played);
+    std::vector<robust::Damaged> cases = robust::DamagedTexts(valid, 41, 24, 48);
+    for (auto& c : robust::DamagedJson(robust::Json::parse(valid), 42, 80)) cases.push_back(std::move(c));
+    const std::string stats = engine::ToJson(game::GameStats{3, 120});
+    size_t n = 0;
+    for (const robust::Damaged& c : cases) {
+        // The store holds only UTF-8; its setter refuses the rest.
+        engine::Prefs().DeleteAll();
+        engine::Prefs().SetInt(game::DataController::kResetMarker, 0);
+        engine::Prefs().SetString(kData, c.text);
+        engine::Prefs().SetString(kStats, n++ % 2 ? c.text : stats);
+        const bool isObject = [&] {
+            game::GameData probe;
+            return engine::FromJson(c.text, probe);
+        }();
+        engine::LogCapture log;
+        Start(Catalogue);
+        const game::GameData& d = Data().Data;
+        if (!c.text.empty() && !isObject && engine::Prefs().GetString(kData) == c.text) {
+            EXPECT_TRUE(log.Contains(std::string("saved record ") + kData + " is not valid JSON")) << c.what;
+            EXPECT_EQ(engine::Prefs().GetString(std::string(kData) + ".corrupt"), c.text) << c.what;
+        }
+        for (const auto& line : log.Lines()) {
+            if (line.level != engine::LogLevel::Info && line.text.starts_with("saved record")) {
+                EXPECT_TRUE(line.text.starts_with(std::string("saved record ") + kData) ||
+                            line.text.starts_with(std::string("saved record ") + kStats))
+                    << line.text;
+            }
+        }
+        EXPECT_LE(d.Levels.size(), 100000u + valid.size()) << c.what;
+        EXPECT_GE(d.SkinUnlockProgress.size(), 3u) << c.what;
+        EXPECT_GE(d.WeaponUnlockProgress.size(), 2u) << c.what;
+        // It saves back to a record that reads again as the same progress.
+        Data().SaveData();
+        game::GameData back;
+        ASSERT_TRUE(engine::FromJson(engine::Prefs().GetString(kData), back)) << c.what;
+        EXPECT_EQ(engine::ToJson(back), engine::ToJson(d)) << c.what;
+    }
+}
+
+}  // namespace
