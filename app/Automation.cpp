@@ -56,6 +56,15 @@ std::optional<double> ParseNumber(std::string_view word) {
     return v;
 }
 
+namespace {
+// A screen position: a number a float holds with room to spare (1e300 would become infinity).
+std::optional<double> ParsePixel(std::string_view word) {
+    auto v = ParseNumber(word);
+    if (v && std::fabs(*v) > 1e6) return std::nullopt;
+    return v;
+}
+}  // namespace
+
 Automation::Automation(Runtime& r, std::function<void()> f) : runtime(r), frame(std::move(f)) {
     if (!frame) frame = [this] { runtime.Engine().Step(); };
     RegisterCore();
@@ -184,8 +193,8 @@ void Automation::RegisterCore() {
         static const std::map<std::string, engine::PointerAction, std::less<>> actions{
             {"down", engine::PointerAction::Down}, {"move", engine::PointerAction::Move}, {"up", engine::PointerAction::Up}};
         if (args.words.size() != 3 || !actions.count(args.words[0])) return "pointer wants down|move|up X Y";
-        auto x = ParseNumber(args.words[1]), y = ParseNumber(args.words[2]);
-        if (!x || !y) return "pointer wants numbers for X and Y";
+        auto x = ParsePixel(args.words[1]), y = ParsePixel(args.words[2]);
+        if (!x || !y) return "pointer wants X and Y in screen pixels (at most 1e6 either way)";
         runtime.Engine().GetInput().PushPointer(actions.find(args.words[0])->second, {float(*x), float(*y)});
         Frame();  // delivered in the next frame
         clockFields(a);
@@ -193,9 +202,9 @@ void Automation::RegisterCore() {
     });
 
     Register("tap", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        auto x = args.words.size() == 2 ? ParseNumber(args.words[0]) : std::nullopt;
-        auto y = args.words.size() == 2 ? ParseNumber(args.words[1]) : std::nullopt;
-        if (!x || !y) return "tap wants X Y in screen pixels";
+        auto x = args.words.size() == 2 ? ParsePixel(args.words[0]) : std::nullopt;
+        auto y = args.words.size() == 2 ? ParsePixel(args.words[1]) : std::nullopt;
+        if (!x || !y) return "tap wants X Y in screen pixels (at most 1e6 either way)";
         Tap({float(*x), float(*y)});
         clockFields(a);
         return {};
@@ -205,8 +214,8 @@ void Automation::RegisterCore() {
         if (args.words.size() != 4 && args.words.size() != 5) return "drag wants X1 Y1 X2 Y2 [SECONDS]";
         double v[5] = {0, 0, 0, 0, 0.3};
         for (size_t i = 0; i < args.words.size(); ++i) {
-            auto n = ParseNumber(args.words[i]);
-            if (!n) return "drag wants numbers, not \"" + args.words[i] + "\"";
+            auto n = i < 4 ? ParsePixel(args.words[i]) : ParseNumber(args.words[i]);
+            if (!n) return "drag wants screen pixels (at most 1e6 either way) and seconds, not \"" + args.words[i] + "\"";
             v[i] = *n;
         }
         if (v[4] < 0 || v[4] > 600) return "drag wants a duration from 0 to 600 seconds";

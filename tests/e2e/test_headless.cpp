@@ -101,6 +101,8 @@ TEST_F(HeadlessTest, BadCommandsAnswerAnErrorAndTheHostGoesOn) {
         "step many\n"
         "wait\n"
         "tap 1\n"
+        "tap 1e300 1e300\n"
+        "drag 0 0 1e300 0\n"
         "pointer sideways 1 1\n"
         "drag 1 2 3\n"
         "click No/Such/Object\n"
@@ -109,7 +111,7 @@ TEST_F(HeadlessTest, BadCommandsAnswerAnErrorAndTheHostGoesOn) {
         "prefs set K bool 1\n"
         "log x\n"
         "step\n");
-    ASSERT_EQ(run.answers.size(), 13u) << run.raw;
+    ASSERT_EQ(run.answers.size(), 15u) << run.raw;
     for (size_t i = 0; i + 1 < run.answers.size(); ++i) {
         EXPECT_EQ(run.answers[i]["ok"], false) << i << ": " << run.answers[i].dump();
         EXPECT_TRUE(run.answers[i]["error"].is_string() && !run.answers[i]["error"].get<std::string>().empty());
