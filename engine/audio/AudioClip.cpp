@@ -58,15 +58,13 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
         Log::Error("audio clip " + label + ": contains no audio or a partial frame");
         return nullptr;
     }
-    // A non-finite sample would poison the whole bus; silence it instead.
-    for (float& v : samples)
-        if (!std::isfinite(v)) v = 0.0f;
+    // A non-finite sample would poison the whole bus: silence it. A float file may go past full
+    // scale, but not 36 dB past it: beyond that it is damage, and it would overflow the resampler.
+    constexpr float kMostSample = 64.0f;
+    for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -kMostSample, kMostSample) : 0.0f;
     if (rate != kRate) {
         samples = Resample(label, samples, channels, rate);
         if (samples.empty()) return nullptr;
-        // Huge (finite) samples of a damaged file overflow the resampler's filter.
-        for (float& v : samples)
-            if (!std::isfinite(v)) v = 0.0f;
     }
     if (int64_t(samples.size()) / channels > kMaxFrames) {
         Log::Error("audio clip " + label + ": longer than 30 minutes");

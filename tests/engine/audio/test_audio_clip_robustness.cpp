@@ -45,11 +45,31 @@ TEST(AudioClipRobustnessTest, ADamagedFileGivesNoClipAndNamesItOrAPlayableClip) 
             EXPECT_LE(clip->Frames(), AudioClip::kMaxFrames) << name << ": " << c.what;
             ASSERT_EQ(clip->Samples().size(), size_t(clip->Frames()) * size_t(clip->Channels())) << name << ": " << c.what;
             size_t bad = 0;
-            for (float v : clip->Samples()) bad += !std::isfinite(v);
+            for (float v : clip->Samples()) bad += !(std::fabs(v) <= 128.0f);  // finite, and no overflow ahead
             EXPECT_EQ(bad, 0u) << name << ": " << c.what;
         }
     }
     engine::Log::SetEcho(true);
+}
+
+TEST(AudioClipRobustnessTest, AbsurdFloatSamplesArePinnedBeforeTheResampler) {
+    audiotest::TempDir dir;
+    std::vector<float> samples(4800, 0.25f);
+    samples[100] = 1e30f;
+    samples[200] = -3e38f;
+    samples[300] = 2.0f;  // past full scale, but a float file may hold that
+    for (const int rate : {48000, 44100}) {
+        const std::string path = dir.File("huge" + std::to_string(rate) + ".wav");
+        ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, 1, samples));
+        const auto clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip) << rate;
+        float most = 0;
+        for (float v : clip->Samples()) most = std::max(most, std::isfinite(v) ? std::fabs(v) : 1e38f);
+        EXPECT_LE(most, 128.0f) << rate;
+        if (rate == 48000) {
+            EXPECT_FLOAT_EQ(clip->Samples()[300], 2.0f) << "a sample past full scale is kept";
+        }
+    }
 }
 
 }  // namespace
