@@ -11,7 +11,7 @@
 
 #include "engine/anim/Affine2.h"
 #include "engine/anim/Triangulate.h"
-#include "engine/core/JsonRecord.h"  // JsonTooDeep
+#include "engine/core/JsonRecord.h"  // JsonDepthProblem
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -383,8 +383,8 @@ private:
 
 std::shared_ptr<const SkeletonData> Load(std::string_view text, const std::string& source) {
     Json root;
-    if (JsonTooDeep(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
-        Log::Error(source + ": not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (auto deep = JsonDepthProblem(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
+        Log::Error(source + ": " + *deep);
         return nullptr;
     }
     try {

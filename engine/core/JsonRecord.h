@@ -36,6 +36,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>  // ordered_json keeps members in declaration order
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -228,8 +229,9 @@ inline double ShortestDouble(float f) {
 // nesting would exhaust the stack. No file of ours comes near it.
 inline constexpr size_t kMaxJsonDepth = 256;
 
-// True when the text's arrays and objects nest deeper than `limit` (brackets in strings do not count).
-inline bool JsonTooDeep(std::string_view text, size_t limit = kMaxJsonDepth) {
+// "not valid JSON: nested deeper than ..." when the text's arrays and objects nest
+// deeper than kMaxJsonDepth (brackets in strings do not count); none otherwise.
+inline std::optional<std::string> JsonDepthProblem(std::string_view text) {
     size_t depth = 0;
     bool inString = false, escaped = false;
     for (const char c : text) {
@@ -240,12 +242,13 @@ inline bool JsonTooDeep(std::string_view text, size_t limit = kMaxJsonDepth) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
+            if (++depth > kMaxJsonDepth)
+                return "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 template <typename T>
@@ -308,8 +311,8 @@ template <typename T>
 bool FromJson(std::string_view text, T& out, std::vector<std::string>* problems = nullptr) {
     using record_detail::Json;
     Json j;
-    if (JsonTooDeep(text)) {
-        if (problems) problems->push_back("not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (auto deep = JsonDepthProblem(text)) {
+        if (problems) problems->push_back(*deep);
         return false;
     }
     try {

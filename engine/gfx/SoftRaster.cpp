@@ -22,17 +22,21 @@ uint32_t Premultiplied(Color c) {
     return Channel(a) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
 }
 
-// Source over destination, both premultiplied; two channels per multiply.
-inline uint32_t Over(uint32_t s, uint32_t d) {
-    const uint32_t sa = s >> 24;
-    if (sa == 255) return s;
-    if (sa == 0) return d;
-    const uint32_t ia = 255 - sa;
+// Source over destination, both premultiplied, with the source's inverse alpha
+// given; two channels per multiply, no branches.
+inline uint32_t OverWith(uint32_t s, uint32_t d, uint32_t ia) {
     uint32_t rb = (d & 0x00FF00FFu) * ia;
     rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia;
     ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
     return s + rb + ag;
+}
+
+inline uint32_t Over(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    return OverWith(s, d, 255 - sa);
 }
 
 inline uint32_t Mul8(uint32_t a, uint32_t b) { return ((a * b + 128) * 257) >> 16; }
@@ -135,21 +139,14 @@ void ShadedRow(uint32_t* out, int n, Shade sh) {
     }
 }
 
-// Over() with the source fixed: no per-pixel branches, so the loop vectorises
-// (translucent panels cover much of the screen).
+// The source's alpha decided once for the row: the loop has no branches and
+// vectorises (translucent panels cover much of the screen).
 void FlatRow(uint32_t* out, int n, uint32_t color) {
     const uint32_t sa = color >> 24;
     if (sa == 255) return std::fill(out, out + n, color);
     if (sa == 0) return;
     const uint32_t ia = 255 - sa;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t d = out[i];
-        uint32_t rb = (d & 0x00FF00FFu) * ia;
-        rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia;
-        ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-        out[i] = color + rb + ag;
-    }
+    for (int i = 0; i < n; ++i) out[i] = OverWith(color, out[i], ia);
 }
 
 }  // namespace

@@ -327,8 +327,8 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
                                                  CatalogueCheck check) {
     Json root;
-    if (engine::JsonTooDeep(text)) {
-        sink.Add(LogLevel::Error, "", "not valid JSON: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+    if (auto deep = engine::JsonDepthProblem(text)) {
+        sink.Add(LogLevel::Error, "", *deep);
         return std::nullopt;
     }
     try {

@@ -99,6 +99,9 @@ void Scale(Stereo& s, float gain) {
     }
 }
 
+// The gain that brings a signal peaking at `peak` to `db` dBFS.
+float GainToPeak(double db, float peak) { return float(std::pow(10.0, db / 20) / peak); }
+
 }  // namespace
 
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
@@ -116,7 +119,7 @@ Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound) {
         s = ApplyOneShotEffects(s, layer.params, recipe.SamplesPerBeat());
         const float wetPeak = s.Peak();
         if (wetPeak <= 0) continue;
-        Scale(s, float(std::pow(10.0, layer.params.Number("peak") / 20) / wetPeak));
+        Scale(s, GainToPeak(layer.params.Number("peak"), wetPeak));
         for (size_t i = 0; i < out.Frames(); ++i) {
             out.left[i] += s.left[i];
             out.right[i] += s.right[i];
@@ -131,7 +134,7 @@ Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound) {
         out.right[at] *= g;
     }
     const float peak = out.Peak();
-    if (peak > 0) Scale(out, float(std::pow(10.0, sound.peak / 20) / peak));
+    if (peak > 0) Scale(out, GainToPeak(sound.peak, peak));
     return out;
 }
 
@@ -152,7 +155,7 @@ std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop)
         wetPeak = std::max(wetPeak, s.Peak());
     }
     if (wetPeak <= 0) return verses;
-    const float gain = float(std::pow(10.0, loop.params.Number("peak") / 20) / wetPeak);
+    const float gain = GainToPeak(loop.params.Number("peak"), wetPeak);
     for (Stereo& s : verses) Scale(s, gain);
     return verses;
 }

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/JsonRecord.h"  // JsonTooDeep
+#include "engine/core/JsonRecord.h"  // JsonDepthProblem
 #include "engine/core/Log.h"
 
 namespace synth {
@@ -64,8 +64,8 @@ public:
 
     std::optional<ThemeRecipe> Read(std::string_view text) {
         Json root;
-        if (engine::JsonTooDeep(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
-            Error("", "not valid JSON: nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+        if (auto deep = engine::JsonDepthProblem(text)) {  // messages quote values, and quoting a deep one would exhaust the stack
+            Error("", *deep);
             return Finish(std::nullopt);
         }
         try {

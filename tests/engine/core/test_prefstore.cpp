@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/RobustnessKit.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -475,6 +476,49 @@ TEST_F(PrefStoreTest, KilledSaveNeverLeavesATornFile) {
     }
     EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.corrupt-").empty());
     RecordProperty("KillsDuringAWrite", midWrite);
+}
+
+TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideByNameOrReadsIntoValuesThatSaveBack) {
+    std::string valid;
+    {
+        engine::PrefStore s;
+        s.Load(dir.string());
+        s.SetInt("LoginDay", 3);
+        s.SetInt("Low", -2147483647 - 1);
+        s.SetFloat("Volume", 0.75f);
+        s.SetFloat("Odd", std::numeric_limits<float>::infinity());
+        s.SetString("LastLogin", "12/23/2026 12:00:00 AM");
+        s.SetString("com.quiv.game.gamedata", R"({"Coin":5,"Levels":[1,2]})");
+        ASSERT_TRUE(s.Save());
+        std::ifstream in(dir / "prefs.json", std::ios::binary);
+        valid.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<robust::Damaged> cases = robust::DamagedTexts(valid, 33);
+    for (auto& c : robust::DamagedJson(robust::Json::parse(valid), 34)) cases.push_back(std::move(c));
+    const std::string path = (dir / "prefs.json").string();
+    for (const robust::Damaged& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        std::ofstream(path, std::ios::binary) << c.text;
+        engine::LogCapture log;
+        engine::PrefStore s;
+        if (!s.Load(dir.string())) {
+            EXPECT_EQ(s.Size(), 0u) << c.what;
+            ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.what;
+            EXPECT_TRUE(log.Lines().back().text.starts_with("preference file " + path + " is unreadable")) << c.what;
+            EXPECT_FALSE(fs::exists(path)) << c.what << ": moved aside";
+            continue;
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.what;
+        for (const auto& line : log.Lines()) EXPECT_TRUE(line.text.starts_with("preference file " + path)) << line.text;
+        // What was read is a store like any other: it saves and loads back the same.
+        const auto before = s.ToTypedJson();
+        s.SetInt("touched", 1);
+        ASSERT_TRUE(s.Save()) << c.what;
+        engine::PrefStore again;
+        ASSERT_TRUE(again.Load(dir.string())) << c.what;
+        again.DeleteKey("touched");
+        EXPECT_EQ(again.ToTypedJson(), before) << c.what;
+    }
 }
 
 }  // namespace
