@@ -23,10 +23,13 @@ int CheckedBufferFrames(int asked) {
     return frames;
 }
 
+constexpr int kFrameSamples = AudioSystem::kRate / 60;   // one 60 Hz frame
+constexpr int kFrameWorkSamples = AudioSystem::kRate / 100;  // 10 ms for the frame's own work
+
 int LatencyFor(const AudioConfig& config, int bufferFrames) {
     if (config.latencyFrames >= 0) return std::min(config.latencyFrames, AudioSystem::kRate);
-    // One device buffer, one 60 Hz frame and 10 ms for the frame's own work.
-    return std::min(bufferFrames + 800 + 480, AudioSystem::kRate / 20);
+    // One device buffer, one frame and the frame's own work.
+    return std::min(bufferFrames + kFrameSamples + kFrameWorkSamples, AudioSystem::kRate / 20);
 }
 
 }  // namespace
@@ -196,7 +199,7 @@ void AudioSystem::TryReopen() {
         const int latency = core->LatencyFrames();
         Log::Warning("audio: \"" + output->Name() + "\" took a buffer of " + std::to_string(granted) + " frames (was " +
                      std::to_string(bufferFrames) + "); the loop latency stays " + std::to_string(latency) + " frames" +
-                     (granted + 800 > latency ? ", so ticks may start late" : ""));
+                     (granted + kFrameSamples > latency ? ", so ticks may start late" : ""));
         bufferFrames = granted;
     }
     // Bring the mix up to the clock, so the device starts on the sample the clock has reached.
