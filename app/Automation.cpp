@@ -177,6 +177,7 @@ void Automation::RegisterCore() {
                 if (c->TypeName() != args.words[0] || !c->IsAlive()) continue;
                 engine::Fields fields;
                 c->Describe(fields);
+                c->ListFields(fields);
                 ordered_json entry;
                 entry["path"] = o.Path();
                 entry["active"] = c->IsActiveAndEnabled();

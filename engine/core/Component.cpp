@@ -4,6 +4,8 @@
 
 namespace engine {
 
+const Object* ObjectOf(const Component* component) { return component ? &component->GetObject() : nullptr; }
+
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

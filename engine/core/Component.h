@@ -23,28 +23,13 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/FieldList.h"
 #include "engine/core/Inspect.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
-
-// Old-to-new pairs of a copy, so a copied component can point at the copies
-// of the objects it pointed at inside the copied tree.
-class CopyMap {
-public:
-    virtual ~CopyMap() = default;
-    virtual Object* Map(Object* original) const = 0;          // the copy, or the original when outside the tree
-    virtual Component* Map(Component* original) const = 0;
-    template <class T>
-    Ref<T> MapRef(const Ref<T>& r) const {
-        T* t = r.Get();
-        if (!t) return {};
-        if constexpr (std::is_same_v<T, Object>) return Map(t);
-        else return dynamic_cast<T*>(Map(static_cast<Component*>(t)));
-    }
-};
 
 class Component : public Living {
 public:
@@ -64,6 +49,9 @@ public:
     virtual std::string_view TypeName() const = 0;
     // A copy for a copied object; none when the component cannot be copied.
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // The component's fields, listed once (engine/core/FieldList.h): a copy
+    // remaps the references, `inspect` shows the values.
+    virtual void ListFields(FieldVisitor&) {}
     // Points references into the copied tree at the copies (called on the copy).
     virtual void RemapCopy(const CopyMap&) {}
     // Plain-valued fields, for the automation command `inspect`.

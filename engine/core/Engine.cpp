@@ -288,7 +288,15 @@ Object& Engine::Copy(const Object& original, Object* parent) {
             return original;
         }
     } map(objects, comps);
-    for (auto& [from, to] : comps) to->RemapCopy(map);
+    struct Remapper final : FieldVisitor {
+        const CopyMap& map;
+        explicit Remapper(const CopyMap& m) : map(m) {}
+        void OnRef(std::string_view, RefSlot& slot) override { slot.Remap(map); }
+    } remapper(map);
+    for (auto& [from, to] : comps) {
+        to->ListFields(remapper);
+        to->RemapCopy(map);
+    }
     Activate(copy);
     return copy;
 }

@@ -11,12 +11,15 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "engine/core/FieldList.h"
+
 namespace engine {
 
 class Object;
 class Component;
 
-class Fields {
+// Builds the JSON answer of `inspect` from a component's field list.
+class Fields final : public FieldVisitor {
 public:
     template <class V>
     void Add(std::string_view name, const V& value) { json[std::string(name)] = value; }
@@ -24,6 +27,16 @@ public:
     void AddRef(std::string_view name, const Object* target);
     void AddRef(std::string_view name, const Component* target);
     nlohmann::ordered_json& Json() { return json; }
+
+protected:
+    void OnBool(std::string_view n, bool v) override { json[std::string(n)] = v; }
+    void OnInt(std::string_view n, int64_t v) override { json[std::string(n)] = v; }
+    void OnNumber(std::string_view n, double v) override { json[std::string(n)] = v; }
+    void OnText(std::string_view n, std::string_view v) override { json[std::string(n)] = v; }
+    void OnNumbers(std::string_view n, const std::vector<double>& v) override { json[std::string(n)] = v; }
+    void OnTexts(std::string_view n, const std::vector<std::string>& v) override { json[std::string(n)] = v; }
+    void OnRef(std::string_view n, RefSlot& slot) override;
+    void OnRefs(std::string_view n, const std::vector<RefSlot*>& slots) override;
 
 private:
     nlohmann::ordered_json json = nlohmann::ordered_json::object();

@@ -40,16 +40,11 @@ void UIProgress::StopAndReset() {
     if (fill) fill->FillAmount = 0;
 }
 
-void UIProgress::RemapCopy(const engine::CopyMap& map) {
-    fill = map.MapRef(fill);
-    txtPercent = map.MapRef(txtPercent);
-}
-
-void UIProgress::Describe(engine::Fields& f) const {
-    f.AddRef("fill", fill.Get());
-    f.AddRef("txtPercent", txtPercent.Get());
-    f.Add("tweenId", tweenId);
-    f.Add("FillAmount", FillAmount());
+void UIProgress::ListFields(engine::FieldVisitor& f) {
+    f.Ref("fill", fill);
+    f.Ref("txtPercent", txtPercent);
+    f.Value("tweenId", tweenId);
+    f.Value("FillAmount", FillAmount());
 }
 
 }  // namespace game

@@ -36,8 +36,7 @@ public:
     int TweenId() const { return tweenId; }
     float FillAmount() const { return fill ? fill->FillAmount : 0.0f; }
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 private:
     void Show(float amount);
