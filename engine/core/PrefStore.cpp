@@ -1,23 +1,18 @@
 #include "engine/core/PrefStore.h"
 
-#include <dirent.h>    // listing the folder for temporaries of dead saves
-#include <fcntl.h>     // open, O_DIRECTORY
-#include <signal.h>    // kill(pid, 0): is the process that left a temporary still alive
-#include <stdio.h>     // renameat2 with RENAME_NOREPLACE
-#include <sys/stat.h>  // stat
-#include <unistd.h>    // write, fsync, close, unlink, link
+#include <sys/stat.h>  // stat: a missing file is an empty store
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -25,10 +20,7 @@ namespace {
 
 constexpr std::string_view kFormat = "quiv-prefs";
 constexpr int kVersion = 1;
-constexpr std::string_view kTempInfix = ".tmp-";
-constexpr off_t kMaxFileSize = off_t(256) << 20;  // far above any real store; guards memory
-
-std::string SystemError(int error) { return std::strerror(error); }
+constexpr size_t kMaxFileSize = size_t(256) << 20;  // far above any real store; guards memory
 
 bool IsUtf8(std::string_view s) {
     size_t i = 0;
@@ -144,87 +136,6 @@ std::string Timestamp() {
     return buf.data();
 }
 
-bool SyncFolder(const std::string& dir, std::string& error) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open folder " + dir + ": " + SystemError(errno);
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) error = "cannot sync folder " + dir + ": " + SystemError(errno);
-    ::close(fd);
-    return ok;
-}
-
-// Renames without ever replacing an existing file.
-bool RenameNoReplace(const std::string& from, const std::string& to, int& error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS) return false;
-    // The file system cannot rename exclusively: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        error = errno;
-        return false;
-    }
-    ::unlink(from.c_str());
-    return true;
-}
-
-// Writes the data to <dir>/<name> so that the name always holds a whole file.
-bool WriteAtomically(const std::string& dir, std::string_view name, std::string_view data, std::string& error) {
-    const std::string target = dir + "/" + std::string(name);
-    std::string temp = target + std::string(kTempInfix) + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot create a temporary file in " + dir + ": " + SystemError(errno);
-        return false;
-    }
-    auto fail = [&](const std::string& what) {
-        error = what + ": " + SystemError(errno);
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    for (size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write " + temp);
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) return fail("cannot sync " + temp);
-    if (::close(fd) != 0) {
-        error = "cannot close " + temp + ": " + SystemError(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        error = "cannot rename " + temp + " to " + target + ": " + SystemError(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return SyncFolder(dir, error);
-}
-
-// Temporaries left by a save that was killed: remove those whose process is gone.
-void RemoveDeadTemporaries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    const std::string prefix = std::string(PrefStore::kFileName) + std::string(kTempInfix);
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        long pid = 0;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-        if (ec != std::errc() || end == rest.data() || pid <= 0 || pid == long(::getpid())) continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
-        ::unlink((dir + "/" + std::string(name)).c_str());
-    }
-    ::closedir(d);
-}
-
 }  // namespace
 
 std::string PrefStore::FilePath() const {
@@ -241,7 +152,7 @@ bool PrefStore::Load(std::string_view dir) {
         Log::Error("preference store given an empty folder; preferences stay in memory");
         return true;
     }
-    RemoveDeadTemporaries(folder);
+    AtomicFile::RemoveDeadTemporaries(FilePath());
 
     const std::string path = FilePath();
     struct stat info {};
@@ -256,41 +167,11 @@ bool PrefStore::Load(std::string_view dir) {
 }
 
 bool PrefStore::ReadFile(const std::string& path, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot open it: " + SystemError(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = "it is not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (info.st_size > kMaxFileSize) {
-        problem = "it is larger than " + std::to_string(kMaxFileSize >> 20) + " MB";
-        ::close(fd);
-        return false;
-    }
-    std::string text(size_t(info.st_size), '\0');
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = "cannot read it: " + SystemError(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    text.resize(done);
-
+    const std::optional<std::string> text = AtomicFile::Read(path, problem, kMaxFileSize);
+    if (!text) return false;
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& e) {
         problem = std::string("it is not valid JSON: ") + e.what();
         return false;
@@ -338,25 +219,15 @@ bool PrefStore::ReadFile(const std::string& path, std::string& problem) {
 }
 
 void PrefStore::MoveAside(const std::string& path, const std::string& problem) {
-    const std::string base = path + ".corrupt-" + Timestamp();
-    std::string target = base;
-    int error = 0;
-    bool moved = false;
-    for (int n = 2; n < 1000; ++n) {
-        moved = RenameNoReplace(path, target, error);
-        if (moved || error != EEXIST) break;
-        target = base + "-" + std::to_string(n);
-    }
-    if (moved) {
-        std::string syncError;
-        SyncFolder(folder, syncError);
-        Log::Error("preference file " + path + " is unreadable (" + problem + "); moved it to " + target +
+    std::string reason;
+    if (const auto target = AtomicFile::MoveAside(path, path + ".corrupt-" + Timestamp(), reason)) {
+        Log::Error("preference file " + path + " is unreadable (" + problem + "); moved it to " + *target +
                    " and starting with empty preferences");
         return;
     }
     inMemoryOnly = true;
-    Log::Error("preference file " + path + " is unreadable (" + problem + ") and cannot be moved aside (" +
-               SystemError(error) + "); starting with empty preferences kept in memory only, so the file is left as it is");
+    Log::Error("preference file " + path + " is unreadable (" + problem + ") and cannot be moved aside (" + reason +
+               "); starting with empty preferences kept in memory only, so the file is left as it is");
 }
 
 std::string PrefStore::Serialise() const {
@@ -399,9 +270,8 @@ bool PrefStore::Save() {
         return false;
     }
     if (!dirty) return true;
-    std::string error;
-    if (!WriteAtomically(folder, kFileName, Serialise(), error)) {
-        Log::Error("preferences not saved: " + error);
+    if (const AtomicFile::WriteResult written = AtomicFile::Write(FilePath(), Serialise()); !written) {
+        Log::Error("preferences not saved: " + written.error);
         return false;
     }
     dirty = false;

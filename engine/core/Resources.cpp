@@ -1,11 +1,8 @@
 #include "engine/core/Resources.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 #ifndef QUIV_CONTENT_DIR
@@ -106,18 +103,10 @@ std::optional<std::string> ReadText(std::string_view relative) {
         Log::Error("content file " + *path + " is a folder");
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        Log::Error("cannot open content file " + *path + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        Log::Error("cannot read content file " + *path);
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    std::string problem;
+    std::optional<std::string> text = AtomicFile::Read(*path, problem);
+    if (!text) Log::Error("content file " + *path + ": " + problem);
+    return text;
 }
 
 }  // namespace engine::Resources

@@ -1,17 +1,10 @@
 #include "tools/author/CatalogueCommands.h"
 
-#include <fcntl.h>     // open
-#include <sys/stat.h>  // fstat, fchmod: the new file keeps the old one's permissions
-#include <unistd.h>    // write, fsync, close, unlink
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/stage/CatalogueLoader.h"
@@ -31,14 +24,10 @@ std::optional<std::string> ReadFile(const std::string& path) {
         Log::Error(path + ": no such catalogue file");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) {
-        Log::Error(path + ": cannot read: " + std::strerror(errno));
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    std::string problem;
+    std::optional<std::string> text = engine::AtomicFile::Read(path, problem);
+    if (!text) Log::Error(path + ": " + problem);
+    return text;
 }
 
 // The catalogue as written, or nullopt (with every reason logged) when it cannot be edited safely.
@@ -52,48 +41,14 @@ std::optional<game::BeatCatalogueData> ReadForEditing(const std::string& path) {
     return catalogue;
 }
 
-// Writes the text so that `path` always holds a whole file: a temporary file
-// beside it, synced, renamed over it, then the folder synced.
+// Writes the text so that `path` always holds a whole file (engine/core/AtomicFile.h),
+// keeping the old file's permissions.
 bool WriteAtomically(const std::string& path, const std::string& text) {
-    const fs::path target(path);
-    const std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
-    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        Log::Error(path + ": cannot create a temporary file beside it: " + std::strerror(errno));
-        return false;
-    }
-    auto fail = [&](const std::string& what) {
-        Log::Error(path + ": " + what + ": " + std::strerror(errno) + "; not changed");
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    struct stat old{};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail("cannot write " + temp);
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) return fail("cannot sync " + temp);
-    if (::close(fd) != 0) {
-        Log::Error(path + ": cannot close " + temp + ": " + std::strerror(errno) + "; not changed");
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::Error(path + ": cannot replace it: " + std::strerror(errno) + "; not changed");
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    const engine::AtomicFile::WriteResult written = engine::AtomicFile::Write(path, text, {.keepMode = true});
+    if (!written)
+        Log::Error(path + ": " + written.error +
+                   (written.replaced ? "; written, but the change may not outlast a power cut" : "; not changed"));
+    return bool(written);
 }
 
 // A theme by index or by name. An index past the end is allowed only when `mayAppend`.

@@ -1,0 +1,107 @@
+// The atomic-file kit on its own; the preference store's tests cover it under a
+// store (killed writers, files moved aside, unreadable files).
+#include "engine/core/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+namespace AtomicFile = engine::AtomicFile;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "quiv-atomic-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string At(const std::string& name) const { return (dir / name).string(); }
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t Entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    static unsigned Mode(const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(AtomicFileTest, WriteReplacesWholeAndLeavesNoTemporary) {
+    const std::string path = At("data.json");
+    ASSERT_TRUE(AtomicFile::Write(path, "old"));
+    const AtomicFile::WriteResult r = AtomicFile::Write(path, std::string(100000, 'n'));
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.replaced);
+    EXPECT_EQ(Text(path), std::string(100000, 'n'));
+    EXPECT_EQ(Entries(), 1u);
+    std::string problem;
+    EXPECT_EQ(AtomicFile::Read(path, problem), std::string(100000, 'n'));
+}
+
+TEST_F(AtomicFileTest, NewFilesArePrivateAndKeepModeKeepsTheOldPermissions) {
+    const std::string path = At("catalogue.json");
+    ASSERT_TRUE(AtomicFile::Write(path, "a"));
+    EXPECT_EQ(Mode(path), 0600u);
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(AtomicFile::Write(path, "b", {.keepMode = true}));
+    EXPECT_EQ(Mode(path), 0644u);
+    ASSERT_TRUE(AtomicFile::Write(path, "c"));
+    EXPECT_EQ(Mode(path), 0600u);
+}
+
+TEST_F(AtomicFileTest, WriteIntoAMissingFolderFailsNamingIt) {
+    const std::string path = At("gone/data.json");
+    const AtomicFile::WriteResult r = AtomicFile::Write(path, "x");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_NE(r.error.find(At("gone")), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(AtomicFileTest, ReadRefusesFoldersMissingAndOversizedFiles) {
+    std::string problem;
+    EXPECT_FALSE(AtomicFile::Read(At("absent"), problem));
+    EXPECT_EQ(problem.rfind("cannot open it: ", 0), 0u) << problem;
+    EXPECT_FALSE(AtomicFile::Read(dir.string(), problem));
+    EXPECT_EQ(problem, "it is not a regular file");
+    ASSERT_TRUE(AtomicFile::Write(At("big"), std::string((2 << 20) + 1, 'b')));
+    EXPECT_FALSE(AtomicFile::Read(At("big"), problem, size_t(2) << 20));
+    EXPECT_EQ(problem, "it is larger than 2 MB");
+    EXPECT_TRUE(AtomicFile::Read(At("big"), problem, size_t(3) << 20));
+}
+
+TEST_F(AtomicFileTest, MoveAsideNeverReplacesAnExistingFile) {
+    const std::string path = At("f"), base = At("f.aside");
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(AtomicFile::Write(path, content));
+        std::string reason;
+        ASSERT_TRUE(AtomicFile::MoveAside(path, base, reason)) << reason;
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(Text(base), "first");
+    EXPECT_EQ(Text(base + "-2"), "second");
+    EXPECT_EQ(Text(base + "-3"), "third");
+
+    std::string reason;
+    EXPECT_EQ(AtomicFile::MoveAside(At("absent"), base, reason), std::nullopt);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(Text(base), "first");
+}
+
+}  // namespace
