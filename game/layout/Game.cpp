@@ -18,6 +18,7 @@
 #include "game/services/DataController.h"
 #include "game/services/DontDestroyController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/LeaderboardController.h"
 #include "game/services/SoundController.h"
 #include "game/services/SplashController.h"
 #include "game/stage/CameraController.h"

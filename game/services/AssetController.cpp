@@ -17,7 +17,7 @@ bool ShopItemData::IsUnlocked() const {
 }
 
 void AssetController::OnCreated() {
-    instance = this;
+    if (!Register()) return;
     for (auto& item : ListSkinItemData) {
         if (item->LevelLimit != 0) ListItemsToUnlock.push_back(item);
         SkinItems[item->ID] = item;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/Types.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -37,11 +38,9 @@ private:
 };
 using ShopItem = std::shared_ptr<ShopItemData>;
 
-class AssetController : public engine::Component {
+class AssetController : public Singleton<AssetController> {
     QUIV_COMPONENT(AssetController)
 public:
-    static AssetController* Instance() { return instance.Get(); }
-
     std::vector<std::string> ListSkinSprites;
     std::vector<std::string> ListHeadsetSprites;
     std::vector<std::string> ListDecoSprites;
@@ -69,9 +68,6 @@ public:
 
 protected:
     void OnCreated() override;
-
-private:
-    static inline engine::Ref<AssetController> instance;
 };
 
 }  // namespace game

@@ -34,7 +34,8 @@ bool Flag(const char* key, int absent) { return engine::Prefs().GetInt(key, abse
 }  // namespace
 
 void DataController::OnCreated() {
-    instance = this;
+    // A second copy (the splash opened again) must not load over the live records.
+    if (!Register()) return;
     dataName = Constants::PackageName() + ".gamedata";
     statsName = Constants::PackageName() + ".gamestats";
     LoadData();

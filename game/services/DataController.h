@@ -11,15 +11,13 @@
 
 #include "engine/core/Engine.h"
 #include "game/services/GameData.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
-class DataController : public engine::Component {
+class DataController : public Singleton<DataController> {
     QUIV_COMPONENT(DataController)
 public:
-    static DataController* Instance() { return instance.Get(); }
-    static void SetInstance(DataController* value) { instance = value; }
-
     // Preference keys.
     static constexpr const char* kResetMarker = "Data163920210421";
 
@@ -38,7 +36,6 @@ protected:
     void OnCreated() override;
 
 private:
-    static inline engine::Ref<DataController> instance;
     std::string dataName;
     std::string statsName;
 };

@@ -4,11 +4,7 @@ namespace game {
 
 void DontDestroyController::OnCreated() {
     GetEngine().MarkSurvives(GetObject());
-    if (instance && instance.Get() != this) {
-        GetEngine().Destroy(GetObject());
-        return;
-    }
-    instance = this;
+    Register();
 }
 
 }  // namespace game

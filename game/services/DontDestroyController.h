@@ -2,21 +2,14 @@
 // across screen-set changes. The first one of the run stays; a later copy, for
 // example when its screen set is opened again, removes its own object.
 #pragma once
-#include "engine/core/Engine.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
-class DontDestroyController : public engine::Component {
+class DontDestroyController : public Singleton<DontDestroyController> {
     QUIV_COMPONENT(DontDestroyController)
-public:
-    static DontDestroyController* Instance() { return instance.Get(); }
-    static void SetInstance(DontDestroyController* value) { instance = value; }
-
 protected:
     void OnCreated() override;
-
-private:
-    static inline engine::Ref<DontDestroyController> instance;
 };
 
 }  // namespace game

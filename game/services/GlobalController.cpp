@@ -6,6 +6,8 @@
 #include "engine/sdk/Social.h"
 #include "game/ads/AdMediation.h"
 #include "game/services/DataController.h"
+#include "game/stage/StageController.h"
+#include "game/ui/GameUIController.h"
 
 namespace game {
 
@@ -22,23 +24,13 @@ engine::Vec2 GlobalController::ScreenSize() {
 bool GlobalController::IsRu() { return engine::Calendar::Region() == "RU"; }
 
 void GlobalController::ResetStatics() {
-    instance.Reset();
-    ScreenResolution = {1080, 1920};
-    StageCameraSize = 5;
-    FixedStageResolution = {1080, 1920};
-    StartSceneName = "Game";
-    CurrentStage = StageScreen::None;
-    CurrentLevelIndex = 0;
-    CurrentLevelType = LevelType::Main;
-    CurrentLevelSpecialIndex = ReplayingLevel = ReplayCount = 0;
-    IsSoundOn = IsBgmOn = IsHapticOn = IsRated = IsDailyShown = IsTutDone = IsMusicOn = false;
-    LoginDay = RewardDay = 0;
-    PlayTimes = TotalLoseTimes = TotalDistance = CurrentLevelInGame = NumLevelsTillSpecial = 0;
-    SpecialLevelGap = 8;
+    Run = GlobalRunValues{};
+    StageController::IsStart = false;
 }
 
 void GlobalController::OnCreated() {
-    instance = this;
+    // A second copy (the splash opened again) leaves the run's values to the live one.
+    if (!Register()) return;
     GetEngine().Tweens().SetCapacity(2000);
     GetEngine().GetClock().SetTargetFrameRate(60);
     StartSceneName = "Game";
@@ -93,7 +85,8 @@ void GlobalController::ShowMREC(bool isShowUI) {
         m->ShowMREC();
         m->HideBanner();
     }
-    if (isShowUI && OnShowUIMREC) OnShowUIMREC();
+    if (isShowUI)
+        if (auto* ui = GameUIController::Instance()) ui->ShowUIMREC();
 }
 
 void GlobalController::HideMREC() {
@@ -125,36 +118,27 @@ void GlobalController::OnApplicationPause(bool paused) {
     if (!paused) ShowAOA();
 }
 
-void GlobalController::Describe(engine::Fields& f) const {
-    f.Add("ForTesting", ForTesting);
-    f.Add("appOpen", appOpen);
-    f.Add("StartSceneName", StartSceneName);
-    f.AddEnum("CurrentStage", Name(CurrentStage));
-    f.Add("CurrentLevelIndex", CurrentLevelIndex);
-    f.AddEnum("CurrentLevelType", Name(CurrentLevelType));
-    f.Add("CurrentLevelSpecialIndex", CurrentLevelSpecialIndex);
-    f.Add("ReplayingLevel", ReplayingLevel);
-    f.Add("ReplayCount", ReplayCount);
-    f.Add("IsSoundOn", IsSoundOn);
-    f.Add("IsBgmOn", IsBgmOn);
-    f.Add("IsHapticOn", IsHapticOn);
-    f.Add("IsRated", IsRated);
-    f.Add("IsDailyShown", IsDailyShown);
-    f.Add("LoginDay", LoginDay);
-    f.Add("RewardDay", RewardDay);
-    f.Add("IsTutDone", IsTutDone);
-    f.Add("StageCameraSize", StageCameraSize);
-    f.Add("ScreenRatio", ScreenRatio());
-    const engine::Vec2 size = ScreenSize();
-    f.Add("ScreenSize", std::vector<float>{size.x, size.y});
-}
-
-void LeaderboardController::SignIn(std::function<void()> callback) {
-    engine::sdk::Social::Get().Authenticate([callback](bool ok) {
-        if (!ok) return;
-        if (callback) callback();
-        engine::Prefs().SetInt("Logged", 1);
-    });
+void GlobalController::ListFields(engine::FieldVisitor& f) {
+    f.Value("ForTesting", ForTesting);
+    f.Value("appOpen", appOpen);
+    f.Value("StartSceneName", StartSceneName);
+    f.Enum("CurrentStage", Name(CurrentStage));
+    f.Value("CurrentLevelIndex", CurrentLevelIndex);
+    f.Enum("CurrentLevelType", Name(CurrentLevelType));
+    f.Value("CurrentLevelSpecialIndex", CurrentLevelSpecialIndex);
+    f.Value("ReplayingLevel", ReplayingLevel);
+    f.Value("ReplayCount", ReplayCount);
+    f.Value("IsSoundOn", IsSoundOn);
+    f.Value("IsBgmOn", IsBgmOn);
+    f.Value("IsHapticOn", IsHapticOn);
+    f.Value("IsRated", IsRated);
+    f.Value("IsDailyShown", IsDailyShown);
+    f.Value("LoginDay", LoginDay);
+    f.Value("RewardDay", RewardDay);
+    f.Value("IsTutDone", IsTutDone);
+    f.Value("StageCameraSize", StageCameraSize);
+    f.Value("ScreenRatio", ScreenRatio());
+    f.Value("ScreenSize", ScreenSize());
 }
 
 }  // namespace game

@@ -3,6 +3,10 @@
 // started the run, the portrait screen constants), the developer switch
 // ForTesting, the start-up work, and the ad policy facade: every other part of
 // the game asks for ads only through it.
+//
+// The run's values are static members, read and written by name
+// (GlobalController::IsSoundOn = true); they live in one record, so
+// ResetStatics can put back the values a fresh process starts with.
 #pragma once
 #include <functional>
 #include <memory>
@@ -11,45 +15,64 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "game/Types.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
 using MissionSuccessEvent = engine::Event<int>;
 
-class GlobalController : public engine::Component {
+// The run's global values as a fresh process starts with them; GlobalController
+// holds the one live set and names each of them.
+struct GlobalRunValues {
+    std::string StartSceneName = "Game";
+    StageScreen CurrentStage = StageScreen::None;
+    int CurrentLevelIndex = 0;
+    LevelType CurrentLevelType = LevelType::Main;
+    int CurrentLevelSpecialIndex = 0;
+    int ReplayingLevel = 0;
+    int ReplayCount = 0;
+    bool IsSoundOn = false;
+    bool IsBgmOn = false;
+    bool IsHapticOn = false;
+    bool IsRated = false;
+    bool IsDailyShown = false;
+    int LoginDay = 0;
+    int RewardDay = 0;
+    bool IsTutDone = false;
+};
+
+class GlobalController : public Singleton<GlobalController> {
     QUIV_COMPONENT(GlobalController)
 public:
-    static GlobalController* Instance() { return instance.Get(); }
-    static void SetInstance(GlobalController* value) { instance = value; }
+    // ----- screen constants of the portrait layout -----
+    static constexpr engine::Vec2 ScreenResolution{1080, 1920};
+    static constexpr float StageCameraSize = 5;
+    static constexpr engine::Vec2 FixedStageResolution{1080, 1920};
 
-    // ----- static state of the run -----
-    static inline engine::Vec2 ScreenResolution{1080, 1920};
-    static inline float StageCameraSize = 5;
-    static inline engine::Vec2 FixedStageResolution{1080, 1920};
-    static inline std::string StartSceneName = "Game";
-    static inline StageScreen CurrentStage = StageScreen::None;
-    static inline int CurrentLevelIndex = 0;
-    static inline LevelType CurrentLevelType = LevelType::Main;
-    static inline int CurrentLevelSpecialIndex = 0;
-    static inline int ReplayingLevel = 0;
-    static inline int ReplayCount = 0;
-    static inline bool IsSoundOn = false;
-    static inline bool IsBgmOn = false;
-    static inline bool IsHapticOn = false;
-    static inline bool IsRated = false;
-    static inline bool IsDailyShown = false;
-    static inline int LoginDay = 0;
-    static inline int RewardDay = 0;
-    static inline bool IsTutDone = false;
-    // Declared for the layout; no part of the game reads them.
-    static inline bool IsMusicOn = false;
-    static inline int PlayTimes = 0, TotalLoseTimes = 0, TotalDistance = 0, CurrentLevelInGame = 0,
-                      NumLevelsTillSpecial = 0, SpecialLevelGap = 8;
+    // ----- the run's values (GlobalRunValues above holds their start values) -----
+    static inline GlobalRunValues Run;
+    static inline std::string& StartSceneName = Run.StartSceneName;
+    static inline StageScreen& CurrentStage = Run.CurrentStage;
+    static inline int& CurrentLevelIndex = Run.CurrentLevelIndex;
+    static inline LevelType& CurrentLevelType = Run.CurrentLevelType;
+    static inline int& CurrentLevelSpecialIndex = Run.CurrentLevelSpecialIndex;
+    static inline int& ReplayingLevel = Run.ReplayingLevel;
+    static inline int& ReplayCount = Run.ReplayCount;
+    static inline bool& IsSoundOn = Run.IsSoundOn;
+    static inline bool& IsBgmOn = Run.IsBgmOn;
+    static inline bool& IsHapticOn = Run.IsHapticOn;
+    static inline bool& IsRated = Run.IsRated;
+    static inline bool& IsDailyShown = Run.IsDailyShown;
+    static inline int& LoginDay = Run.LoginDay;
+    static inline int& RewardDay = Run.RewardDay;
+    static inline bool& IsTutDone = Run.IsTutDone;
 
-    static float ScreenRatio();              // screen width / height in pixels
-    static engine::Vec2 ScreenSize();        // world size the stage camera shows
-    static bool IsRu();                      // the device's region is "RU"
-    // Back to the values a fresh process starts with (tests run many "processes" in one).
+    static float ScreenRatio();        // screen width / height in pixels
+    static engine::Vec2 ScreenSize();  // world size the stage camera shows
+    static bool IsRu();                // the device's region is "RU"
+    // Back to a fresh process: every static value of the game at its start
+    // value (tests run many "processes" in one). Registrations need no reset:
+    // they read as none once their component is gone.
     static void ResetStatics();
 
     // ----- the instance -----
@@ -71,14 +94,13 @@ public:
     void ShowInterstitial();
     void ShowBanner();
     void HideBanner();
+    // With isShowUI, the screens controller also shows its frame around the MREC.
     void ShowMREC(bool isShowUI);
     void HideMREC();
     void ShowRewardedVideo(std::function<void()> callback, const std::string& placement);
     bool ShowAOA(std::function<void()> onClose = {});
-    // The screens controller's frame around the MREC; set by it when it exists.
-    static inline std::function<void()> OnShowUIMREC;
 
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;
@@ -86,24 +108,7 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    static inline engine::Ref<GlobalController> instance;
     int appOpen = 0;
-};
-
-// Signs the player in to the social leaderboard service at start.
-class LeaderboardController : public engine::Component {
-    QUIV_COMPONENT(LeaderboardController)
-public:
-    static LeaderboardController* Instance() { return instance.Get(); }
-    std::function<void()> OnDataLoaded;  // no part of the game raises it
-    void SignIn(std::function<void()> callback);
-
-protected:
-    void OnCreated() override { instance = this; }
-    void OnStarted() override { SignIn(nullptr); }
-
-private:
-    static inline engine::Ref<LeaderboardController> instance;
 };
 
 }  // namespace game

@@ -5,8 +5,7 @@
 namespace game {
 
 void SoundController::OnCreated() {
-    if (!instance) instance = this;
-    else if (instance.Get() != this) GetEngine().Destroy(GetObject());
+    if (!Register()) return;
     GetEngine().MarkSurvives(GetObject());
 }
 

@@ -9,13 +9,14 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
 using Clip = std::shared_ptr<const engine::AudioClip>;
 using SourceRef = engine::Ref<engine::AudioSource>;
 
-class SoundController : public engine::Component {
+class SoundController : public Singleton<SoundController> {
     QUIV_COMPONENT(SoundController)
 public:
     SourceRef efxSource1, efxSource2, efxSource3, efxSource4, efxSource5, efxSource6, efxSource7, efxSource8, efxSource9;
@@ -25,8 +26,6 @@ public:
     float highPitchRange = 1.05f;
     Clip SfxButton;
 
-    static SoundController* Instance() { return instance.Get(); }
-    static void SetInstance(SoundController* value) { instance = value; }
     const Clip& StoppedMusic() const { return stoppedMusic; }
 
     engine::AudioSource* PlaySingle(const Clip& clip, float pitch = 1, bool loop = false, float volume = 1);
@@ -58,7 +57,6 @@ private:
     std::array<engine::AudioSource*, 5> Exclusives() const;
     static void Start(engine::AudioSource& s, const Clip& clip, float pitch, bool loop, float volume);
 
-    static inline engine::Ref<SoundController> instance;
     Clip stoppedMusic;
 };
 

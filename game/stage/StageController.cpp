@@ -14,11 +14,14 @@ namespace game {
 void StageController::OnCreated() {
     // Still "Game": the splash never ran in this process, so go there first.
     if (GlobalController::StartSceneName == GetEngine().ActiveScreenSet()) {
+        // Gone at once, so that no read of Instance finds it before the splash replaces this set.
         redirected = true;
+        Destroy();
+        GetEngine().Destroy(*this);
         GetEngine().OpenScreenSet("Splash");
         return;
     }
-    instance = this;
+    Register();
 }
 
 void StageController::OnStarted() {

@@ -8,14 +8,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
-class StageController : public engine::Component {
+class StageController : public Singleton<StageController> {
     QUIV_COMPONENT(StageController)
 public:
-    static StageController* Instance() { return instance.Get(); }
-    static void SetInstance(StageController* value) { instance = value; }
     static inline bool IsStart = false;
     static constexpr const char* PlayerEnteredKey = "PlayerEntered";
 
@@ -38,7 +37,6 @@ private:
     engine::Routine CoShowEndGameUI(bool win);
     void ShowEndAds();
 
-    static inline engine::Ref<StageController> instance;
     bool isOver = false;
     bool redirected = false;
 };

@@ -24,8 +24,7 @@ bool GameUIController::IsUIMatchWidth() {
 }
 
 void GameUIController::OnCreated() {
-    Singleton::OnCreated();
-    if (GetObject().IsPendingDestroy()) return;
+    if (!Register()) return;
     const auto* global = GlobalController::Instance();
     const bool forTesting = global && global->ForTesting;
     isUION = !forTesting;
@@ -33,13 +32,6 @@ void GameUIController::OnCreated() {
     for (auto& c : canvasScalers)
         if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
     if (auto* c = cover.Get()) c->GetObject().SetActive(true);
-    GlobalController::OnShowUIMREC = [self = engine::Ref<GameUIController>(this)] { if (self) self->ShowUIMREC(); };
-    ownsMrecHook = true;
-}
-
-void GameUIController::OnDestroyed() {
-    Singleton::OnDestroyed();
-    if (ownsMrecHook) GlobalController::OnShowUIMREC = nullptr;
 }
 
 void GameUIController::OnFrame() {

@@ -65,10 +65,6 @@ public:
 protected:
     void OnCreated() override;
     void OnFrame() override;
-    void OnDestroyed() override;
-
-private:
-    bool ownsMrecHook = false;  // a second controller, removed at creation, must not clear the first one's hook
 };
 
 }  // namespace game

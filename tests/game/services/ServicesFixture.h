@@ -13,6 +13,7 @@
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/LeaderboardController.h"
 
 namespace gametest {
 
@@ -27,7 +28,6 @@ protected:
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
         game::GlobalController::ResetStatics();
-        game::DataController::SetInstance(nullptr);
         engine::Calendar::SetCultureOverride("en-US");
         SetDay(2026, 12, 23);
     }

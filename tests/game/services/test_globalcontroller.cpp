@@ -3,7 +3,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/sdk/Social.h"
+#include "engine/ui/Image.h"
+#include "game/services/DontDestroyController.h"
 #include "game/ads/AdMediation.h"
+#include "game/ui/GameUIController.h"
 
 namespace {
 using game::GlobalController;
@@ -44,6 +47,49 @@ TEST_F(GlobalControllerTest, CreationSetsTheRunUpAndStartLogsTheCountry) {
     engine::Calendar::SetRegionOverride("RU");
     EXPECT_TRUE(GlobalController::IsRu());
     engine::Calendar::SetRegionOverride(std::nullopt);
+}
+
+// A second open of the splash builds the services again. The copies give way to
+// the live ones: nothing is loaded over the records, no value of the run is reset.
+TEST_F(GlobalControllerTest, OpeningTheSplashAgainKeepsTheLiveServicesAndTheRunsValues) {
+    services = std::make_unique<engine::Engine>();
+    services->RegisterScreenSet("Splash", [](engine::Engine& e) {
+        engine::Object& root = e.CreateObject("Services");
+        root.AddComponent<game::DontDestroyController>();
+        root.AddComponent<game::AssetController>();
+        root.AddComponent<game::DataController>();
+        root.AddComponent<GlobalController>();
+        root.AddComponent<game::LeaderboardController>();
+    });
+    services->RegisterScreenSet("Game", [](engine::Engine& e) { e.CreateObject("Stage"); });
+    services->OpenScreenSetNow("Splash");
+    services->Step();
+    auto* data = game::DataController::Instance();
+    auto* global = GlobalController::Instance();
+    auto* assets = game::AssetController::Instance();
+    auto* leaderboard = game::LeaderboardController::Instance();
+    ASSERT_TRUE(data && global && assets && leaderboard);
+    data->Data.Coin = 42;  // in memory only
+    GlobalController::StartSceneName = "Splash";
+    services->OpenScreenSet("Game");
+    services->Step();
+    GlobalController::CurrentStage = game::StageScreen::InGame;
+    engine::Prefs().SetString("LastLogin", "");  // a load would store today again
+
+    services->OpenScreenSet("Splash");
+    services->Step();
+    services->Step();
+    EXPECT_EQ(game::DataController::Instance(), data);
+    EXPECT_EQ(GlobalController::Instance(), global);
+    EXPECT_EQ(game::AssetController::Instance(), assets);
+    EXPECT_EQ(game::LeaderboardController::Instance(), leaderboard);
+    EXPECT_EQ(data->Data.Coin, 42) << "the copy loaded nothing over the live record";
+    EXPECT_EQ(engine::Prefs().GetString("LastLogin", "-"), "");
+    EXPECT_EQ(GlobalController::StartSceneName, "Splash");
+    EXPECT_EQ(GlobalController::CurrentStage, game::StageScreen::InGame);
+    size_t roots = 0;
+    for (engine::Object* r : services->Roots()) roots += r->Name() == "Services";
+    EXPECT_EQ(roots, 1u);
 }
 
 TEST_F(GlobalControllerTest, ScreenMetricsFollowThePixelSize) {
@@ -112,16 +158,20 @@ TEST_F(GlobalControllerTest, InterstitialTimerFirstAt20sThenEvery23AndAHalf) {
 TEST_F(GlobalControllerTest, MrecAndBannerSwap) {
     MediationScope m;
     Start();
-    int frames = 0;
-    GlobalController::OnShowUIMREC = [&] { ++frames; };
+    // The screens controller's frame around the MREC shows only when asked for.
+    engine::Object& screens = services->CreateObject("Screens");
+    auto& ui = screens.AddComponent<game::GameUIController>();
+    engine::Object& frame = services->CreateObject("MRECFrame", &screens);
+    ui.UIMREC = &frame.AddComponent<engine::Image>();
+    frame.SetActive(false);
     auto& g = *GlobalController::Instance();
-    g.ShowMREC(true);
     g.ShowMREC(false);
+    EXPECT_FALSE(frame.ActiveSelf());
+    g.ShowMREC(true);
+    EXPECT_TRUE(frame.ActiveSelf());
     g.HideMREC();
     EXPECT_EQ(m.fake.calls, (std::vector<std::string>{"ShowMREC", "HideBanner", "ShowMREC", "HideBanner", "HideMREC",
                                                      "ShowBanner"}));
-    EXPECT_EQ(frames, 1);
-    GlobalController::OnShowUIMREC = nullptr;
 }
 
 TEST_F(GlobalControllerTest, RewardedRequestWithoutMediationOrReadyAdGrantsNothing) {

@@ -153,7 +153,6 @@ protected:
     void Build(const game::BeatCatalogueData& catalogue, bool forTesting = false) {
         Close();
         game::GlobalController::ResetStatics();
-        game::DataController::SetInstance(nullptr);
         BeatItem::isDragBeatItem = false;
         e = std::make_unique<engine::Engine>();
         ui = std::make_unique<engine::UiSystem>(*e);
