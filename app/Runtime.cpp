@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/Random.h"
@@ -14,6 +15,7 @@ namespace app {
 Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioConfig::Device audioDevice) : options(o) {
     engine::Log::SetVerbose(o.verbose);
     dataDir = engine::ResolveDataDir(o.dataDir);
+    engine::SetDataFolder(dataDir);
     if (dataDir) {
         engine::Log::AttachFile(*dataDir + "/quiv.log");
         engine::Prefs().Load(*dataDir);

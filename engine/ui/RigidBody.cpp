@@ -5,6 +5,12 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+namespace {
+Vec2 gravity2D{0, -9.81f};
+}  // namespace
+
+Vec2 Gravity2D() { return gravity2D; }
+void SetGravity2D(Vec2 gravity) { gravity2D = gravity; }
 
 void RigidBody::OnFixedStep() {
     if (!Integrate || IsKinematic) return;

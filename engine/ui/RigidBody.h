@@ -2,7 +2,9 @@
 // decor): kinematic flag, velocity, angular velocity. There is no physics
 // simulation; with Integrate on, a non-kinematic body moves by its velocity
 // (world units per second) and turns by its angular velocity (degrees per
-// second) every fixed step.
+// second) every fixed step. Gravity2D is the world's gravity for code that
+// plans throws (world units per second², (0, -9.81) unless set); bodies do
+// not fall by it.
 //
 //   auto& body = part.AddComponent<engine::RigidBody>();
 //   body.IsKinematic = true;
@@ -11,6 +13,9 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+
+Vec2 Gravity2D();
+void SetGravity2D(Vec2 gravity);
 
 class RigidBody : public Component {
     QUIV_COMPONENT(RigidBody)

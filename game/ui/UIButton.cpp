@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/services/HapticController.h"
 #include "game/services/SoundController.h"
 
 namespace game {
@@ -94,6 +95,11 @@ void UIButton::OnFingerDown() {
         const auto& clip = sfxPress ? sfxPress : sound->SfxButton;
         if (clip) sound->PlaySingle(clip, 1, false, 1);
     }
+}
+
+void UIButton::OnPointerClick(const engine::PointerEventData& e) {
+    if (!isTapped && !isDragged) HapticController::TriggerHaptic(HapticType::Light);
+    UIBaseInteractive::OnPointerClick(e);
 }
 
 void UIButton::OnFingerUp() {

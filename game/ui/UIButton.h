@@ -3,7 +3,8 @@
 // are handed on to a scroll view (lists of buttons scroll when the finger
 // starts on a button); past 400 px the press look is released while the
 // finger is still down. UIButton adds the look: pressed picture, sunk 5 units,
-// shrunk to 98 %, on unscaled time, and the click sound. BaseTween is a small
+// shrunk to 98 %, on unscaled time, the click sound and, for a tap, a light
+// haptic pulse. BaseTween is a small
 // base for tween components.
 #pragma once
 #include <functional>
@@ -79,6 +80,8 @@ public:
     engine::Color pressedColor() const { return {StartColor.r / 2, StartColor.g / 2, StartColor.b / 2, StartColor.a}; }
     void OnFingerDown();
     void OnFingerUp();
+    // A tap is also felt: a light haptic pulse when vibration is on.
+    void OnPointerClick(const engine::PointerEventData& e) override;
 
     void RemapCopy(const engine::CopyMap& map) override;
     void Describe(engine::Fields& f) const override;

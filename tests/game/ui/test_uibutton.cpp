@@ -1,9 +1,11 @@
 // The pressable button driven through the real event system: taps, drags, scroll hand-off, press look.
 #include <gtest/gtest.h>
 
+#include "engine/sdk/Haptics.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiSystem.h"
 #include "game/services/Extensions.h"
+#include "game/services/GlobalController.h"
 #include "game/ui/UIButton.h"
 #include "tests/engine/ui/UiTestKit.h"
 
@@ -46,6 +48,24 @@ TEST_F(UIButtonTest, MovementBelowTheThresholdIsATapFromItOnADrag) {
         expected += c.presses;
         EXPECT_EQ(presses, expected) << "moved " << c.dx << "," << c.dy;
     }
+}
+
+TEST_F(UIButtonTest, ATapIsFeltWhenVibrationIsOnAndADragIsNot) {
+    std::vector<engine::sdk::Haptic> felt;
+    engine::sdk::Haptics::Get().SetDevice([&](engine::sdk::Haptic p) { felt.push_back(p); });
+    button->GetObject().GetComponent<engine::UIRect>()->SizeDelta = {400, 400};
+    struct Case { bool vibration; float dx; size_t pulses; } cases[] = {{true, 0, 1}, {true, 150, 0}, {false, 0, 0}};
+    for (const auto& c : cases) {
+        felt.clear();
+        game::GlobalController::IsHapticOn = c.vibration;
+        Touch(c.dx, 0);
+        EXPECT_EQ(felt.size(), c.pulses) << "vibration " << c.vibration << ", moved " << c.dx;
+        if (!felt.empty()) {
+            EXPECT_EQ(felt[0], engine::sdk::Haptic::Light);
+        }
+    }
+    game::GlobalController::IsHapticOn = false;
+    engine::sdk::Haptics::Get().Reset();
 }
 
 TEST_F(UIButtonTest, PressLookSinksAndShrinksOnUnscaledTimeAndSpringsBack) {
