@@ -20,6 +20,12 @@ namespace {
 std::atomic<long long> allocations{0};
 }  // namespace
 
+// GCC sees malloc inside the replaced operator new and free in the replaced delete and warns of a
+// mismatch that is not one: both sides are replaced together here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
