@@ -76,14 +76,14 @@ void AudioSource::OnDestroyed() {
     player.reset();
 }
 
-void AudioSource::Describe(Fields& f) const {
-    f.Add("clip", clip ? clip->Name() : std::string());
-    f.Add("volume", volume);
-    f.Add("pitch", pitch);
-    f.Add("loop", loop);
-    f.Add("mute", mute);
-    f.Add("isPlaying", IsPlaying());
-    f.Add("time", Time());
+void AudioSource::ListFields(FieldVisitor& f) {
+    f.Value("clip", clip ? clip->Name() : std::string());
+    f.Value("volume", volume);
+    f.Value("pitch", pitch);
+    f.Value("loop", loop);
+    f.Value("mute", mute);
+    f.Value("isPlaying", IsPlaying());
+    f.Value("time", Time());
 }
 
 }  // namespace engine

@@ -51,7 +51,7 @@ public:
     void SetTime(double seconds);
     int64_t TimeSamples() const;
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnStarted() override;

@@ -52,9 +52,8 @@ public:
     // The component's fields, listed once (engine/core/FieldList.h): a copy
     // remaps the references, `inspect` shows the values.
     virtual void ListFields(FieldVisitor&) {}
-    // Points references into the copied tree at the copies (called on the copy).
+    // Being removed: the old pair that ListFields replaces (three stage components still use it).
     virtual void RemapCopy(const CopyMap&) {}
-    // Plain-valued fields, for the automation command `inspect`.
     virtual void Describe(Fields&) const {}
 
     // Timed calls, on scaled time. Each call adds a separate schedule.

@@ -8,6 +8,8 @@
 //       f.Enum("Status", StatusName(Status));     // enumerations by label
 //       f.Ref("Human", human);                    // a reference: remapped on copy
 //       f.Refs("Rows", rows);                     // a list of references
+//       f.Refs("Rest", rests, &Rest::target);     // the references inside a list of records
+//       f.Record("Data", engine::ToJson(Data));   // a saved record, as its JSON text
 //       f.Value("Locked", IsLocked());            // read-only derived values are fine
 //   }
 //
@@ -17,6 +19,7 @@
 // remaps them. Visitors override the On* hooks they care about.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -101,6 +104,8 @@ public:
     void Value(std::string_view name, const std::vector<std::string>& v) { OnTexts(name, v); }
     // An enumeration, shown by its label.
     void Enum(std::string_view name, std::string_view label) { OnText(name, label); }
+    // A whole record (engine/core/JsonRecord.h), as its JSON text.
+    void Record(std::string_view name, std::string_view jsonText) { OnRecord(name, jsonText); }
 
     template <class T>
     void Ref(std::string_view name, engine::Ref<T>& r) {
@@ -109,9 +114,16 @@ public:
     }
     template <class T>
     void Refs(std::string_view name, std::vector<engine::Ref<T>>& list) {
-        std::vector<RefSlotOf<T>> slots;
-        slots.reserve(list.size());
-        for (auto& r : list) slots.emplace_back(r);
+        Refs(name, list, [](engine::Ref<T>& r) -> engine::Ref<T>& { return r; });
+    }
+    // The reference each item holds: `member` is a pointer to a Ref member, or a
+    // callable giving an item's Ref by reference.
+    template <class Item, class Member>
+    void Refs(std::string_view name, std::vector<Item>& items, Member member) {
+        using R = std::remove_reference_t<std::invoke_result_t<Member&, Item&>>;
+        std::vector<RefSlotOf<typename R::Target>> slots;
+        slots.reserve(items.size());
+        for (auto& item : items) slots.emplace_back(std::invoke(member, item));
         std::vector<RefSlot*> view;
         view.reserve(slots.size());
         for (auto& s : slots) view.push_back(&s);
@@ -125,6 +137,7 @@ protected:
     virtual void OnText(std::string_view, std::string_view) {}
     virtual void OnNumbers(std::string_view, const std::vector<double>&) {}
     virtual void OnTexts(std::string_view, const std::vector<std::string>&) {}
+    virtual void OnRecord(std::string_view, std::string_view /*jsonText*/) {}
     virtual void OnRef(std::string_view, RefSlot&) {}
     // Default: each element as its own reference (what a copy needs).
     virtual void OnRefs(std::string_view name, const std::vector<RefSlot*>& slots) {

@@ -12,6 +12,12 @@ void Fields::AddRef(std::string_view name, const Component* target) {
     AddRef(name, target ? &target->GetObject() : nullptr);
 }
 
+void Fields::OnRecord(std::string_view name, std::string_view jsonText) {
+    // The text comes from the record writer; a fault there shows as null rather than ending the answer.
+    json[std::string(name)] = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+    if (json[std::string(name)].is_discarded()) json[std::string(name)] = nullptr;
+}
+
 void Fields::OnRef(std::string_view name, RefSlot& slot) { AddRef(name, slot.TargetObject()); }
 
 void Fields::OnRefs(std::string_view name, const std::vector<RefSlot*>& slots) {

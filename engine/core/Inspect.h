@@ -35,6 +35,7 @@ protected:
     void OnText(std::string_view n, std::string_view v) override { json[std::string(n)] = v; }
     void OnNumbers(std::string_view n, const std::vector<double>& v) override { json[std::string(n)] = v; }
     void OnTexts(std::string_view n, const std::vector<std::string>& v) override { json[std::string(n)] = v; }
+    void OnRecord(std::string_view n, std::string_view jsonText) override;
     void OnRef(std::string_view n, RefSlot& slot) override;
     void OnRefs(std::string_view n, const std::vector<RefSlot*>& slots) override;
 

@@ -34,15 +34,47 @@ private:
     std::shared_ptr<LifeToken> life;
 };
 
+// While a component is copied, every Ref made inside the copy says where it
+// lives, so the copy can find the references its field list does not name
+// (engine/core/FieldList.h). Only Engine::Copy opens a census.
+class RefCensus {
+public:
+    // The life token of what a recorded Ref points at now (none when empty or
+    // destroyed): it names the target without needing the target's type.
+    using TokenFn = const LifeToken* (*)(const void* ref);
+    virtual void Made(const void* ref, TokenFn token) = 0;
+    virtual void Gone(const void* ref) = 0;
+
+protected:
+    ~RefCensus() = default;
+};
+namespace detail {
+inline constinit thread_local RefCensus* refCensus = nullptr;
+}
+
 template <class T>
 class Ref {
 public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(T* target) : ptr(target), life(target ? static_cast<const Living*>(target)->Life() : nullptr) {}
+    using Target = T;
+
+    Ref() { Note(); }
+    Ref(std::nullptr_t) { Note(); }
+    Ref(T* target) : ptr(target), life(target ? static_cast<const Living*>(target)->Life() : nullptr) { Note(); }
     Ref(T& target) : Ref(&target) {}
+    Ref(const Ref& other) : ptr(other.ptr), life(other.life) { Note(); }
+    Ref(Ref&& other) noexcept : ptr(other.ptr), life(std::move(other.life)) { other.ptr = nullptr; Note(); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr(other.Get()), life(ptr ? static_cast<const Living*>(ptr)->Life() : nullptr) {}
+    Ref(const Ref<U>& other) : ptr(other.Get()), life(ptr ? static_cast<const Living*>(ptr)->Life() : nullptr) { Note(); }
+    Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&& other) noexcept {
+        ptr = other.ptr;
+        life = std::move(other.life);
+        other.ptr = nullptr;
+        return *this;
+    }
+    ~Ref() {
+        if (RefCensus* c = detail::refCensus) c->Gone(this);
+    }
 
     T* Get() const { return life && life->alive ? ptr : nullptr; }
     T* operator->() const { return Get(); }
@@ -56,6 +88,14 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
+    static const LifeToken* TokenOf(const void* self) {
+        const auto& life = static_cast<const Ref*>(self)->life;
+        return life && life->alive ? life.get() : nullptr;
+    }
+    void Note() {
+        if (RefCensus* c = detail::refCensus) c->Made(this, &TokenOf);
+    }
+
     T* ptr = nullptr;
     std::shared_ptr<LifeToken> life;
 };

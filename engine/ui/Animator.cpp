@@ -178,12 +178,13 @@ void Animator::OnFrame() {
     Advance(float(UnscaledTime ? c.UnscaledDelta() : c.Delta()));
 }
 
-void Animator::Describe(Fields& f) const {
-    f.Add("CurrentState", current);
-    f.Add("StateTime", time);
-    f.Add("Speed", Speed);
-    f.Add("DefaultState", DefaultState);
-    f.Add("KeepStateOnDisable", KeepStateOnDisable);
+void Animator::ListFields(FieldVisitor& f) {
+    f.Value("CurrentState", current);
+    f.Value("StateTime", time);
+    f.Value("Speed", Speed);
+    f.Value("DefaultState", DefaultState);
+    f.Value("KeepStateOnDisable", KeepStateOnDisable);
+    f.Refs("RestTargets", rest, &Rest::target);
 }
 
 }  // namespace engine

@@ -80,7 +80,7 @@ public:
     // Advances by dt seconds (what every frame does, times Speed).
     void Advance(float dt);
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnEnabled() override;

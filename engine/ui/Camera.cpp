@@ -82,12 +82,12 @@ CameraView Camera::View() const {
     return v;
 }
 
-void Camera::Describe(Fields& f) const {
-    f.Add("Orthographic", Orthographic);
-    f.Add("OrthographicSize", OrthographicSize);
-    f.Add("FieldOfView", FieldOfView);
-    f.Add("NearClip", NearClip);
-    f.Add("FarClip", FarClip);
+void Camera::ListFields(FieldVisitor& f) {
+    f.Value("Orthographic", Orthographic);
+    f.Value("OrthographicSize", OrthographicSize);
+    f.Value("FieldOfView", FieldOfView);
+    f.Value("NearClip", NearClip);
+    f.Value("FarClip", FarClip);
 }
 
 }  // namespace engine

@@ -70,7 +70,7 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const { return View().WorldToScreenPoint(world); }
     Ray ScreenPointToRay(Vec2 screen) const { return View().ScreenPointToRay(screen); }
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 }  // namespace engine

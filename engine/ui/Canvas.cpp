@@ -61,12 +61,12 @@ Vec2 Canvas::WorldToCanvas(Vec3 world) const {
     return ScreenToCanvas({s.x, s.y});
 }
 
-void Canvas::Describe(Fields& f) const {
-    f.Add("ReferenceResolution", std::vector<float>{ReferenceResolution.x, ReferenceResolution.y});
-    f.Add("MatchWidthOrHeight", MatchWidthOrHeight);
-    f.Add("SortingOrder", SortingOrder);
-    f.Add("PlaneDistance", PlaneDistance);
-    f.AddRef("WorldCamera", WorldCamera.Get());
+void Canvas::ListFields(FieldVisitor& f) {
+    f.Value("ReferenceResolution", ReferenceResolution);
+    f.Value("MatchWidthOrHeight", MatchWidthOrHeight);
+    f.Value("SortingOrder", SortingOrder);
+    f.Value("PlaneDistance", PlaneDistance);
+    f.Ref("WorldCamera", WorldCamera);
 }
 
 }  // namespace engine

@@ -49,8 +49,7 @@ public:
     Vec2 WorldToCanvas(Vec3 world) const;    // the point seen at the same place (x, y kept for orthographic cameras)
     Affine2 CanvasToScreenAffine() const;
 
-    void RemapCopy(const CopyMap& map) override { WorldCamera = map.MapRef(WorldCamera); }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 private:
     CameraView ViewFor(Vec2 screen) const;

@@ -14,16 +14,16 @@ bool CircleCollider2D::ContainsLocal(Vec2 p) const {
     return d.x * d.x + d.y * d.y <= Radius * Radius;
 }
 
-void BoxCollider2D::Describe(Fields& f) const {
-    f.Add("Size", std::vector<float>{Size.x, Size.y});
-    f.Add("Offset", std::vector<float>{Offset.x, Offset.y});
-    f.Add("IsTrigger", IsTrigger);
+void BoxCollider2D::ListFields(FieldVisitor& f) {
+    f.Value("Size", Size);
+    f.Value("Offset", Offset);
+    f.Value("IsTrigger", IsTrigger);
 }
 
-void CircleCollider2D::Describe(Fields& f) const {
-    f.Add("Radius", Radius);
-    f.Add("Offset", std::vector<float>{Offset.x, Offset.y});
-    f.Add("IsTrigger", IsTrigger);
+void CircleCollider2D::ListFields(FieldVisitor& f) {
+    f.Value("Radius", Radius);
+    f.Value("Offset", Offset);
+    f.Value("IsTrigger", IsTrigger);
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ public:
     Vec2 Size{1, 1};
     bool ContainsLocal(Vec2 p) const override;
     Rect LocalBounds() const override { return {Offset.x - Size.x / 2, Offset.y - Size.y / 2, Size.x, Size.y}; }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -37,7 +37,7 @@ public:
     float Radius = 0.5f;
     bool ContainsLocal(Vec2 p) const override;
     Rect LocalBounds() const override { return {Offset.x - Radius, Offset.y - Radius, 2 * Radius, 2 * Radius}; }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 }  // namespace engine

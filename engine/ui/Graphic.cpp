@@ -4,9 +4,9 @@
 
 namespace engine {
 
-void Graphic::DescribeGraphic(Fields& f) const {
-    f.Add("Color", std::vector<float>{Color.r, Color.g, Color.b, Color.a});
-    f.Add("RaycastTarget", RaycastTarget);
+void Graphic::ListGraphicFields(FieldVisitor& f) {
+    f.Value("Color", Color);
+    f.Value("RaycastTarget", RaycastTarget);
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ public:
     void SetAlpha(float alpha) override { Color.a = alpha; }
 
 protected:
-    void DescribeGraphic(Fields& f) const;
+    // The fields every graphic has, listed by each kind where its own list places them.
+    void ListGraphicFields(FieldVisitor& f);
 };
 
 }  // namespace engine

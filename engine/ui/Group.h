@@ -28,10 +28,10 @@ public:
 
     float GetAlpha() const override { return Alpha; }
     void SetAlpha(float alpha) override { Alpha = alpha; }
-    void Describe(Fields& f) const override {
-        f.Add("Alpha", Alpha);
-        f.Add("Interactable", Interactable);
-        f.Add("BlocksRaycasts", BlocksRaycasts);
+    void ListFields(FieldVisitor& f) override {
+        f.Value("Alpha", Alpha);
+        f.Value("Interactable", Interactable);
+        f.Value("BlocksRaycasts", BlocksRaycasts);
     }
 };
 

@@ -68,13 +68,13 @@ void Image::Draw(const DrawContext& context) const {
     context.renderer.DrawMesh(m, texture.get());
 }
 
-void Image::Describe(Fields& f) const {
-    f.Add("Sprite", Sprite);
-    DescribeGraphic(f);
-    f.AddEnum("Fill", FillMethodName(Fill));
-    f.Add("FillAmount", FillAmount);
-    f.Add("FillClockwise", FillClockwise);
-    f.Add("FillReversed", FillReversed);
+void Image::ListFields(FieldVisitor& f) {
+    f.Value("Sprite", Sprite);
+    ListGraphicFields(f);
+    f.Enum("Fill", FillMethodName(Fill));
+    f.Value("FillAmount", FillAmount);
+    f.Value("FillClockwise", FillClockwise);
+    f.Value("FillReversed", FillReversed);
 }
 
 }  // namespace engine

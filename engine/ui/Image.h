@@ -38,7 +38,7 @@ public:
     gfx::Mesh FillMesh(const Affine2& toScreen, Rect rect, engine::Color color) const;
 
     void Draw(const DrawContext& context) const override;
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 }  // namespace engine

@@ -128,18 +128,15 @@ void InputField::Show() {
     if (label) label->Text = text.empty() && !placeholder ? Placeholder : text;
 }
 
-void InputField::RemapCopy(const CopyMap& map) {
-    TextLabel = map.MapRef(TextLabel);
-    PlaceholderLabel = map.MapRef(PlaceholderLabel);
-}
-
-void InputField::Describe(Fields& f) const {
-    f.Add("Text", text);
-    f.Add("Placeholder", Placeholder);
-    f.Add("CharacterLimit", CharacterLimit);
-    f.AddEnum("ContentType", ContentType == InputContent::Integer ? "Integer" : "Standard");
-    f.Add("Interactable", Interactable);
-    f.Add("Focused", focused);
+void InputField::ListFields(FieldVisitor& f) {
+    f.Value("Text", text);
+    f.Value("Placeholder", Placeholder);
+    f.Value("CharacterLimit", CharacterLimit);
+    f.Enum("ContentType", ContentType == InputContent::Integer ? "Integer" : "Standard");
+    f.Value("Interactable", Interactable);
+    f.Value("Focused", focused);
+    f.Ref("TextLabel", TextLabel);
+    f.Ref("PlaceholderLabel", PlaceholderLabel);
 }
 
 }  // namespace engine

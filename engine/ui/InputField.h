@@ -52,8 +52,7 @@ public:
     void OnPointerClick(const PointerEventData& e) override;
     void OnSelect(const PointerEventData&) override {}
     void OnDeselect(const PointerEventData&) override { Blur(); }
-    void RemapCopy(const CopyMap& map) override;
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnCreated() override { Show(); }

@@ -75,13 +75,13 @@ void Label::Draw(const DrawContext& context) const {
     context.renderer.DrawText(scaledText, box, style);
 }
 
-void Label::Describe(Fields& f) const {
-    f.Add("Text", Text);
-    DescribeGraphic(f);
-    f.Add("FontSize", FontSize);
-    f.AddEnum("Alignment", TextAlignmentName(Alignment));
-    f.Add("Wrap", Wrap);
-    f.Add("Bold", Bold);
+void Label::ListFields(FieldVisitor& f) {
+    f.Value("Text", Text);
+    ListGraphicFields(f);
+    f.Value("FontSize", FontSize);
+    f.Enum("Alignment", TextAlignmentName(Alignment));
+    f.Value("Wrap", Wrap);
+    f.Value("Bold", Bold);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     bool Bold = false;
 
     void Draw(const DrawContext& context) const override;
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 private:
     // The text with its size tags scaled for the last scale drawn at.

@@ -92,13 +92,13 @@ void ParticleEffect::Draw(const DrawContext& context) const {
     }
 }
 
-void ParticleEffect::Describe(Fields& f) const {
-    f.Add("Duration", Duration);
-    f.Add("Loop", Loop);
-    f.Add("Burst", Burst);
-    f.Add("Rate", Rate);
-    f.Add("Playing", IsPlaying());
-    f.Add("Particles", particles.size());
+void ParticleEffect::ListFields(FieldVisitor& f) {
+    f.Value("Duration", Duration);
+    f.Value("Loop", Loop);
+    f.Value("Burst", Burst);
+    f.Value("Rate", Rate);
+    f.Value("Playing", IsPlaying());
+    f.Value("Particles", particles.size());
 }
 
 }  // namespace engine

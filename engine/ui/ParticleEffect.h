@@ -57,7 +57,7 @@ public:
     void Advance(float dt);
 
     void Draw(const DrawContext& context) const override;
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnEnabled() override { if (PlayOnEnable) Play(); }

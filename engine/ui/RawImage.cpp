@@ -4,10 +4,10 @@
 
 namespace engine {
 
-void RawImage::Describe(Fields& f) const {
-    f.Add("Texture", Texture);
-    DescribeGraphic(f);
-    f.Add("UvRect", std::vector<float>{UvRect.x, UvRect.y, UvRect.w, UvRect.h});
+void RawImage::ListFields(FieldVisitor& f) {
+    f.Value("Texture", Texture);
+    ListGraphicFields(f);
+    f.Value("UvRect", UvRect);
 }
 
 }  // namespace engine

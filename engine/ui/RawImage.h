@@ -19,7 +19,7 @@ public:
     Rect UvRect = gfx::kFullUv;
 
     void Draw(const DrawContext& context) const override { DrawSprite(context, Texture, context.rect, Color, UvRect); }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 }  // namespace engine

@@ -21,11 +21,11 @@ void RigidBody::OnFixedStep() {
     t.localEuler = t.localEuler + AngularVelocity * dt;
 }
 
-void RigidBody::Describe(Fields& f) const {
-    f.Add("IsKinematic", IsKinematic);
-    f.Add("Velocity", std::vector<float>{Velocity.x, Velocity.y, Velocity.z});
-    f.Add("AngularVelocity", std::vector<float>{AngularVelocity.x, AngularVelocity.y, AngularVelocity.z});
-    f.Add("Integrate", Integrate);
+void RigidBody::ListFields(FieldVisitor& f) {
+    f.Value("IsKinematic", IsKinematic);
+    f.Value("Velocity", Velocity);
+    f.Value("AngularVelocity", AngularVelocity);
+    f.Value("Integrate", Integrate);
 }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ public:
     Vec3 AngularVelocity;
     bool Integrate = false;
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnFixedStep() override;

@@ -169,20 +169,14 @@ bool ScrollView::ClipsAt(const Object& o) {
     return false;
 }
 
-void ScrollView::RemapCopy(const CopyMap& map) {
-    Content = map.MapRef(Content);
-    Viewport = map.MapRef(Viewport);
-}
-
-void ScrollView::Describe(Fields& f) const {
-    f.AddRef("Content", Content.Get());
-    f.AddRef("Viewport", Viewport.Get());
-    f.Add("Horizontal", Horizontal);
-    f.Add("Vertical", Vertical);
-    f.Add("Inertia", Inertia);
-    f.Add("DecelerationRate", DecelerationRate);
-    const Vec2 p = NormalizedPosition();
-    f.Add("NormalizedPosition", std::vector<float>{p.x, p.y});
+void ScrollView::ListFields(FieldVisitor& f) {
+    f.Ref("Content", Content);
+    f.Ref("Viewport", Viewport);
+    f.Value("Horizontal", Horizontal);
+    f.Value("Vertical", Vertical);
+    f.Value("Inertia", Inertia);
+    f.Value("DecelerationRate", DecelerationRate);
+    f.Value("NormalizedPosition", NormalizedPosition());
 }
 
 }  // namespace engine

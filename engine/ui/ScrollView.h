@@ -51,8 +51,7 @@ public:
     // Whether an object is the clipping viewport of an enabled scroll view (on it or on its parent).
     static bool ClipsAt(const Object& object);
 
-    void RemapCopy(const CopyMap& map) override;
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnLateFrame() override;

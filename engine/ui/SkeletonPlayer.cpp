@@ -121,11 +121,11 @@ void SkeletonGraphic::Draw(const DrawContext& context) const {
     DrawPose(context, Affine2::FromParts({r.x + r.w / 2, r.y}, 0, {Scale, Scale}));
 }
 
-void SkeletonPlayer::Describe(Fields& f) const {
-    f.Add("StartingAnimation", StartingAnimation);
-    f.Add("CurrentAnimation", CurrentAnimationName());
-    f.Add("TimeScale", TimeScale());
-    f.Add("Alpha", GetAlpha());
+void SkeletonPlayer::ListFields(FieldVisitor& f) {
+    f.Value("StartingAnimation", StartingAnimation);
+    f.Value("CurrentAnimation", CurrentAnimationName());
+    f.Value("TimeScale", TimeScale());
+    f.Value("Alpha", GetAlpha());
 }
 
 }  // namespace engine

@@ -54,7 +54,7 @@ public:
     // Draws the posed skeleton mapped by `toSkeleton` (skeleton units to the context's units).
     void DrawPose(const DrawContext& context, const Affine2& toSkeleton) const;
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnCreated() override { if (data && !skeleton) Initialize(); }

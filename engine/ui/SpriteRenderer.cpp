@@ -4,11 +4,11 @@
 
 namespace engine {
 
-void SpriteRenderer::Describe(Fields& f) const {
-    f.Add("Sprite", Sprite);
-    f.Add("Color", std::vector<float>{Color.r, Color.g, Color.b, Color.a});
-    f.Add("Size", std::vector<float>{Size.x, Size.y});
-    f.Add("SortingOrder", SortingOrder);
+void SpriteRenderer::ListFields(FieldVisitor& f) {
+    f.Value("Sprite", Sprite);
+    f.Value("Color", Color);
+    f.Value("Size", Size);
+    f.Value("SortingOrder", SortingOrder);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     void SetAlpha(float alpha) override { Color.a = alpha; }
     int DrawOrder() const override { return SortingOrder; }
     void Draw(const DrawContext& context) const override { DrawSprite(context, Sprite, LocalRect(), Color); }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 }  // namespace engine

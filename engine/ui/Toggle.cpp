@@ -26,12 +26,12 @@ void Toggle::ShowLook() {
     if (!sprite.empty()) image->Sprite = sprite;
 }
 
-void Toggle::Describe(Fields& f) const {
-    f.Add("IsOn", isOn);
-    f.Add("OnSprite", OnSprite);
-    f.Add("OffSprite", OffSprite);
-    f.Add("Interactable", Interactable);
-    f.AddRef("Target", Target.Get());
+void Toggle::ListFields(FieldVisitor& f) {
+    f.Value("IsOn", isOn);
+    f.Value("OnSprite", OnSprite);
+    f.Value("OffSprite", OffSprite);
+    f.Value("Interactable", Interactable);
+    f.Ref("Target", Target);
 }
 
 }  // namespace engine

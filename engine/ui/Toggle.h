@@ -32,8 +32,7 @@ public:
     void SetIsOnWithoutNotify(bool on);
 
     void OnPointerClick(const PointerEventData& e) override;
-    void RemapCopy(const CopyMap& map) override { Target = map.MapRef(Target); }
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 
 protected:
     void OnCreated() override { ShowLook(); }

@@ -86,13 +86,12 @@ void UIRect::SetWorldPosition(Vec3 world) {
 
 Canvas* UIRect::GetCanvas() const { return RootCanvasOf(GetObject()); }
 
-void UIRect::Describe(Fields& f) const {
-    f.Add("AnchorMin", std::vector<float>{AnchorMin.x, AnchorMin.y});
-    f.Add("AnchorMax", std::vector<float>{AnchorMax.x, AnchorMax.y});
-    f.Add("Pivot", std::vector<float>{Pivot.x, Pivot.y});
-    f.Add("SizeDelta", std::vector<float>{SizeDelta.x, SizeDelta.y});
-    const Rect r = ScreenRect();
-    f.Add("ScreenRect", std::vector<float>{r.x, r.y, r.w, r.h});
+void UIRect::ListFields(FieldVisitor& f) {
+    f.Value("AnchorMin", AnchorMin);
+    f.Value("AnchorMax", AnchorMax);
+    f.Value("Pivot", Pivot);
+    f.Value("SizeDelta", SizeDelta);
+    f.Value("ScreenRect", ScreenRect());
 }
 
 UIRect& EnsureRect(Object& object) {

@@ -62,7 +62,7 @@ public:
 
     Canvas* GetCanvas() const;             // the root canvas above, none outside a canvas
 
-    void Describe(Fields& f) const override;
+    void ListFields(FieldVisitor& f) override;
 };
 
 // The UIRect of an object, added when missing.

@@ -13,9 +13,9 @@ class SandboxProbe : public engine::Component {
 public:
     int Presses = 0;
     std::string LastPressed;
-    void Describe(engine::Fields& f) const override {
-        f.Add("Presses", Presses);
-        f.Add("LastPressed", LastPressed);
+    void ListFields(engine::FieldVisitor& f) override {
+        f.Value("Presses", Presses);
+        f.Value("LastPressed", LastPressed);
     }
 };
 

@@ -114,11 +114,11 @@ int AssetController::Compare(const ShopItemData& x, const ShopItemData& y) {
     return 1;
 }
 
-void AssetController::Describe(engine::Fields& f) const {
-    f.Add("ListSkinSprites", ListSkinSprites);
-    f.Add("ListHeadsetSprites", ListHeadsetSprites);
-    f.Add("SkinItems", SkinItems.size());
-    f.Add("WeaponItems", WeaponItems.size());
+void AssetController::ListFields(engine::FieldVisitor& f) {
+    f.Value("ListSkinSprites", ListSkinSprites);
+    f.Value("ListHeadsetSprites", ListHeadsetSprites);
+    f.Value("SkinItems", SkinItems.size());
+    f.Value("WeaponItems", WeaponItems.size());
 }
 
 }  // namespace game

@@ -64,7 +64,7 @@ public:
     // The catalogue's order of two records: negative when x comes first; never 0.
     static int Compare(const ShopItemData& x, const ShopItemData& y);
 
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

@@ -127,11 +127,11 @@ void DataController::SaveStats() {
     engine::Prefs().Save();
 }
 
-void DataController::Describe(engine::Fields& f) const {
-    f.Json()["Data"] = nlohmann::ordered_json::parse(engine::ToJson(Data));
-    f.Json()["Stats"] = nlohmann::ordered_json::parse(engine::ToJson(Stats));
-    f.Add("RateCancel", RateCancel);
-    f.Add("LastLogin", LastLogin);
+void DataController::ListFields(engine::FieldVisitor& f) {
+    f.Record("Data", engine::ToJson(Data));
+    f.Record("Stats", engine::ToJson(Stats));
+    f.Value("RateCancel", RateCancel);
+    f.Value("LastLogin", LastLogin);
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ public:
     void SaveData();
     void SaveStats();
 
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

@@ -123,19 +123,26 @@ void SoundController::StopAllSounds() { for (auto* s : Effects()) if (s) s->Stop
 void SoundController::PauseSounds() { for (auto* s : Effects()) if (s) s->Pause(); }
 void SoundController::UnpauseSounds() { for (auto* s : Effects()) if (s) s->UnPause(); }
 
-void SoundController::RemapCopy(const engine::CopyMap& map) {
-    for (SourceRef* r : {&efxSource1, &efxSource2, &efxSource3, &efxSource4, &efxSource5, &efxSource6, &efxSource7,
-                         &efxSource8, &efxSource9, &ExclusiveSource, &ExclusiveSource1, &ExclusiveSource2,
-                         &ExclusiveSource3, &ExclusiveSource4, &musicSource})
-        *r = map.MapRef(*r);
-}
-
-void SoundController::Describe(engine::Fields& f) const {
-    f.AddRef("musicSource", musicSource.Get());
-    f.Add("lowPitchRange", lowPitchRange);
-    f.Add("highPitchRange", highPitchRange);
-    f.Add("StoppedMusic", stoppedMusic ? stoppedMusic->Name() : std::string());
-    f.Add("SfxButton", SfxButton ? SfxButton->Name() : std::string());
+void SoundController::ListFields(engine::FieldVisitor& f) {
+    f.Ref("musicSource", musicSource);
+    f.Value("lowPitchRange", lowPitchRange);
+    f.Value("highPitchRange", highPitchRange);
+    f.Value("StoppedMusic", stoppedMusic ? stoppedMusic->Name() : std::string());
+    f.Value("SfxButton", SfxButton ? SfxButton->Name() : std::string());
+    f.Ref("efxSource1", efxSource1);
+    f.Ref("efxSource2", efxSource2);
+    f.Ref("efxSource3", efxSource3);
+    f.Ref("efxSource4", efxSource4);
+    f.Ref("efxSource5", efxSource5);
+    f.Ref("efxSource6", efxSource6);
+    f.Ref("efxSource7", efxSource7);
+    f.Ref("efxSource8", efxSource8);
+    f.Ref("efxSource9", efxSource9);
+    f.Ref("ExclusiveSource", ExclusiveSource);
+    f.Ref("ExclusiveSource1", ExclusiveSource1);
+    f.Ref("ExclusiveSource2", ExclusiveSource2);
+    f.Ref("ExclusiveSource3", ExclusiveSource3);
+    f.Ref("ExclusiveSource4", ExclusiveSource4);
 }
 
 }  // namespace game

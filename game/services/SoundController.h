@@ -46,8 +46,7 @@ public:
     void PauseSounds();
     void UnpauseSounds();
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

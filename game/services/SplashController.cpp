@@ -58,15 +58,16 @@ engine::Routine SplashController::LoadingText() {
     }
 }
 
-void SplashController::Describe(engine::Fields& f) const {
-    f.Add("sceneToLoad", sceneToLoad);
-    f.AddRef("loadingBar", loadingBar.Get());
-    f.Add("loadTime", loadTime);
-    f.AddRef("loadTxt", loadTxt.Get());
-    f.Add("isDoneLoading", isDoneLoading);
-    f.Add("isAOAClosed", isAOAClosed);
-    f.Add("showAOA", showAOA);
-    f.Add("appOpen", appOpen);
+void SplashController::ListFields(engine::FieldVisitor& f) {
+    f.Value("sceneToLoad", sceneToLoad);
+    f.Ref("loadingBar", loadingBar);
+    f.Value("loadTime", loadTime);
+    f.Ref("loadTxt", loadTxt);
+    f.Value("isDoneLoading", isDoneLoading);
+    f.Value("isAOAClosed", isAOAClosed);
+    f.Value("showAOA", showAOA);
+    f.Value("appOpen", appOpen);
+    f.Refs("canvasScalers", canvasScalers);
 }
 
 }  // namespace game

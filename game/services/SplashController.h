@@ -25,7 +25,7 @@ public:
 
     bool IsDoneLoading() const { return isDoneLoading; }
     int AppOpen() const { return appOpen; }
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnStarted() override;

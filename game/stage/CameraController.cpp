@@ -34,21 +34,17 @@ void CameraController::EndCam(std::function<void()> onComplete) {
     }
 }
 
-void CameraController::RemapCopy(const engine::CopyMap& map) {
-    GameCamera = map.MapRef(GameCamera);
-    UICamera = map.MapRef(UICamera);
-    anim = map.MapRef(anim);
-}
-
-void CameraController::Describe(engine::Fields& f) const {
-    f.AddRef("GameCamera", GameCamera.Get());
-    f.AddRef("UICamera", UICamera.Get());
-    f.Add("minOrthoSize", minOrthoSize);
-    f.Add("minPerspectiveFOV", minPerspectiveFOV);
-    f.Add("maxPerspectiveFOV", maxPerspectiveFOV);
-    f.Add("camEndY", camEndY);
-    f.Add("camEndSize", camEndSize);
-    f.Add("orthographicSize", GameCamera ? GameCamera->OrthographicSize : 0.0f);
+void CameraController::ListFields(engine::FieldVisitor& f) {
+    f.Ref("GameCamera", GameCamera);
+    f.Ref("UICamera", UICamera);
+    f.Value("minOrthoSize", minOrthoSize);
+    f.Value("minPerspectiveFOV", minPerspectiveFOV);
+    f.Value("maxPerspectiveFOV", maxPerspectiveFOV);
+    f.Ref("anim", anim);
+    f.Ref("followTarget", followTarget);
+    f.Value("camEndY", camEndY);
+    f.Value("camEndSize", camEndSize);
+    f.Value("orthographicSize", GameCamera ? GameCamera->OrthographicSize : 0.0f);
 }
 
 }  // namespace game

@@ -35,8 +35,7 @@ public:
     // The fitting of the cameras to the screen (run when the set starts).
     void Fit();
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnStarted() override { Fit(); }

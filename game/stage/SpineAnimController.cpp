@@ -124,20 +124,15 @@ void SpineAnimController::SetColorAlpha(float f) {
     if (auto* g = animatorGraphic.Get()) g->SetAlpha(f);
 }
 
-void SpineAnimController::RemapCopy(const engine::CopyMap& map) {
-    SkeletonData = map.MapRef(SkeletonData);
-    animatorGraphic = map.MapRef(animatorGraphic);
-    meshRenderer = map.MapRef(meshRenderer);
-}
-
-void SpineAnimController::Describe(engine::Fields& f) const {
-    f.AddRef("SkeletonData", SkeletonData.Get());
-    f.AddRef("animatorGraphic", animatorGraphic.Get());
-    f.Add("isGraphic", isGraphic);
-    f.Add("IgnoreTimescale", IgnoreTimescale);
-    f.Add("CurrentAnimationName", GetAnimationName());
-    f.Add("deltaTime", deltaTime);
-    f.Add("lastRecordTime", lastRecordTime);
+void SpineAnimController::ListFields(engine::FieldVisitor& f) {
+    f.Ref("SkeletonData", SkeletonData);
+    f.Ref("animatorGraphic", animatorGraphic);
+    f.Value("isGraphic", isGraphic);
+    f.Value("IgnoreTimescale", IgnoreTimescale);
+    f.Value("CurrentAnimationName", GetAnimationName());
+    f.Value("deltaTime", deltaTime);
+    f.Value("lastRecordTime", lastRecordTime);
+    f.Ref("meshRenderer", meshRenderer);
 }
 
 }  // namespace game

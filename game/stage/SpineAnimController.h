@@ -40,8 +40,7 @@ public:
     void SetAnimationName(const std::string& name);
     void SetColorAlpha(float f);                     // graphic only
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

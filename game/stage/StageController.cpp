@@ -100,13 +100,13 @@ void StageController::ShowEndAds() {
     if (auto* global = GlobalController::Instance()) global->ShowMREC(false);
 }
 
-void StageController::Describe(engine::Fields& f) const {
-    f.Add("IsOver", isOver);
-    f.Add("IsStart", IsStart);
-    f.Add("LevelLimit", LevelLimit);
-    f.Add("sfxWin", sfxWin ? sfxWin->Name() : std::string());
-    f.AddEnum("CurrentStage", Name(GlobalController::CurrentStage));
-    f.Add("CurrentLevelIndex", GlobalController::CurrentLevelIndex);
+void StageController::ListFields(engine::FieldVisitor& f) {
+    f.Value("IsOver", isOver);
+    f.Value("IsStart", IsStart);
+    f.Value("LevelLimit", LevelLimit);
+    f.Value("sfxWin", sfxWin ? sfxWin->Name() : std::string());
+    f.Enum("CurrentStage", Name(GlobalController::CurrentStage));
+    f.Value("CurrentLevelIndex", GlobalController::CurrentLevelIndex);
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ public:
     void GetBackHome();
     void End(bool win);
 
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

@@ -191,27 +191,30 @@ void GameUIController::HideUIMREC() {
     if (auto* g = GlobalController::Instance()) g->HideMREC();
 }
 
-void GameUIController::RemapCopy(const engine::CopyMap& map) {
-    cover = map.MapRef(cover);
-    startUI = map.MapRef(startUI);
-    inGameUI = map.MapRef(inGameUI);
-    txtCoin = map.MapRef(txtCoin);
-}
-
-void GameUIController::Describe(engine::Fields& f) const {
-    f.AddRef("cover", cover.Get());
-    f.AddRef("startUI", startUI.Get());
-    f.AddRef("inGameUI", inGameUI.Get());
-    f.AddRef("txtCoin", txtCoin.Get());
-    f.AddRef("resultWin", resultWin.Get());
-    f.AddRef("resultFail", resultFail.Get());
-    f.AddRef("PopUpAds", PopUpAds.Get());
-    f.Add("isUION", isUION);
-    f.Add("coverAlpha", cover ? cover->Color.a : 0.0f);
-    f.Add("coverTakesInput", cover ? cover->RaycastTarget : false);
-    f.Add("startUIAlpha", startUI ? startUI->Alpha : 0.0f);
-    f.Add("inGameUIAlpha", inGameUI ? inGameUI->Alpha : 0.0f);
-    f.Add("IsUIMatchWidth", IsUIMatchWidth());
+void GameUIController::ListFields(engine::FieldVisitor& f) {
+    f.Ref("cover", cover);
+    f.Ref("startUI", startUI);
+    f.Ref("inGameUI", inGameUI);
+    f.Ref("txtCoin", txtCoin);
+    f.Ref("resultWin", resultWin);
+    f.Ref("resultFail", resultFail);
+    f.Ref("PopUpAds", PopUpAds);
+    f.Value("isUION", isUION);
+    f.Value("coverAlpha", cover ? cover->Color.a : 0.0f);
+    f.Value("coverTakesInput", cover ? cover->RaycastTarget : false);
+    f.Value("startUIAlpha", startUI ? startUI->Alpha : 0.0f);
+    f.Value("inGameUIAlpha", inGameUI ? inGameUI->Alpha : 0.0f);
+    f.Value("IsUIMatchWidth", IsUIMatchWidth());
+    f.Refs("canvasScalers", canvasScalers);
+    f.Ref("btnToggleUI", btnToggleUI);
+    f.Refs("uiToToggles", uiToToggles);
+    f.Ref("shopNoti", shopNoti);
+    f.Refs("txtProgress", txtProgress);
+    f.Ref("resultCover", resultCover);
+    f.Ref("eVictory", eVictory);
+    f.Ref("settingUI", settingUI);
+    f.Ref("PopUpAdsTxt", PopUpAdsTxt);
+    f.Ref("UIMREC", UIMREC);
 }
 
 }  // namespace game

@@ -59,8 +59,7 @@ public:
     void HideUIMREC();
     void ToggleUI();
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

@@ -42,18 +42,18 @@ void UIBaseInteractive::OnPointerClick(const engine::PointerEventData&) {
     if (IsOneTimeInteractable) isTapped = true;
 }
 
-void UIBaseInteractive::Describe(engine::Fields& f) const {
-    f.Add("isDragged", isDragged);
-    f.Add("currentDragFinished", currentDragFinished);
-    f.Add("dragX", dragX);
-    f.Add("dragY", dragY);
-    f.AddRef("draggableRoot", draggableRoot.Get());
-    f.Add("IsOneTimeInteractable", IsOneTimeInteractable);
-    f.Add("isTapped", isTapped);
-    f.Add("maxPressThresholdX", maxPressThresholdX);
-    f.Add("maxPressThresholdY", maxPressThresholdY);
-    f.Add("maxDragThresholdX", maxDragThresholdX);
-    f.Add("maxDragThresholdY", maxDragThresholdY);
+void UIBaseInteractive::ListFields(engine::FieldVisitor& f) {
+    f.Value("isDragged", isDragged);
+    f.Value("currentDragFinished", currentDragFinished);
+    f.Value("dragX", dragX);
+    f.Value("dragY", dragY);
+    f.Ref("draggableRoot", draggableRoot);
+    f.Value("IsOneTimeInteractable", IsOneTimeInteractable);
+    f.Value("isTapped", isTapped);
+    f.Value("maxPressThresholdX", maxPressThresholdX);
+    f.Value("maxPressThresholdY", maxPressThresholdY);
+    f.Value("maxDragThresholdX", maxDragThresholdX);
+    f.Value("maxDragThresholdY", maxDragThresholdY);
 }
 
 UIButton::UIButton(const UIButton& o)
@@ -120,20 +120,15 @@ void UIButton::OnFingerUp() {
     tweens.Scale(pic, restScale, 0.1).Unscaled();
 }
 
-void UIButton::RemapCopy(const engine::CopyMap& map) {
-    UIBaseInteractive::RemapCopy(map);
-    avatar = map.MapRef(avatar);
-}
-
-void UIButton::Describe(engine::Fields& f) const {
-    UIBaseInteractive::Describe(f);
-    f.AddRef("avatar", avatar.Get());
-    f.Add("spritePressed", spritePressed);
-    f.Add("spriteNormal", spriteNormal);
-    f.Add("soundOn", soundOn);
-    f.Add("pressedY", pressedY);
-    f.Add("IsInteracted", IsInteracted);
-    f.Add("tweenColorID", tweenColorID);
+void UIButton::ListFields(engine::FieldVisitor& f) {
+    UIBaseInteractive::ListFields(f);
+    f.Ref("avatar", avatar);
+    f.Value("spritePressed", spritePressed);
+    f.Value("spriteNormal", spriteNormal);
+    f.Value("soundOn", soundOn);
+    f.Value("pressedY", pressedY);
+    f.Value("IsInteracted", IsInteracted);
+    f.Value("tweenColorID", tweenColorID);
 }
 
 }  // namespace game

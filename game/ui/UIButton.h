@@ -48,8 +48,7 @@ public:
     void OnDrag(const engine::PointerEventData& e) override;
     void OnEndDrag(const engine::PointerEventData& e) override;
 
-    void RemapCopy(const engine::CopyMap& map) override { draggableRoot = map.MapRef(draggableRoot); }
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     UIBaseInteractive() = default;
@@ -83,8 +82,7 @@ public:
     // A tap is also felt: a light haptic pulse when vibration is on.
     void OnPointerClick(const engine::PointerEventData& e) override;
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;

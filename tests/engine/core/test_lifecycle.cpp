@@ -144,9 +144,9 @@ struct Pointer : engine::Component {
     QUIV_COMPONENT(Pointer)
 public:
     engine::Ref<Object> inside, outside;
-    void RemapCopy(const engine::CopyMap& map) override {
-        inside = map.MapRef(inside);
-        outside = map.MapRef(outside);
+    void ListFields(engine::FieldVisitor& f) override {
+        f.Ref("inside", inside);
+        f.Ref("outside", outside);
     }
 };
 
