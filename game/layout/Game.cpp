@@ -24,7 +24,7 @@
 #include "game/stage/CameraController.h"
 #include "game/stage/CatalogueLoader.h"
 #include "game/stage/StageController.h"
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/UIButton.h"
 

@@ -16,7 +16,7 @@
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/SpineAnimController.h"
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
 
 namespace game {

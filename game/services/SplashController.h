@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 
 namespace game {
 

@@ -37,10 +37,9 @@ ClipRef BeatItemData::Verse(int index) const {
     return {VersePaths[size_t(index)], size_t(index) < Verses.size() ? Verses[size_t(index)] : nullptr};
 }
 
-int BeatsBefore(const BeatCatalogueData& catalogue, int theme) {
+int BeatsBefore(const std::vector<ThemeBeat>& themes, int theme) {
     if (theme < 0) return -1;
     int count = 0;
-    const auto& themes = catalogue.listThemeBeats;
     for (size_t t = 0; t < themes.size() && t < size_t(theme); ++t) count += int(themes[t].Beats.size());
     return count;
 }
@@ -52,16 +51,25 @@ int BeatId(const BeatCatalogueData& catalogue, int theme, int index) {
     return BeatsBefore(catalogue, theme) + index;
 }
 
-bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& beatsLock) {
+bool FillBeatsLock(const std::vector<ThemeBeat>& themes, std::vector<int>& beatsLock) {
     if (!beatsLock.empty()) return false;
     int id = 0;
-    for (const ThemeBeat& theme : catalogue.listThemeBeats) {
+    for (const ThemeBeat& theme : themes) {
         for (const BeatItemData& beat : theme.Beats) {
             if (beat.IsVideo) beatsLock.push_back(id);
             ++id;
         }
     }
     return true;
+}
+
+void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount) {
+    // Only a decoded first verse has a length; a paths-only catalogue leaves the period alone.
+    if (!beat.Verses.empty() && beat.Verses.front()) {
+        const float length = float(beat.Verses.front()->Seconds());
+        if (length < duration) duration = length;
+    }
+    if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());
 }
 
 bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& settings) {
@@ -101,14 +109,7 @@ bool TrimThemeVerses(BeatCatalogueData& catalogue, const AuthoringSettings& sett
         return false;
     }
     std::vector<BeatItemData>& beats = catalogue.listThemeBeats[size_t(themeIndex)].Beats;
-    for (const BeatItemData& beat : beats) {
-        // Only a decoded first verse has a length; a paths-only catalogue leaves the period alone.
-        if (!beat.Verses.empty() && beat.Verses.front()) {
-            const float length = float(beat.Verses.front()->Seconds());
-            if (length < duration) duration = length;
-        }
-        if (beat.VerseCount() > maxVerseCount) maxVerseCount = beat.VerseCount();
-    }
+    for (const BeatItemData& beat : beats) MeasureBeat(beat, duration, maxVerseCount);
     if (settings.editorMaxVerseCount >= maxVerseCount || beats.empty()) return true;
     if (settings.editorMaxVerseCount < 1) {
         engine::Log::Error("trim: verse count " + std::to_string(settings.editorMaxVerseCount) +

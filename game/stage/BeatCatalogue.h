@@ -112,12 +112,20 @@ struct AuthoringSettings {
 };
 
 // Beats of all themes before `theme` (the ID of its first beat); -1 for a negative theme.
-int BeatsBefore(const BeatCatalogueData& catalogue, int theme);
+int BeatsBefore(const std::vector<ThemeBeat>& listThemeBeats, int theme);
+inline int BeatsBefore(const BeatCatalogueData& catalogue, int theme) { return BeatsBefore(catalogue.listThemeBeats, theme); }
 // The ID of beat `index` of `theme`; -1 when either is outside the catalogue.
 int BeatId(const BeatCatalogueData& catalogue, int theme, int index);
 // First-run fill of the saved locked list: when `beatsLock` is empty, appends
 // the ID of every IsVideo beat, themes and beats in order. True when it filled.
-bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& beatsLock);
+bool FillBeatsLock(const std::vector<ThemeBeat>& listThemeBeats, std::vector<int>& beatsLock);
+inline bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& beatsLock) {
+    return FillBeatsLock(catalogue.listThemeBeats, beatsLock);
+}
+// What a beat means for the common clock: lowers `duration` (seconds) to its
+// first verse's length when that verse is decoded, raises `maxVerseCount` to
+// its verse count.
+void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount);
 
 // The fill step for settings.editorThemeIndex. Appends empty themes (to both
 // lists) until that index exists, sizes the theme's beats to listAudios and

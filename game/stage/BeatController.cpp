@@ -23,25 +23,33 @@ void BeatController::SetUp(int themeIndex) {
                            std::to_string(listThemeBeats.size()) + " themes)");
         return;
     }
-
-    for (size_t i = 0; i < themes.size(); ++i)
-        if (themes[i]) themes[i]->SetActive(int(i) == themeIndex);
-
+    ShowDecor(themeIndex);
     currentThemeIndex = themeIndex;
     const ThemeBeat& theme = listThemeBeats[size_t(themeIndex)];
-
-    for (int t = 0; t < themeIndex; ++t) currentBeatID += int(listThemeBeats[size_t(t)].Beats.size());
-
+    currentBeatID = BeatsBefore(listThemeBeats, themeIndex);
     // First run (or every locked beat unlocked): the video beats start locked again.
-    if (auto* data = DataController::Instance(); data && data->Data.BeatsLock.empty()) {
-        int id = 0;
-        for (const ThemeBeat& each : listThemeBeats)
-            for (const BeatItemData& beat : each.Beats) {
-                if (beat.IsVideo) data->Data.BeatsLock.push_back(id);
-                ++id;
-            }
-    }
+    if (auto* data = DataController::Instance()) FillBeatsLock(listThemeBeats, data->Data.BeatsLock);
+    BuildGrid(theme);
 
+    if (size_t(currentThemeIndex) < listThemeHumans.size())
+        for (const auto& h : listThemeHumans[size_t(currentThemeIndex)].Humans)
+            if (h) {
+                h->conductor = this;
+                h->SetUp();
+            }
+    if (themeBackground) themeBackground->Sprite = theme.Background;
+    for (const auto& loud : loudsImage)
+        if (loud) loud->Sprite = theme.LoudImage;
+
+    if (auto* global = GlobalController::Instance()) global->ShowAdsDelay();
+}
+
+void BeatController::ShowDecor(int themeIndex) {
+    for (size_t i = 0; i < themes.size(); ++i)
+        if (themes[i]) themes[i]->SetActive(int(i) == themeIndex);
+}
+
+void BeatController::BuildGrid(const ThemeBeat& theme) {
     engine::Engine& e = GetEngine();
     for (size_t i = 0; i < theme.Beats.size(); ++i) {
         const BeatItemData& beat = theme.Beats[i];
@@ -60,31 +68,22 @@ void BeatController::SetUp(int themeIndex) {
             engine::Log::Error("BeatController: the layout gives no beat tile template");
             return;
         }
-        engine::Object& tileObject = e.Copy(*beatItemPrefab, row.Get());
-        tileObject.SetActive(true);
-        BeatItem* tile = tileObject.GetComponent<BeatItem>();
-
-        const float first = beat.Verses.empty() || !beat.Verses[0] ? kNoDuration : float(beat.Verses[0]->Seconds());
-        if (first < duration) duration = first;
-        if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());
-
-        if (!tile) {
-            engine::Log::Error("BeatController: the beat tile template carries no BeatItem");
-            continue;
-        }
-        tile->SetUp(int(i) + currentBeatID, beat.Verses, beat.IconOff, beat.IconOn, beat.imgHumanIdle,
-                    beat.imgHumanInActive, beat.animActive, beat.IsVideo);
+        MeasureBeat(beat, duration, maxVerseCount);
+        MakeTile(beat, int(i) + currentBeatID);
     }
+}
 
-    if (size_t(currentThemeIndex) < listThemeHumans.size())
-        for (const auto& h : listThemeHumans[size_t(currentThemeIndex)].Humans)
-            if (h) h->SetUp();
-
-    if (themeBackground) themeBackground->Sprite = theme.Background;
-    for (const auto& loud : loudsImage)
-        if (loud) loud->Sprite = theme.LoudImage;
-
-    if (auto* global = GlobalController::Instance()) global->ShowAdsDelay();
+BeatItem* BeatController::MakeTile(const BeatItemData& beat, int id) {
+    engine::Object& tileObject = GetEngine().Copy(*beatItemPrefab, row.Get());
+    tileObject.SetActive(true);
+    BeatItem* tile = tileObject.GetComponent<BeatItem>();
+    if (!tile) {
+        engine::Log::Error("BeatController: the beat tile template carries no BeatItem");
+        return nullptr;
+    }
+    tile->conductor = this;
+    tile->SetUp(id, beat);
+    return tile;
 }
 
 void BeatController::AddBeatActive(BeatItem& b) {
@@ -173,6 +172,35 @@ void BeatController::StopAll() {
         if (decor) decor->SetActive(false);
 }
 
+void BeatController::Assign(BeatItem& tile, HumanItem& performer) {
+    // A tile still on another performer leaves it first (a drag cannot do this: an active tile takes no pointer).
+    if (HumanItem* before = tile.human.Get(); before && before != &performer) {
+        DeactivateHuman(*before);
+        before->Stop();
+    }
+    if (BeatItem* held = performer.beat.Get(); held && held != &tile) Release(performer);
+    tile.conductor = performer.conductor = this;
+    tile.human = &performer;
+    performer.beat = &tile;
+    const BeatItemData& beat = tile.Data();
+    performer.SetUpOnActive(beat.imgHumanIdle, beat.imgHumanInActive, beat.animActive);
+    performer.ChangeHumanStatus(HumanStatus::Idle);
+    tile.ChangeBeatStatus(BeatStatus::Active);
+    if (!IsHumanActive(performer)) ActivateHuman(performer);
+}
+
+void BeatController::Release(HumanItem& performer) {
+    BeatItem* tile = performer.beat.Get();
+    performer.beat.Reset();
+    if (!tile) return;
+    tile->human.Reset();
+    tile->ChangeBeatStatus(BeatStatus::Inactive);
+}
+
+void BeatController::BeginDrag(BeatItem& tile) { dragged = &tile; }
+
+void BeatController::EndDrag() { dragged.Reset(); }
+
 void BeatController::ShowResetLook(bool playing) {
     if (!btnReset) return;
     const std::string& look = btnResetSprites[playing ? 0 : 1];
@@ -186,32 +214,33 @@ void BeatController::PlayLoudSpeaker(const char* state) {
     if (loudSpeakerAnim) loudSpeakerAnim->Play(state);
 }
 
-void BeatController::RemapCopy(const engine::CopyMap& map) {
-    beatGrid = map.MapRef(beatGrid);
-    beatItemPrefab = map.MapRef(beatItemPrefab);
-    rowPref = map.MapRef(rowPref);
-    for (auto& t : listThemeHumans)
-        for (auto& h : t.Humans) h = map.MapRef(h);
-    for (auto& t : themes) t = map.MapRef(t);
-    progressBar = map.MapRef(progressBar);
-    btnReset = map.MapRef(btnReset);
-    themeBackground = map.MapRef(themeBackground);
-    loudSpeakerAnim = map.MapRef(loudSpeakerAnim);
-    for (auto& l : loudsImage) l = map.MapRef(l);
-}
-
-void BeatController::Describe(engine::Fields& f) const {
-    f.AddRef("beatGrid", beatGrid.Get());
-    f.Add("listBeatActive", listBeatActive.size());
-    f.Add("listHumanActive", listHumanActive.size());
-    f.Add("duration", duration);
-    f.Add("maxVerseCount", maxVerseCount);
-    f.Add("currentThemeIndex", currentThemeIndex);
-    f.Add("currentVerseIndex", currentVerseIndex);
-    f.AddRef("row", row.Get());
-    f.Add("rowIndex", rowIndex);
-    f.Add("currentBeatID", currentBeatID);
-    f.Add("playing", IsPlaying());
+void BeatController::ListFields(engine::FieldVisitor& f) {
+    f.Ref("beatGrid", beatGrid);
+    f.Ref("beatItemPrefab", beatItemPrefab);
+    f.Ref("rowPref", rowPref);
+    for (size_t t = 0; t < listThemeHumans.size(); ++t)
+        f.Refs("listThemeHumans[" + std::to_string(t) + "]", listThemeHumans[t].Humans);
+    f.Refs("themes", themes);
+    f.Ref("progressBar", progressBar);
+    f.Ref("btnReset", btnReset);
+    f.Ref("themeBackground", themeBackground);
+    f.Ref("loudSpeakerAnim", loudSpeakerAnim);
+    f.Refs("loudsImage", loudsImage);
+    // Inspect has always shown the two active lists by their length; the tiles and performers follow.
+    f.Value("listBeatActive", listBeatActive.size());
+    f.Value("listHumanActive", listHumanActive.size());
+    f.Refs("listBeatActiveRefs", listBeatActive);
+    f.Refs("listHumanActiveRefs", listHumanActive);
+    f.Value("duration", duration);
+    f.Value("maxVerseCount", maxVerseCount);
+    f.Value("currentThemeIndex", currentThemeIndex);
+    f.Value("currentVerseIndex", currentVerseIndex);
+    f.Ref("row", row);
+    f.Value("rowIndex", rowIndex);
+    f.Value("currentBeatID", currentBeatID);
+    f.Value("playing", IsPlaying());
+    f.Ref("dragged", dragged);
+    f.Value("isDragBeatItem", IsDragBeatItem());
 }
 
 }  // namespace game

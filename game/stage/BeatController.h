@@ -7,6 +7,12 @@
 // Players started inside the tick land on the tick's exact sample, so the mix
 // stays in step whatever the frame rate.
 //
+// The conductor owns the stage's relations: which tile a performer holds
+// (Assign on a drop, Release when the performer lets it go) and which tile is
+// being dragged. Tiles and performers report what happened to it and are told
+// what to show; they reach it through their `conductor` reference, which it
+// sets when it makes a tile and when it sets a performer up.
+//
 // The stage layout (game/layout/StageLayout.h) fills the layout fields and the
 // catalogue lists; the stage flow calls SetUp and StopAll.
 //
@@ -24,7 +30,7 @@
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
 #include "game/stage/BeatCatalogue.h"
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 
 namespace game {
 
@@ -76,6 +82,19 @@ public:
     // Silences and tears down the stage.
     void StopAll();
 
+    // ----- the pairing and the drag, owned here -----
+    // A drop of `tile` on `performer`: a beat the performer held goes back to
+    // the grid, the pair is made, the performer shows its waiting look and the
+    // tile goes Active.
+    void Assign(BeatItem& tile, HumanItem& performer);
+    // The performer lets its beat go: the tile goes back to the grid, silent,
+    // and the pair is undone. Nothing when it holds no beat.
+    void Release(HumanItem& performer);
+    // A tile's drag copy follows the pointer from BeginDrag to EndDrag (or until the tile is gone).
+    void BeginDrag(BeatItem& tile);
+    void EndDrag();
+    bool IsDragBeatItem() const { return bool(dragged); }
+
     // ----- read access to the run-time state -----
     const std::vector<engine::Ref<BeatItem>>& ListBeatActive() const { return listBeatActive; }
     const std::vector<engine::Ref<HumanItem>>& ListHumanActive() const { return listHumanActive; }
@@ -88,11 +107,13 @@ public:
     int CurrentBeatID() const { return currentBeatID; }
     bool IsPlaying() const { return IsInvoking(kClock); }
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 private:
     static constexpr const char* kClock = "PlayAll";
+    void ShowDecor(int themeIndex);
+    void BuildGrid(const ThemeBeat& theme);
+    BeatItem* MakeTile(const BeatItemData& beat, int id);
     void ShowResetLook(bool playing);
     void PlayLoudSpeaker(const char* state);
 
@@ -105,6 +126,7 @@ private:
     engine::Ref<engine::Object> row;
     int rowIndex = 0;
     int currentBeatID = 0;
+    engine::Ref<BeatItem> dragged;
 };
 
 }  // namespace game

@@ -27,25 +27,17 @@ void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
 }
 }  // namespace
 
-void BeatItem::SetUp(int ID, const std::vector<std::shared_ptr<const engine::AudioClip>>& verses_,
-                     const std::string& iconOff_, const std::string& iconOn_, const std::string& imgHumanIdle_,
-                     const std::string& imgHumanInActive_, std::shared_ptr<const engine::SkeletonData> animActive_,
-                     bool isVideo) {
+void BeatItem::SetUp(int ID, const BeatItemData& beat_) {
     id = ID;
-    if (avatar) avatar->Sprite = iconOn_;
-    iconOff = iconOff_;
-    iconOn = iconOn_;
-    imgHumanIdle = imgHumanIdle_;
-    imgHumanInActive = imgHumanInActive_;
-    animActive = std::move(animActive_);
-    verses = verses_;
+    beat = beat_;
+    if (avatar) avatar->Sprite = beat.IconOn;
 
     ChangeBeatStatus(BeatStatus::Inactive);
 
     const auto* data = DataController::Instance();
     const bool listed = data && std::find(data->Data.BeatsLock.begin(), data->Data.BeatsLock.end(), id) !=
                                     data->Data.BeatsLock.end();
-    if (listed && isVideo && !ForTesting()) {
+    if (listed && beat.IsVideo && !ForTesting()) {
         if (LockMark) LockMark->SetActive(true);
         if (avatar) avatar->RaycastTarget = false;
     }
@@ -55,10 +47,10 @@ void BeatItem::ChangeBeatStatus(BeatStatus s) {
     status = s;
     switch (s) {
         case BeatStatus::Inactive:
-            if (auto* conductor = BeatController::Instance()) conductor->RemoveBeatActive(*this);
+            if (conductor) conductor->RemoveBeatActive(*this);
             Stop();
             if (avatar) {
-                avatar->Sprite = iconOn;
+                avatar->Sprite = beat.IconOn;
                 avatar->RaycastTarget = true;
             }
             SetShown(avatar, true);
@@ -69,7 +61,7 @@ void BeatItem::ChangeBeatStatus(BeatStatus s) {
             SetMuteAudio(true);
             break;
         case BeatStatus::Active:
-            if (auto* conductor = BeatController::Instance()) conductor->AddBeatActive(*this);
+            if (conductor) conductor->AddBeatActive(*this);
             SetMuteAudio(false);
             if (avatar) avatar->RaycastTarget = false;
             break;
@@ -77,20 +69,20 @@ void BeatItem::ChangeBeatStatus(BeatStatus s) {
 }
 
 void BeatItem::Play(int verseIndex) {
-    if (verseIndex < 0 || size_t(verseIndex) >= verses.size() || !verses[size_t(verseIndex)]) verseIndex = 0;
+    const auto& verses = beat.Verses;
+    const int verse = verseIndex < 0 || size_t(verseIndex) >= verses.size() || !verses[size_t(verseIndex)] ? 0 : verseIndex;
     if (human && !IsMuted()) human->ChangeHumanStatus(HumanStatus::Active);
     Stop();
     if (audioSource && !verses.empty()) {
-        audioSource->SetClip(verses[size_t(verseIndex)]);
+        audioSource->SetClip(verses[size_t(verse)]);
         audioSource->Play();
     }
-    if (human) human->PlayAnim();
+    // The dance follows the clock's verse, even when the loop falls back to verse 0.
+    if (human) human->PlayAnim(verseIndex);
 }
 
 void BeatItem::Stop() {
-    if (!audioSource) return;
-    audioSource->Stop();
-    audioSource->SetTime(0);
+    if (audioSource) audioSource->Stop();  // a stop rewinds
 }
 
 void BeatItem::ToggleAudio() {
@@ -104,7 +96,7 @@ void BeatItem::SetMuteAudio(bool mute) {
 }
 
 void BeatItem::PlayBeat(bool isActive) {
-    if (auto* conductor = BeatController::Instance()) {
+    if (conductor) {
         if (isActive) conductor->AddBeatActive(*this);
         else conductor->RemoveBeatActive(*this);
     }
@@ -113,7 +105,7 @@ void BeatItem::PlayBeat(bool isActive) {
         audioSource->SetMute(false);
     }
     if (avatar) {
-        avatar->Sprite = isActive ? iconOff : iconOn;
+        avatar->Sprite = isActive ? beat.IconOff : beat.IconOn;
         avatar->RaycastTarget = !isActive;
     }
 }
@@ -165,7 +157,7 @@ void BeatItem::OnDrag(const engine::PointerEventData& e) {
     const engine::Vec2 p = PointerWorld(e);
     if (!canDrag && (p - preMousePos).Length() > kDragStart && avatar) {
         canDrag = true;
-        isDragBeatItem = true;
+        if (conductor) conductor->BeginDrag(*this);
         engine::Object& source = avatar->GetObject();
         engine::Object* parent = inGameUI.Get();
         if (!parent)
@@ -194,7 +186,7 @@ void BeatItem::OnDrag(const engine::PointerEventData& e) {
 
 void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
     canDrag = false;
-    isDragBeatItem = false;
+    if (conductor) conductor->EndDrag();
     if (avatarClone) {
         GetEngine().Destroy(*avatarClone);
         avatarClone.Reset();
@@ -202,21 +194,11 @@ void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
 
     engine::Object* over = e.CurrentRaycast.Get();
     HumanItem* h = over && over->CompareTag("Human") ? over->GetComponent<HumanItem>() : nullptr;
-    if (!h) {
+    if (!h || !conductor) {
         SetShown(avatar, true);
         return;
     }
-    human = h;
-    if (BeatItem* t = h->beat.Get(); t && t != this) {
-        t->human.Reset();
-        t->ChangeBeatStatus(BeatStatus::Inactive);
-    }
-    h->beat = this;
-    h->SetUpOnActive(imgHumanIdle, imgHumanInActive, animActive, nameAnim);
-    h->ChangeHumanStatus(HumanStatus::Idle);
-    ChangeBeatStatus(BeatStatus::Active);
-    if (auto* conductor = BeatController::Instance(); conductor && !conductor->IsHumanActive(*h))
-        conductor->ActivateHuman(*h);
+    conductor->Assign(*this, *h);
 }
 
 void BeatItem::OnCreated() {
@@ -229,30 +211,29 @@ void BeatItem::OnCreated() {
 }
 
 void BeatItem::OnDestroyed() {
-    // Torn down mid-drag: no copy may stay on screen and no performer may keep its drop look.
+    // Torn down mid-drag: no copy may stay on screen (and the conductor's drag ends with this tile).
     if (avatarClone) GetEngine().Destroy(*avatarClone);
-    if (canDrag) isDragBeatItem = false;
 }
 
-void BeatItem::RemapCopy(const engine::CopyMap& map) {
-    LockMark = map.MapRef(LockMark);
-    avatar = map.MapRef(avatar);
-    audioSource = map.MapRef(audioSource);
-    inGameUI = map.MapRef(inGameUI);
-    human = map.MapRef(human);
-}
+bool BeatItem::isDragBeatItem() const { return conductor && conductor->IsDragBeatItem(); }
 
-void BeatItem::Describe(engine::Fields& f) const {
-    f.Add("ID", id);
-    f.AddEnum("status", Name(status));
-    f.AddRef("human", human.Get());
-    f.Add("verses", verses.size());
-    f.Add("canDrag", canDrag);
-    f.Add("isDragBeatItem", isDragBeatItem);
-    f.Add("locked", IsLocked());
-    f.Add("muted", IsMuted());
-    f.Add("iconOn", iconOn);
-    f.Add("iconOff", iconOff);
+void BeatItem::ListFields(engine::FieldVisitor& f) {
+    f.Ref("LockMark", LockMark);
+    f.Ref("avatar", avatar);
+    f.Ref("audioSource", audioSource);
+    f.Ref("inGameUI", inGameUI);
+    f.Ref("conductor", conductor);
+    f.Value("ID", id);
+    f.Enum("status", Name(status));
+    f.Ref("human", human);
+    f.Value("verses", beat.Verses.size());
+    f.Value("canDrag", canDrag);
+    f.Ref("avatarClone", avatarClone);
+    f.Value("isDragBeatItem", isDragBeatItem());
+    f.Value("locked", IsLocked());
+    f.Value("muted", IsMuted());
+    f.Value("iconOn", beat.IconOn);
+    f.Value("iconOff", beat.IconOff);
 }
 
 }  // namespace game

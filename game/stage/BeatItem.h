@@ -6,14 +6,15 @@
 // unlocks it.
 //
 // The conductor copies the tile template once per beat and calls SetUp; its
-// clock then calls Play / Stop. Layout of the template (StageLayout.cpp):
+// clock then calls Play / Stop. The tile reports its drag and its drop to the
+// conductor, which pairs it with the performer (BeatController::Assign).
+// Layout of the template (StageLayout.cpp):
 //   Beat (BeatItem, AudioSource, UIRect)
 //     Avatar (Image: takes the pointer; events bubble up to the BeatItem)
 //     LockMark (Image + UIButton, inactive): the tile binds its press to
 //              WatchAdsUnlockBeat when it is created (a copy has no listeners)
 //
-//   tile.SetUp(id, beat.Verses, beat.IconOff, beat.IconOn, beat.imgHumanIdle,
-//              beat.imgHumanInActive, beat.animActive, beat.IsVideo);
+//   tile.SetUp(id, beat);                     // beat: the catalogue's BeatItemData
 //   tile.Play(verse);                         // inside the conductor's tick
 #pragma once
 #include <memory>
@@ -27,9 +28,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/Types.h"
+#include "game/stage/BeatCatalogue.h"
 
 namespace game {
 
+class BeatController;
 class HumanItem;
 
 class BeatItem : public engine::Component,
@@ -38,9 +41,6 @@ class BeatItem : public engine::Component,
                  public engine::PointerUpHandler {
     QUIV_COMPONENT(BeatItem)
 public:
-    // True while some tile's drag copy follows the pointer (performers show their drop look).
-    static inline bool isDragBeatItem = false;
-
     // ----- set in the layout (the template) -----
     engine::Ref<engine::Object> LockMark;          // shown while the beat is locked
     engine::Ref<engine::Image> avatar;             // the tile image; takes the pointer
@@ -48,14 +48,15 @@ public:
     // Parent of the drag copy: the in-game screen group. None: the canvas above the tile.
     engine::Ref<engine::Object> inGameUI;
 
-    // The performer holding this beat; written by the performer when the beat leaves it.
-    engine::Ref<HumanItem> human;
+    // ----- set by the conductor -----
+    engine::Ref<BeatController> conductor;  // the one that made this tile
+    engine::Ref<HumanItem> human;           // the performer holding this beat: paired by the conductor only
 
-    void SetUp(int ID, const std::vector<std::shared_ptr<const engine::AudioClip>>& verses, const std::string& iconOff,
-               const std::string& iconOn, const std::string& imgHumanIdle, const std::string& imgHumanInActive,
-               std::shared_ptr<const engine::SkeletonData> animActive, bool isVideo);
+    // Shows the beat's icon, locked when its ID is in the saved locked list and it is a video beat.
+    void SetUp(int ID, const BeatItemData& beat);
     void ChangeBeatStatus(BeatStatus status);
-    // Restarts the loop at `verseIndex` (verse 0 when the beat has no such verse).
+    // Restarts the loop at `verseIndex` (verse 0 when the beat has no such verse);
+    // the performer plays the animation of `verseIndex` itself.
     void Play(int verseIndex);
     // Stops the loop and rewinds it.
     void Stop();
@@ -69,20 +70,22 @@ public:
 
     // ----- read access -----
     int ID() const { return id; }
+    const BeatItemData& Data() const { return beat; }
+    // True while some tile's drag copy follows the pointer (the conductor keeps it).
+    bool isDragBeatItem() const;
     BeatStatus Status() const { return status; }
     bool IsMuted() const { return audioSource && audioSource->Mute(); }
     bool IsLocked() const { return LockMark && LockMark->ActiveSelf(); }
     bool CanDrag() const { return canDrag; }
     engine::Object* AvatarClone() const { return avatarClone.Get(); }
-    const std::vector<std::shared_ptr<const engine::AudioClip>>& Verses() const { return verses; }
+    const std::vector<std::shared_ptr<const engine::AudioClip>>& Verses() const { return beat.Verses; }
 
     // Pointer input: press, click and end of drag do nothing.
     void OnBeginDrag(const engine::PointerEventData& e) override;
     void OnDrag(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e) override;
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;
@@ -92,13 +95,9 @@ private:
     void OnBeatUnlocked();
     engine::Vec2 PointerWorld(const engine::PointerEventData& e) const;
 
-    std::string iconOff, iconOn, imgHumanIdle;
-    std::shared_ptr<const engine::SkeletonData> animActive;
-    std::string imgHumanInActive;
-    std::string nameAnim;  // starting animation handed to the performer; nothing sets it
+    BeatItemData beat;  // icons, performer looks and verses, from the catalogue
     int id = 0;
     BeatStatus status = BeatStatus::Inactive;
-    std::vector<std::shared_ptr<const engine::AudioClip>> verses;
     engine::Vec2 preMousePos;
     engine::Ref<engine::Object> avatarClone;
     bool canDrag = false;

@@ -68,10 +68,9 @@ void HumanItem::ChangeHumanStatus(HumanStatus s) {
     if (s == HumanStatus::InActive) SetToggle(toggleAudio, false);
 }
 
-void HumanItem::PlayAnim() {
+void HumanItem::PlayAnim(int verseIndex) {
     if (!spineAnim) return;
-    const auto* conductor = BeatController::Instance();
-    const std::string name = "Sound_" + std::to_string((conductor ? conductor->CurrentVerseIndex() : 0) + 1);
+    const std::string name = "Sound_" + std::to_string(verseIndex + 1);
     // A skeleton without this verse's animation keeps what it plays; say so once, not every tick.
     if (const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr)
         if (const auto& data = graphic->DataAsset(); data && !data->FindAnimation(name)) {
@@ -94,7 +93,7 @@ void HumanItem::ToggleAudio() {
 void HumanItem::PlaySingle() {
     if (!beat) return;
     isPlaySingle = !isPlaySingle;
-    if (auto* conductor = BeatController::Instance()) conductor->PlaySingleBeat(*this, isPlaySingle);
+    if (conductor) conductor->PlaySingleBeat(*this, isPlaySingle);
     SetToggle(toggleHeadphone, !isPlaySingle);
 }
 
@@ -121,17 +120,12 @@ void HumanItem::BeatOff() {
         });
     });
 
-    auto* conductor = BeatController::Instance();
     if (conductor) conductor->DeactivateHuman(*this);
     if (isPlaySingle && conductor) conductor->PlaySingleBeat(*this, false);
 }
 
 void HumanItem::Stop() {
-    if (BeatItem* tile = beat.Get()) {
-        tile->ChangeBeatStatus(BeatStatus::Inactive);
-        tile->human.Reset();
-    }
-    beat.Reset();
+    if (conductor) conductor->Release(*this);
     ChangeHumanStatus(HumanStatus::Base);
     if (avatar) avatar->RaycastTarget = true;
     SetToggle(toggleAudio, false);
@@ -141,33 +135,32 @@ void HumanItem::Stop() {
 void HumanItem::OnPointerClick(const engine::PointerEventData&) { BeatOff(); }
 
 void HumanItem::OnPointerEnter(const engine::PointerEventData&) {
-    if (BeatItem::isDragBeatItem && !beat) ChangeHumanStatus(HumanStatus::Enter);
+    if (conductor && conductor->IsDragBeatItem() && !beat) ChangeHumanStatus(HumanStatus::Enter);
 }
 
 void HumanItem::OnPointerLeave(const engine::PointerEventData&) {
-    if (BeatItem::isDragBeatItem && !beat) ChangeHumanStatus(HumanStatus::Base);
+    if (conductor && conductor->IsDragBeatItem() && !beat) ChangeHumanStatus(HumanStatus::Base);
 }
 
-void HumanItem::RemapCopy(const engine::CopyMap& map) {
-    avatar = map.MapRef(avatar);
-    settingBar = map.MapRef(settingBar);
-    statusBase = map.MapRef(statusBase);
-    statusEnter = map.MapRef(statusEnter);
-    statusIdle = map.MapRef(statusIdle);
-    statusInActive = map.MapRef(statusInActive);
-    statusActiveAnim = map.MapRef(statusActiveAnim);
-    toggleAudio = map.MapRef(toggleAudio);
-    toggleHeadphone = map.MapRef(toggleHeadphone);
-    spineAnim = map.MapRef(spineAnim);
-    beat = map.MapRef(beat);
-}
-
-void HumanItem::Describe(engine::Fields& f) const {
-    f.AddEnum("status", Name(status));
-    f.AddRef("beat", beat.Get());
-    f.Add("isPlaySingle", isPlaySingle);
-    f.Add("toggleAudio", toggleAudio ? toggleAudio->IsOn() : false);
-    f.Add("toggleHeadphone", toggleHeadphone ? toggleHeadphone->IsOn() : false);
+void HumanItem::ListFields(engine::FieldVisitor& f) {
+    f.Ref("avatar", avatar);
+    f.Ref("settingBar", settingBar);
+    f.Ref("statusBase", statusBase);
+    f.Ref("statusEnter", statusEnter);
+    f.Ref("statusIdle", statusIdle);
+    f.Ref("statusInActive", statusInActive);
+    f.Ref("statusActiveAnim", statusActiveAnim);
+    f.Ref("spineAnim", spineAnim);
+    f.Value("Skin", Skin);
+    f.Ref("conductor", conductor);
+    f.Enum("status", Name(status));
+    f.Ref("beat", beat);
+    f.Value("isPlaySingle", isPlaySingle);
+    // Inspect has always shown the two toggles by their state; the references follow.
+    f.Value("toggleAudio", toggleAudio ? toggleAudio->IsOn() : false);
+    f.Value("toggleHeadphone", toggleHeadphone ? toggleHeadphone->IsOn() : false);
+    f.Ref("toggleAudioRef", toggleAudio);
+    f.Ref("toggleHeadphoneRef", toggleHeadphone);
 }
 
 }  // namespace game

@@ -5,6 +5,9 @@
 // ("ToggleAudio") and a solo toggle ("ToggleHeadphone"), and takes its beat
 // off when tapped, with a slide 300 units down and back up.
 //
+// A drop on the performer is paired by the conductor (BeatController::Assign),
+// which also tells it what to show; the performer reports a beat-off to it.
+//
 // Performers are UI objects of the theme's decor (the playing look is a
 // skeleton graphic, whose alpha hides it outside the Active state). Layout
 // (StageLayout.cpp):
@@ -29,6 +32,7 @@
 
 namespace game {
 
+class BeatController;
 class BeatItem;
 
 class HumanItem : public engine::Component,
@@ -53,18 +57,19 @@ public:
     engine::Ref<SpineAnimController> spineAnim;   // drives statusActiveAnim's graphic
     std::string Skin;                             // skin the beat skeletons wear here; empty: their own
 
-    // ----- state, read and written by the tiles and the conductor -----
-    engine::Ref<BeatItem> beat;
+    // ----- set by the conductor -----
+    engine::Ref<BeatController> conductor;  // set when it sets this performer up
+    engine::Ref<BeatItem> beat;             // the tile whose beat this performer holds: paired by the conductor only
     bool isPlaySingle = false;
 
     // Reset for a new theme.
     void SetUp();
-    // Prepares the looks for a newly dropped beat.
+    // Prepares the looks for a newly dropped beat; `nameAnim` starts the animation (empty: none until a tick).
     void SetUpOnActive(const std::string& imgHumanIdle, const std::string& imgHumanInActive,
-                       std::shared_ptr<const engine::SkeletonData> animActive, const std::string& nameAnim);
+                       std::shared_ptr<const engine::SkeletonData> animActive, const std::string& nameAnim = {});
     void ChangeHumanStatus(HumanStatus s);
-    // Plays "Sound_<conductor's verse + 1>", once, mixing from the previous animation.
-    void PlayAnim();
+    // Plays "Sound_<verseIndex + 1>", once, mixing from the previous animation.
+    void PlayAnim(int verseIndex);
     void StopAnim();
     void ToggleAudio();  // the audio toggle
     void PlaySingle();   // the headphone toggle
@@ -79,8 +84,7 @@ public:
     void OnPointerEnter(const engine::PointerEventData& e) override;
     void OnPointerLeave(const engine::PointerEventData& e) override;
 
-    void RemapCopy(const engine::CopyMap& map) override;
-    void Describe(engine::Fields& f) const override;
+    void ListFields(engine::FieldVisitor& f) override;
 
 private:
     static void Show(const engine::Ref<engine::Object>& look, bool shown);

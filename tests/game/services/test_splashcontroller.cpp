@@ -10,7 +10,7 @@
 #include "engine/ui/Label.h"
 #include "game/ads/AdMediation.h"
 #include "game/services/SplashController.h"
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 
 namespace {
 using game::GlobalController;

@@ -153,7 +153,6 @@ protected:
     void Build(const game::BeatCatalogueData& catalogue, bool forTesting = false) {
         Close();
         game::GlobalController::ResetStatics();
-        BeatItem::isDragBeatItem = false;
         e = std::make_unique<engine::Engine>();
         ui = std::make_unique<engine::UiSystem>(*e);
         audioSystem = e->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio.Update(e->GetClock().UnscaledTime()); });

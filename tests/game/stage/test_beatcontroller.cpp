@@ -205,6 +205,59 @@ TEST_F(BeatControllerTest, RemovingTheLastBeatStopsTheClockAndANewOneStartsAtVer
     EXPECT_EQ(Tile(1).audioSource->Clip()->Name(), "q_v1");
 }
 
+TEST_F(BeatControllerTest, RemovingOneOfTwoActiveBeatsKeepsTheClockAndItsPhase) {
+    Build(Catalogue({Theme("a", {Beat("p", {36000, 36000}), Beat("q", {36000, 36000})})}));  // a 0.75 s period
+    beats->SetUp(0);
+    Step();
+    const double start = Now();
+    DropNow(Tile(0), Human(0));
+    DropNow(Tile(1), Human(1));
+    Seconds(0.5 + 0.3);  // the first tick (verse 0) and some of the cycle
+    const float fill = beats->progressBar->FillAmount();
+    ASSERT_GT(fill, 0.2f);
+
+    Human(0).Stop();  // its beat goes back to the grid
+    EXPECT_EQ(Tile(0).Status(), BeatStatus::Inactive);
+    EXPECT_TRUE(beats->IsPlaying());
+    EXPECT_EQ(beats->ListBeatActive().size(), 1u);
+    EXPECT_EQ(beats->CurrentVerseIndex(), 1);
+    EXPECT_EQ(beats->btnReset->Sprite, beats->btnResetSprites[0]);
+    EXPECT_TRUE(beats->btnReset->RaycastTarget);
+    EXPECT_EQ(beats->loudSpeakerAnim->CurrentState(), "Active");
+    Step();
+    EXPECT_GT(beats->progressBar->FillAmount(), fill) << "the cycle's fill runs on";
+
+    // The next tick comes one period after the first, as if nothing had left.
+    int tween = beats->progressBar->TweenId();
+    while (beats->progressBar->TweenId() == tween && Now() < start + 2) Step();
+    EXPECT_NEAR(Now() - start, 0.5 + 0.75, 1.0 / 60 + 1e-9);
+    EXPECT_EQ(Tile(1).audioSource->Clip()->Name(), "q_v2");
+    EXPECT_TRUE(Tile(1).audioSource->IsPlaying());
+    EXPECT_FALSE(Tile(0).audioSource->IsPlaying());
+}
+
+// The conductor keeps one pair per tile and per performer, whoever asks for a drop.
+TEST_F(BeatControllerTest, APairIsOneTileAndOnePerformer) {
+    Build(Catalogue({Theme("a", Beats("b", 3))}));
+    beats->SetUp(0);
+    Step();
+    beats->Assign(Tile(0), Human(0));
+    beats->Assign(Tile(1), Human(0));  // the performer's earlier beat goes back to the grid
+    EXPECT_EQ(Human(0).beat.Get(), &Tile(1));
+    EXPECT_FALSE(Tile(0).human);
+    EXPECT_EQ(Tile(0).Status(), BeatStatus::Inactive);
+    beats->Assign(Tile(1), Human(2));  // the tile moves: its first performer is left empty
+    EXPECT_EQ(Tile(1).human.Get(), &Human(2));
+    EXPECT_FALSE(Human(0).beat);
+    EXPECT_EQ(Human(0).Status(), game::HumanStatus::Base);
+    EXPECT_FALSE(beats->IsHumanActive(Human(0)));
+    EXPECT_EQ(beats->ListBeatActive().size(), 1u);
+    beats->Release(Human(2));
+    EXPECT_FALSE(Human(2).beat);
+    EXPECT_FALSE(Tile(1).human);
+    EXPECT_FALSE(beats->IsPlaying());
+}
+
 TEST_F(BeatControllerTest, SoloMutesTheOthersAndUnsoloBringsThemBack) {
     Build(Catalogue({Theme("a", Beats("b", 3))}));
     beats->SetUp(0);

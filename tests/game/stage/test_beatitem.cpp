@@ -54,7 +54,7 @@ TEST_F(BeatItemTest, SmallMovesMakeNoCopyAndLeaveTheTileAsItWas) {
     Push(engine::PointerAction::Move, {from.x + 12, from.y});        // drag begins here
     Push(engine::PointerAction::Move, {from.x + 12 + 38, from.y});   // 0.198 units on
     EXPECT_FALSE(tile.AvatarClone());
-    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    EXPECT_FALSE(beats->IsDragBeatItem());
     Push(engine::PointerAction::Up, {from.x + 12 + 38, from.y});
     EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
     EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
@@ -103,7 +103,7 @@ TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {
     for (int i = 1; i <= 5; ++i) Push(engine::PointerAction::Move, {from.x + (to.x - from.x) * float(i) / 5, from.y + (to.y - from.y) * float(i) / 5});
     engine::Object* clone = tile.AvatarClone();
     ASSERT_NE(clone, nullptr);
-    EXPECT_TRUE(BeatItem::isDragBeatItem);
+    EXPECT_TRUE(beats->IsDragBeatItem());
     EXPECT_FALSE(tile.avatar->GetObject().ActiveSelf());
     EXPECT_EQ(clone->Parent(), stage) << "drawn over the whole stage";
     EXPECT_EQ(clone->SiblingIndex(), int(stage->ChildCount()) - 1);
@@ -116,7 +116,7 @@ TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {
     Push(engine::PointerAction::Up, to);
     Step();
     EXPECT_FALSE(tile.AvatarClone());
-    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    EXPECT_FALSE(beats->IsDragBeatItem());
     EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
     EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
 }
@@ -265,7 +265,7 @@ TEST_F(BeatItemTest, TearDownMidDragLeavesNoCopyAndNoDragFlag) {
     beats->StopAll();
     Step();
     EXPECT_FALSE(clone);
-    EXPECT_FALSE(BeatItem::isDragBeatItem);
+    EXPECT_FALSE(beats->IsDragBeatItem());
     Push(engine::PointerAction::Up, from);
 }
 

@@ -61,7 +61,7 @@ TEST_F(HumanItemTest, DragHoverLightsAnEmptyPerformerOnly) {
     Push(engine::PointerAction::Down, from);
     Push(engine::PointerAction::Move, {from.x, from.y - 20});   // the drag begins
     Push(engine::PointerAction::Move, {from.x, from.y - 100});  // the copy appears
-    ASSERT_TRUE(BeatItem::isDragBeatItem);
+    ASSERT_TRUE(beats->IsDragBeatItem());
     Push(engine::PointerAction::Move, At(empty.GetObject()));
     EXPECT_EQ(empty.Status(), HumanStatus::Enter);
     Push(engine::PointerAction::Move, At(taken.GetObject()));

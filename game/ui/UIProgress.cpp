@@ -1,4 +1,4 @@
-#include "game/stage/UIProgress.h"
+#include "game/ui/UIProgress.h"
 
 #include <algorithm>
 #include <string>
