@@ -15,11 +15,17 @@ namespace {
 
 // Reads a record text. A text that is not a JSON object gives a fresh record;
 // the text itself is kept under "<key>.corrupt" so nothing the player had is lost.
+// A member of the wrong type is dropped (it keeps its first-run value), each one
+// is named, and the text as stored is kept under "<key>.dropped".
 template <class Record>
 bool ReadRecord(const std::string& key, const std::string& text, Record& out) {
     std::vector<std::string> problems;
     if (engine::FromJson(text, out, &problems)) {
         for (const auto& p : problems) engine::Log::Warning("saved record " + key + ": " + p);
+        if (!problems.empty()) {
+            engine::Prefs().SetString(key + ".dropped", text);
+            engine::Log::Warning("saved record " + key + ": the record as stored is kept under " + key + ".dropped");
+        }
         return true;
     }
     engine::Prefs().SetString(key + ".corrupt", text);

@@ -214,7 +214,7 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
     const std::string name = PeekName(j);
     out.label = themeLabel + " beat " + std::to_string(index) + (name.empty() ? "" : " (" + Quote(name) + ")");
     Entry e(j, out.label, "beat", sink, mode,
-            {"name", "iconOn", "iconOff", "humanIdle", "humanInActive", "animActive", "verses", "isVideo"});
+            {"name", "iconOn", "iconOff", "humanIdle", "humanInActive", "animActive", "verses", "isVideo", "IsVideo"});
     BeatItemData& b = out.beat;
     b.Name = e.Text("name", false);
     b.IconOn = e.Text("iconOn", true);
@@ -231,7 +231,10 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
         }
         b.Verses.resize(b.VersePaths.size());
     }
-    b.IsVideo = e.Flag("isVideo", false);
+    // "IsVideo" is how the `catalogue` answer used to spell it; an entry copied from one still reads.
+    const bool oldSpelling = e.Member("IsVideo", false) != nullptr;
+    if (oldSpelling && e.Member("isVideo", false)) e.Warn("both isVideo and its old spelling IsVideo given; isVideo is used");
+    b.IsVideo = e.Flag(oldSpelling && !e.Member("isVideo", false) ? "IsVideo" : "isVideo", false);
 
     if (mode == Mode::Game && !e.Bad()) {
         CheckFile(e, "iconOn", b.IconOn);
@@ -497,6 +500,36 @@ std::optional<BeatCatalogueData> ParseCatalogueForEditing(std::string_view text,
     return out;
 }
 
+namespace {
+
+// What the file and the `catalogue` answer say alike: a theme's head (the answer
+// gives every member, the file leaves out an empty title and a tempo of 0), its
+// performers, and a beat's looks.
+void PutThemeHead(Json& theme, const ThemeBeat& t, bool everyMember) {
+    theme["name"] = t.Name;
+    if (everyMember || !t.Title.empty()) theme["title"] = t.Title;
+    if (everyMember || t.Tempo != 0) theme["bpm"] = NumberJson(t.Tempo);
+    theme["background"] = t.Background;
+    theme["loudspeaker"] = t.LoudImage;
+}
+
+Json PerformersJson(const ThemeHuman& h) {
+    Json performers = Json::array();
+    for (const HumanSpot& spot : h.Humans)
+        performers.push_back({{"name", spot.Name}, {"x", NumberJson(spot.X)}, {"y", NumberJson(spot.Y)}, {"skin", spot.Skin}});
+    return performers;
+}
+
+void PutBeatLooks(Json& beat, const BeatItemData& b) {
+    beat["iconOn"] = b.IconOn;
+    beat["iconOff"] = b.IconOff;
+    beat["humanIdle"] = b.imgHumanIdle;
+    beat["humanInActive"] = b.imgHumanInActive;
+    beat["animActive"] = b.animActivePath;
+}
+
+}  // namespace
+
 Json CatalogueFileJson(const BeatCatalogueData& catalogue) {
     Json themes = Json::array();
     const size_t count = std::max(catalogue.listThemeBeats.size(), catalogue.listThemeHumans.size());
@@ -506,24 +539,13 @@ Json CatalogueFileJson(const BeatCatalogueData& catalogue) {
         const ThemeBeat& t = i < catalogue.listThemeBeats.size() ? catalogue.listThemeBeats[i] : noBeats;
         const ThemeHuman& h = i < catalogue.listThemeHumans.size() ? catalogue.listThemeHumans[i] : noHumans;
         Json theme = Json::object();
-        theme["name"] = t.Name;
-        if (!t.Title.empty()) theme["title"] = t.Title;
-        if (t.Tempo != 0) theme["bpm"] = NumberJson(t.Tempo);
-        theme["background"] = t.Background;
-        theme["loudspeaker"] = t.LoudImage;
-        Json performers = Json::array();
-        for (const HumanSpot& spot : h.Humans)
-            performers.push_back({{"name", spot.Name}, {"x", NumberJson(spot.X)}, {"y", NumberJson(spot.Y)}, {"skin", spot.Skin}});
-        theme["performers"] = std::move(performers);
+        PutThemeHead(theme, t, false);
+        theme["performers"] = PerformersJson(h);
         Json beats = Json::array();
         for (const BeatItemData& b : t.Beats) {
             Json beat = Json::object();
             if (!b.Name.empty()) beat["name"] = b.Name;
-            beat["iconOn"] = b.IconOn;
-            beat["iconOff"] = b.IconOff;
-            beat["humanIdle"] = b.imgHumanIdle;
-            beat["humanInActive"] = b.imgHumanInActive;
-            beat["animActive"] = b.animActivePath;
+            PutBeatLooks(beat, b);
             Json verses = Json::array();
             for (const std::string& path : b.VersePaths) verses.push_back(PathJson(path));
             beat["verses"] = std::move(verses);
@@ -552,17 +574,9 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
         const ThemeBeat& t = catalogue.listThemeBeats[i];
         Json theme = Json::object();
         theme["index"] = i;
-        theme["name"] = t.Name;
-        theme["title"] = t.Title;
-        theme["bpm"] = NumberJson(t.Tempo);
-        theme["background"] = t.Background;
-        theme["loudspeaker"] = t.LoudImage;
+        PutThemeHead(theme, t, true);
         theme["firstBeatId"] = id;
-        Json performers = Json::array();
-        if (i < catalogue.listThemeHumans.size())
-            for (const HumanSpot& spot : catalogue.listThemeHumans[i].Humans)
-                performers.push_back({{"name", spot.Name}, {"x", NumberJson(spot.X)}, {"y", NumberJson(spot.Y)}, {"skin", spot.Skin}});
-        theme["performers"] = std::move(performers);
+        theme["performers"] = PerformersJson(i < catalogue.listThemeHumans.size() ? catalogue.listThemeHumans[i] : ThemeHuman{});
         Json beats = Json::array();
         for (const BeatItemData& b : t.Beats) {
             Json verses = Json::array();
@@ -571,15 +585,10 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
                 verses.push_back({{"file", PathJson(clip.Path)},
                                   {"samples", clip.Data ? Json(clip.Data->Frames()) : Json(nullptr)}});
             }
-            beats.push_back({{"ID", id++},
-                             {"name", b.Name},
-                             {"IsVideo", b.IsVideo},
-                             {"iconOn", b.IconOn},
-                             {"iconOff", b.IconOff},
-                             {"humanIdle", b.imgHumanIdle},
-                             {"humanInActive", b.imgHumanInActive},
-                             {"animActive", b.animActivePath},
-                             {"verses", std::move(verses)}});
+            Json beat = {{"ID", id++}, {"name", b.Name}, {"isVideo", b.IsVideo}};
+            PutBeatLooks(beat, b);
+            beat["verses"] = std::move(verses);
+            beats.push_back(std::move(beat));
         }
         theme["beats"] = std::move(beats);
         themes.push_back(std::move(theme));

@@ -154,6 +154,34 @@ TEST_F(DataControllerTest, DamagedRecordGivesAFreshOneAndIsKeptAside) {
     EXPECT_TRUE(log.Contains("com.quiv.game.gamedata"));
 }
 
+TEST_F(DataControllerTest, EveryDroppedMemberOfASavedRecordIsNamedAndTheRecordKept) {
+    engine::LogCapture log;
+    const std::string data = R"({"Coin":"12","LevelIndex":3,"Levels":[1,"two"],"SkinID":true,"BeatsLock":[2]})";
+    const std::string stats = R"({"GamePlayCount":1.5,"TotalScore":7})";
+    engine::Prefs().SetInt("Data163920210421", 0);
+    engine::Prefs().SetString("com.quiv.game.gamedata", data);
+    engine::Prefs().SetString("com.quiv.game.gamestats", stats);
+    Start();
+    std::vector<std::string> warnings;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Warning && line.text.starts_with("saved record")) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+        "saved record com.quiv.game.gamedata: Coin: expected an integer, found a string",
+        "saved record com.quiv.game.gamedata: Levels[1]: expected an integer, found a string",
+        "saved record com.quiv.game.gamedata: SkinID: expected an integer, found a boolean",
+        "saved record com.quiv.game.gamedata: the record as stored is kept under com.quiv.game.gamedata.dropped",
+        "saved record com.quiv.game.gamestats: GamePlayCount: expected an integer, found a number with a fraction or exponent",
+        "saved record com.quiv.game.gamestats: the record as stored is kept under com.quiv.game.gamestats.dropped"}));
+    EXPECT_EQ(Data().Data.Coin, 0);
+    EXPECT_EQ(Data().Data.LevelIndex, 3);
+    EXPECT_EQ(Data().Data.Levels, (std::vector<int>{1, 2})) << "an unreadable list is rebuilt from LevelIndex";
+    EXPECT_EQ(Data().Data.BeatsLock, std::vector<int>{2});
+    EXPECT_EQ(Data().Stats.TotalScore, 7);
+    EXPECT_EQ(engine::Prefs().GetString("com.quiv.game.gamedata.dropped"), data);
+    EXPECT_EQ(engine::Prefs().GetString("com.quiv.game.gamestats.dropped"), stats);
+    EXPECT_FALSE(engine::Prefs().HasKey("com.quiv.game.gamedata.corrupt"));
+}
+
 TEST_F(DataControllerTest, UnreadableLastLoginCountsAsANewDay) {
     engine::Prefs().SetString("LastLogin", "sometime last week");
     engine::Prefs().SetInt("LoginDay", 2);

@@ -251,6 +251,31 @@ TEST_F(CatalogueLoaderTest, EditingRefusesWhatARewriteWouldLoseOrGetWrong) {
     }
 }
 
+// The automation answer once spelt the flag "IsVideo"; an entry copied from one still reads, and a rewrite spells it as the file does.
+TEST_F(CatalogueLoaderTest, TheOldSpellingIsVideoStillReads) {
+    Json doc = Good();
+    Json& a = doc["themes"][0]["beats"][0];
+    a.erase("isVideo");
+    a["IsVideo"] = true;
+    const game::CatalogueReport report = Read(doc);
+    EXPECT_TRUE(report.Problems.empty()) << report.Problems[0].Text;
+    EXPECT_TRUE(report.Catalogue.listThemeBeats[0].Beats[0].IsVideo);
+    std::vector<std::string> problems;
+    const auto edited = game::ParseCatalogueForEditing(doc.dump(), "cat.json", problems);
+    ASSERT_TRUE(edited) << problems[0];
+    const Json rewritten = game::CatalogueFileJson(*edited)["themes"][0]["beats"][0];
+    EXPECT_EQ(rewritten["isVideo"], true);
+    EXPECT_FALSE(rewritten.contains("IsVideo"));
+
+    a["isVideo"] = false;  // both: the file's own spelling wins, and the read says so
+    const game::CatalogueReport both = Read(doc);
+    ASSERT_EQ(both.Problems.size(), 1u);
+    EXPECT_EQ(both.Problems[0].Level, LogLevel::Warning);
+    EXPECT_EQ(both.Problems[0].Text,
+              "cat.json: theme \"one\" beat 0 (\"a\"): both isVideo and its old spelling IsVideo given; isVideo is used");
+    EXPECT_FALSE(both.Catalogue.listThemeBeats[0].Beats[0].IsVideo);
+}
+
 TEST_F(CatalogueLoaderTest, TheAutomationViewListsIdsVerseLengthsAndPerformers) {
     const game::CatalogueReport full = Read(Good(), CatalogueCheck::Full);
     ASSERT_TRUE(full.Problems.empty());
@@ -261,7 +286,7 @@ TEST_F(CatalogueLoaderTest, TheAutomationViewListsIdsVerseLengthsAndPerformers) 
     EXPECT_EQ(two["firstBeatId"], 3);
     EXPECT_EQ(two["performers"].size(), 5u);
     EXPECT_EQ(two["beats"][1]["ID"], 4);
-    EXPECT_EQ(two["beats"][1]["IsVideo"], true);
+    EXPECT_EQ(two["beats"][1]["isVideo"], true);
     const Json& b = view["themes"][0]["beats"][1];
     EXPECT_EQ(b["ID"], 1);
     EXPECT_EQ(b["verses"], Json::parse(R"([{"file": "music/t/b_v1.wav", "samples": 3840},
