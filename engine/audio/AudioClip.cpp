@@ -35,8 +35,18 @@ std::vector<float> Resample(const std::string& name, const std::vector<float>& i
 
 }  // namespace
 
-AudioClip::AudioClip(std::string n, int ch, std::vector<float> s)
-    : name(std::move(n)), channels(ch), frames(int64_t(s.size()) / ch), samples(std::move(s)) {}
+AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFrames)
+    : name(std::move(n)), channels(ch), frames(int64_t(s.size()) / ch), samples(std::move(s)) {
+    if (loopFrames <= 0 || loopFrames >= frames) return;
+    // Fold a tail longer than the loop onto it: over the repeats each part sounds a whole loop later.
+    const int64_t all = frames - loopFrames;
+    tailFrames = std::min(all, loopFrames);
+    for (int64_t i = tailFrames; i < all; ++i)
+        for (int c = 0; c < ch; ++c)
+            samples[size_t((loopFrames + i % tailFrames) * ch + c)] += samples[size_t((loopFrames + i) * ch + c)];
+    frames = loopFrames;
+    samples.resize(size_t((frames + tailFrames) * ch));
+}
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples,
                                                         int rate) {
@@ -44,8 +54,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int ch
     return Build(label, std::move(name), channels, std::move(samples), rate);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::FromLoop(std::string name, int channels, std::vector<float> samples,
+                                                     int64_t loopFrames, int rate) {
+    const std::string label = name;
+    return Build(label, std::move(name), channels, std::move(samples), rate, loopFrames);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std::string name, int channels,
-                                                  std::vector<float> samples, int rate) {
+                                                  std::vector<float> samples, int rate, int64_t loopFrames) {
     if (channels != 1 && channels != 2) {
         Log::Error("audio clip " + label + ": " + std::to_string(channels) + " channels; only mono and stereo clips are supported");
         return nullptr;
@@ -63,14 +79,16 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
     constexpr float kMostSample = 64.0f;
     for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -kMostSample, kMostSample) : 0.0f;
     if (rate != kRate) {
+        const int64_t inFrames = int64_t(samples.size()) / channels;
         samples = Resample(label, samples, channels, rate);
         if (samples.empty()) return nullptr;
+        if (loopFrames > 0) loopFrames = std::llround(double(loopFrames) * int64_t(samples.size()) / channels / double(inFrames));
     }
     if (int64_t(samples.size()) / channels > kMaxFrames) {
         Log::Error("audio clip " + label + ": longer than 30 minutes");
         return nullptr;
     }
-    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(samples)));
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(samples), loopFrames));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
@@ -117,7 +135,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
         Log::Error("cannot use audio clip " + path + ": it contains no audio");
         return nullptr;
     }
-    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate);
+    // A forward loop from the first frame marks the loop's end; what follows it is the tail.
+    int64_t loopFrames = -1;
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
+        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
+        loopFrames = int64_t(instrument.loops[0].end);
+    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, loopFrames);
 }
 
 }  // namespace engine

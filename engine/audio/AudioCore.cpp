@@ -56,7 +56,13 @@ void AudioCore::Sweep() {
         for (Retired& t : retired)
             if (t.voice == r.voice && t.seq == 0) t.seq = c.seq;
     }
-    std::erase_if(retired, [&](const Retired& t) { return t.seq != 0 && Applied(t.voice, t.seq); });
+    std::erase_if(retired, [&](const Retired& t) {
+        if (t.seq == 0 || !Applied(t.voice, t.seq)) return false;
+        // A tail or a fade of the voice may still read the clip after the command that let go of it.
+        const VoiceState& s = mixer.State(t.voice);
+        const AudioClip* c = t.clip.get();
+        return s.ringing[0].load(std::memory_order_relaxed) != c && s.ringing[1].load(std::memory_order_relaxed) != c;
+    });
     std::erase_if(releasing, [&](const Releasing& r) {
         if (r.seq == 0 || !Applied(r.voice, r.seq)) return false;
         freeVoices.push_back(r.voice);

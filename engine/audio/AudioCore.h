@@ -2,9 +2,10 @@
 //
 // It owns the mixer, hands out voices, stamps commands with their issue order,
 // and keeps every clip a voice may still read alive until the mixer has applied
-// the command that let go of it (so a clip is never freed under the audio
-// thread, and never freed *on* it). Players hold it by shared pointer, so a
-// player that outlives its AudioSystem stays harmless.
+// the command that let go of it and no tail or fade of the voice reads it (so
+// a clip is never freed under the audio thread, and never freed *on* it).
+// Players hold it by shared pointer, so a player that outlives its AudioSystem
+// stays harmless.
 //
 // Internal to engine/audio; game code uses AudioSystem and AudioPlayer.
 #pragma once

@@ -155,6 +155,7 @@ Mixer::Mixer(int voiceCount, int commandCapacity)
       published(voices.size()) {
     pending.reserve(queue.Capacity());
     active.reserve(voices.size());
+    scratch.resize(2 * size_t(kRampFrames));
 }
 
 bool Mixer::Push(const AudioCommand& command) { return queue.Push(command); }
@@ -189,6 +190,50 @@ void Mixer::Advance(Voice& v, int64_t outputFrames) {
     v.changed = true;
 }
 
+void Mixer::SetGainTarget(Voice& v) {
+    const float target = v.mute ? 0.0f : v.volume;
+    // A pass on its first sample has not been heard yet: a gain set with its start is its gain from the start.
+    const bool heard = (v.state == VoicePlayState::Playing && v.position > 0) || (v.tail.clip && !v.tail.fixedGain);
+    if (!heard) {  // nothing sounds at this gain: no ramp needed
+        v.gain = target;
+        v.rampLeft = 0;
+        return;
+    }
+    if (v.rampLeft == 0 && v.gain == target) return;
+    v.rampFrom = v.gain;
+    v.rampDone = 0;
+    v.rampLeft = kRampFrames;
+}
+
+void Mixer::Cut(Voice& v) {
+    if (v.state != VoicePlayState::Playing || v.position == 0 || !v.data) return;  // at a pass's start nothing is cut
+    v.cut = Ring{.clip = v.clip, .data = v.data, .frames = v.frames, .channels = v.channels, .position = v.position,
+                 .loop = v.loop, .fixedGain = true, .gain = v.gain, .fadeLeft = kRampFrames};
+    if (v.tail.clip) {
+        if (v.tail.fadeLeft < 0) v.tail.fadeLeft = kRampFrames;
+        if (!v.tail.fixedGain) v.tail.gain = v.gain;
+        v.tail.fixedGain = true;
+    }
+    activeDirty = true;
+}
+
+void Mixer::PassEnded(Voice& v) {
+    const uint64_t end = uint64_t(v.frames) << kFractionBits;
+    const uint64_t over = v.position - end;  // how far past the end the next output frame reads
+    if (v.clip && v.clip->TailFrames() > 0) {
+        const auto tail = v.clip->Tail();
+        v.tail = Ring{.clip = v.clip, .data = tail.data(), .frames = v.clip->TailFrames(), .channels = v.channels, .position = over};
+    }
+    if (v.loop) {
+        v.position = over % end;
+    } else {
+        v.state = VoicePlayState::Stopped;
+        v.position = 0;
+        activeDirty = true;
+    }
+    v.changed = true;
+}
+
 void Mixer::Apply(const AudioCommand& c, int64_t now) {
     if (c.voice >= voices.size()) return;
     Voice& v = voices[c.voice];
@@ -197,6 +242,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
     switch (c.kind) {
         case AudioCommand::Kind::SetClip:
             if (c.clip == v.clip) break;
+            Cut(v);
             v.clip = c.clip;
             v.data = c.clip ? c.clip->Samples().data() : nullptr;
             v.frames = c.clip ? c.clip->Frames() : 0;
@@ -204,25 +250,35 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             v.state = VoicePlayState::Stopped;  // a new clip stops the player, as on the main side
             v.position = 0;
             break;
-        case AudioCommand::Kind::SetVolume: v.volume = float(c.value); break;
+        case AudioCommand::Kind::SetVolume:
+            v.volume = float(c.value);
+            SetGainTarget(v);
+            break;
         case AudioCommand::Kind::SetPitch:
             // A float pitch, as the player holds it; never backwards. Every float pitch from 1/512 up is
             // exact in fixed point; slower ones round to the nearest 2^-32 frame per output frame.
             v.step = c.value > 0.0 ? ToFixed(double(float(std::min(c.value, kMaxPitch)))) : 0;
             break;
         case AudioCommand::Kind::SetLoop: v.loop = c.flag; break;
-        case AudioCommand::Kind::SetMute: v.mute = c.flag; break;
+        case AudioCommand::Kind::SetMute:
+            v.mute = c.flag;
+            SetGainTarget(v);
+            break;
         case AudioCommand::Kind::Play:
+            Cut(v);
             v.position = 0;
             v.state = v.frames > 0 ? VoicePlayState::Playing : VoicePlayState::Stopped;
             Advance(v, late);
             break;
         case AudioCommand::Kind::Stop:
+            Cut(v);
             v.state = VoicePlayState::Stopped;
             v.position = 0;
             break;
         case AudioCommand::Kind::Pause:
-            if (v.state == VoicePlayState::Playing) v.state = VoicePlayState::Paused;
+            if (v.state != VoicePlayState::Playing) break;
+            Cut(v);
+            v.state = VoicePlayState::Paused;
             break;
         case AudioCommand::Kind::Resume:
             if (v.state != VoicePlayState::Paused) break;
@@ -233,47 +289,82 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             v.position = c.value > 0.0 ? ToFixed(std::min(c.value, double(v.frames))) : 0;
             Advance(v, late);  // also ends a non-looping voice set to its very end
             break;
-        case AudioCommand::Kind::Release: v = Voice{}; break;
+        case AudioCommand::Kind::Release: {
+            // What still rings goes on at the gain it has, whoever takes the voice next.
+            Cut(v);
+            Ring tail = v.tail;
+            if (tail.clip && !tail.fixedGain) {
+                tail.fixedGain = true;
+                tail.gain = v.gain;
+            }
+            const Ring cut = v.cut;
+            v = Voice{};
+            v.tail = tail;
+            v.cut = cut;
+            activeDirty = true;
+            break;
+        }
     }
     if (v.state != before) activeDirty = true;
     v.appliedSeq = c.seq;
     v.changed = true;
 }
 
-void Mixer::MixVoice(Voice& v, float* out, int n) {
-    const int64_t F = v.frames;
-    if (v.mute) {
-        Advance(v, n);  // a muted voice keeps its place
+void Mixer::MixRing(Voice& v, Ring& r, float* out, int n, float voiceGain) {
+    const float gain = r.fixedGain ? r.gain : voiceGain;
+    const uint64_t step = v.step, end = uint64_t(r.frames) << kFractionBits;
+    int k = n;
+    if (step > 0 && !r.loop) k = int(std::min<uint64_t>(uint64_t(n), (end - std::min(end, r.position) + step - 1) / step));
+    if (r.fadeLeft >= 0) k = std::min(k, r.fadeLeft);
+    if (out && gain != 0.0f) {
+        const float* d = r.data;
+        const int ch = r.channels;
+        if (r.fadeLeft < 0 && step == kOneFrame && (r.position & kFractionMask) == 0) {
+            const int64_t i = Whole(r.position);
+            if (ch == 2) AddStereo(out, d + 2 * i, k, gain);
+            else AddMono(out, d + i, k, gain);
+        } else {
+            uint64_t pos = r.position;
+            for (int j = 0; j < k; ++j, pos += step) {
+                if (r.loop) pos %= end;
+                const int64_t i = Whole(pos);
+                const float f = Fraction(pos);
+                const float g = r.fadeLeft < 0 ? gain : gain * float(r.fadeLeft - j) / float(kRampFrames);
+                const int64_t after = i + 1 < r.frames ? i + 1 : (r.loop ? 0 : -1);
+                const float l0 = d[i * ch], l1 = after >= 0 ? d[after * ch] : 0.0f;
+                const float r0 = d[i * ch + ch - 1], r1 = after >= 0 ? d[after * ch + ch - 1] : 0.0f;
+                out[2 * j] += (l0 + (l1 - l0) * f) * g;
+                out[2 * j + 1] += (r0 + (r1 - r0) * f) * g;
+            }
+        }
+    }
+    r.position += uint64_t(k) * step;
+    if (r.loop) r.position %= end;
+    if (r.fadeLeft >= 0) r.fadeLeft -= k;
+    if ((!r.loop && r.position >= end) || r.fadeLeft == 0) {
+        r = Ring{};
+        activeDirty = true;
         v.changed = true;
+    }
+}
+
+void Mixer::MixBody(Voice& v, float* out, int n, float volume) {
+    const uint64_t step = v.step;
+    if (!out) {
+        v.position += uint64_t(n) * step;  // silent: only the place moves
         return;
     }
-    const float volume = v.volume;
-    if (v.step == kOneFrame && (v.position & kFractionMask) == 0) {
-        int64_t i = Whole(v.position);
-        while (n > 0) {
-            const int k = int(std::min<int64_t>(n, F - i));
-            if (v.channels == 2) AddStereo(out, v.data + 2 * i, k, volume);
-            else AddMono(out, v.data + i, k, volume);
-            out += 2 * k;
-            n -= k;
-            i += k;
-            if (i < F) continue;
-            if (!v.loop) {
-                v.state = VoicePlayState::Stopped;
-                activeDirty = true;
-                i = 0;
-                break;
-            }
-            i = 0;
-        }
-        v.position = uint64_t(i) << kFractionBits;
-        v.changed = true;
+    const int64_t F = v.frames;
+    if (step == kOneFrame && (v.position & kFractionMask) == 0) {
+        const int64_t i = Whole(v.position);
+        if (v.channels == 2) AddStereo(out, v.data + 2 * i, n, volume);
+        else AddMono(out, v.data + i, n, volume);
+        v.position += uint64_t(n) << kFractionBits;
         return;
     }
     // Any other pitch or a fractional start: linear interpolation between neighbouring frames.
     const float* d = v.data;
-    const uint64_t step = v.step;
-    const uint64_t last = uint64_t(F - 1) << kFractionBits, end = uint64_t(F) << kFractionBits;
+    const uint64_t last = uint64_t(F - 1) << kFractionBits;
     uint64_t pos = v.position;
     int j = 0;
     while (j < n) {
@@ -287,26 +378,17 @@ void Mixer::MixVoice(Voice& v, float* out, int n) {
             j += run;
             continue;
         }
-        if (pos >= end) {
-            if (!v.loop) {
-                v.state = VoicePlayState::Stopped;
-                activeDirty = true;
-                pos = 0;
-                break;
-            }
-            pos %= end;  // the pass that wraps goes on from the clip's start, in phase
-            continue;
-        }
-        // The last frame: its right neighbour is the loop's first frame, or silence.
+        // The last frame: its right neighbour is the loop's first frame, the tail's first, or silence.
+        const float* next = v.loop ? d : (v.clip && v.clip->TailFrames() > 0 ? v.clip->Tail().data() : nullptr);
         const int64_t i = Whole(pos);
         const float f = Fraction(pos);
         if (v.channels == 2) {
             const float l0 = d[2 * i], r0 = d[2 * i + 1];
-            const float l1 = v.loop ? d[0] : 0.0f, r1 = v.loop ? d[1] : 0.0f;
+            const float l1 = next ? next[0] : 0.0f, r1 = next ? next[1] : 0.0f;
             out[2 * j] += (l0 + (l1 - l0) * f) * volume;
             out[2 * j + 1] += (r0 + (r1 - r0) * f) * volume;
         } else {
-            const float s0 = d[i], s1 = v.loop ? d[0] : 0.0f;
+            const float s0 = d[i], s1 = next ? next[0] : 0.0f;
             const float x = (s0 + (s1 - s0) * f) * volume;
             out[2 * j] += x;
             out[2 * j + 1] += x;
@@ -315,14 +397,63 @@ void Mixer::MixVoice(Voice& v, float* out, int n) {
         ++j;
     }
     v.position = pos;
-    Advance(v, 0);  // a block that ends just past the clip's end wraps or stops it now
+}
+
+void Mixer::MixFollowing(Voice& v, float* out, int n, float gain) {
+    int done = 0;
+    while (done < n) {
+        int k = n - done;
+        bool ends = false;
+        if (v.state == VoicePlayState::Playing && v.step > 0) {
+            const uint64_t end = uint64_t(v.frames) << kFractionBits;
+            const uint64_t toEnd = (end - v.position + v.step - 1) / v.step;  // a playing voice is before its end
+            if (toEnd <= uint64_t(k)) {
+                k = int(toEnd);
+                ends = true;
+            }
+        }
+        float* o = out ? out + 2 * done : nullptr;
+        if (v.tail.clip && !v.tail.fixedGain) MixRing(v, v.tail, o, k, gain);
+        if (v.state == VoicePlayState::Playing) MixBody(v, o, k, gain);
+        done += k;
+        if (ends) PassEnded(v);  // the new tail joins from the next frame on
+    }
+}
+
+void Mixer::MixVoice(Voice& v, float* out, int n) {
+    // Fades keep their own gain.
+    if (v.cut.clip) MixRing(v, v.cut, out, n, 0.0f);
+    if (v.tail.clip && v.tail.fixedGain) MixRing(v, v.tail, out, n, 0.0f);
+    const float target = v.mute ? 0.0f : v.volume;
+    int done = 0;
+    while (done < n && v.rampLeft > 0) {
+        const int k = std::min(n - done, v.rampLeft);
+        std::fill(scratch.begin(), scratch.begin() + 2 * k, 0.0f);
+        MixFollowing(v, scratch.data(), k, 1.0f);
+        float g = v.gain;
+        for (int j = 0; j < k; ++j) {
+            g = v.rampFrom + (target - v.rampFrom) * (float(v.rampDone + j + 1) / float(kRampFrames));
+            out[2 * (done + j)] += scratch[size_t(2 * j)] * g;
+            out[2 * (done + j) + 1] += scratch[size_t(2 * j + 1)] * g;
+        }
+        v.rampDone += k;
+        v.rampLeft -= k;
+        v.gain = v.rampLeft == 0 ? target : g;
+        done += k;
+    }
+    if (done < n) MixFollowing(v, v.gain != 0.0f ? out + 2 * done : nullptr, n - done, v.gain);
     v.changed = true;
 }
 
 void Mixer::RebuildActive() {
     active.clear();  // keeps its capacity
-    for (size_t i = 0; i < voices.size(); ++i)
-        if (voices[i].state == VoicePlayState::Playing) active.push_back(int(i));
+    playingCount = 0;
+    for (size_t i = 0; i < voices.size(); ++i) {
+        const Voice& v = voices[i];
+        const bool playing = v.state == VoicePlayState::Playing;
+        playingCount += playing;
+        if (playing || v.tail.clip || v.cut.clip) active.push_back(int(i));
+    }
     activeDirty = false;
 }
 
@@ -333,10 +464,12 @@ void Mixer::Publish() {
         VoiceState& p = published[i];
         p.state.store(v.state, std::memory_order_relaxed);
         p.position.store(double(v.position) / kFixedOne, std::memory_order_relaxed);
+        p.ringing[0].store(v.tail.clip, std::memory_order_relaxed);
+        p.ringing[1].store(v.cut.clip, std::memory_order_relaxed);
         p.appliedSeq.store(v.appliedSeq, std::memory_order_release);  // last: a reader that sees it sees the rest
         v.changed = false;
     }
-    activeCount.store(int(active.size()), std::memory_order_relaxed);
+    activeCount.store(playingCount, std::memory_order_relaxed);
 }
 
 void Mixer::Render(float* out, int frames) {

@@ -13,9 +13,22 @@
 // lateness, so it plays in phase with what started on time.
 //
 // A pitched voice reads its clip by linear interpolation between neighbouring
-// frames. The bus is a plain sum of voice x volume (a mono clip feeds both channels at
+// frames. The bus is a plain sum of voice x gain (a mono clip feeds both channels at
 // full level). The only limiting is a clamp to full scale, so a sample within
 // [-1, 1] leaves the mixer untouched.
+//
+// No clicks. A voice's gain is its volume, or 0 while muted; a change of either
+// ramps linearly over kRampFrames (5 ms) from the sample the command takes effect
+// (at once while the voice makes no sound). A pass cut off while it sounds (Stop,
+// a new clip, Play over a playing pass, Release) fades out over the same time
+// under whatever starts there; a start is never faded in, so a loop restarted on
+// its boundary is a plain, sample-exact start. When a pass of a clip with a tail
+// (AudioClip.h) reaches its end, the tail rings from the next sample under what
+// plays next: the same loop again, or another verse put on the voice at that
+// sample. A loop that repeats itself thus sounds exactly as its tail folded onto
+// its start, and a switch of verses carries the old verse's tail, not the new
+// one's. Tails and fades play at the voice's pitch; a tail follows the voice's
+// gain, a fade keeps the gain the voice had when it was cut.
 //
 //   Mixer mixer(64, 4096);
 //   mixer.Push({.kind = AudioCommand::Kind::SetClip, .voice = 0, .seq = 1, .clip = clip.get()});
@@ -54,11 +67,14 @@ struct VoiceState {
     std::atomic<uint64_t> appliedSeq{0};  // the last command of this voice that has taken effect
     std::atomic<VoicePlayState> state{VoicePlayState::Stopped};
     std::atomic<double> position{0.0};    // clip frames
+    // Clips the voice still reads for a tail or a fade, besides its own clip: kept alive until they go.
+    std::atomic<const AudioClip*> ringing[2] = {nullptr, nullptr};
 };
 
 class Mixer {
 public:
     static constexpr int kRate = 48000;
+    static constexpr int kRampFrames = 240;  // 5 ms: gain changes and fades
 
     Mixer(int voices, int commandCapacity);
     Mixer(const Mixer&) = delete;
@@ -75,6 +91,18 @@ public:
     void Render(float* out, int frames);
 
 private:
+    // What still sounds of an earlier pass: a tail playing to its end, or a cut pass fading out.
+    struct Ring {
+        const AudioClip* clip = nullptr;  // null: silent
+        const float* data = nullptr;
+        int64_t frames = 0;
+        int channels = 1;
+        uint64_t position = 0;  // fixed point, as a voice's
+        bool loop = false;      // a cut pass of a looping voice fades on round its start
+        bool fixedGain = false; // false: follows the voice's gain
+        float gain = 1.0f;      // when fixedGain
+        int fadeLeft = -1;      // frames of fade to go; -1: no fade
+    };
     // A voice's place in its clip is a whole number of 2^-32 frames: sums of them are exact, so a
     // voice at pitch p is at exactly start + j * p after j output frames, however long it plays.
     struct Voice {
@@ -90,6 +118,10 @@ private:
         VoicePlayState state = VoicePlayState::Stopped;
         uint64_t appliedSeq = 0;
         bool changed = false;   // publish at the end of the block
+        float gain = 1.0f;      // applied now; the target is volume, or 0 while muted
+        float rampFrom = 1.0f;
+        int rampDone = 0, rampLeft = 0;
+        Ring tail, cut;
     };
     struct Pending {
         int64_t at;  // the sample it is applied at (never before it was received)
@@ -99,7 +131,13 @@ private:
     void Drain(int64_t now);
     void Apply(const AudioCommand& c, int64_t now);
     void Advance(Voice& v, int64_t outputFrames);
+    void SetGainTarget(Voice& v);
+    void Cut(Voice& v);          // a sounding pass fades out under what comes next
+    void PassEnded(Voice& v);    // wraps or stops the voice and starts its clip's tail
     void MixVoice(Voice& v, float* out, int frames);
+    void MixFollowing(Voice& v, float* out, int frames, float gain);  // body and tail; out null: advance only
+    void MixBody(Voice& v, float* out, int frames, float gain);       // never past the end of the pass
+    void MixRing(Voice& v, Ring& r, float* out, int frames, float gain);
     void RebuildActive();
     void Publish();
 
@@ -107,11 +145,13 @@ private:
     std::vector<Voice> voices;
     std::vector<VoiceState> published;
     std::vector<Pending> pending;    // sorted latest first, so the next one is at the back
-    std::vector<int> active;         // voices that are playing
+    std::vector<int> active;         // voices that are playing or still ringing
+    std::vector<float> scratch;      // one ramp's worth of a voice, before its gain
     bool activeDirty = false;
     int64_t renderPos = 0;
     std::atomic<int64_t> framesRendered{0};
     std::atomic<int> activeCount{0};
+    int playingCount = 0;
 };
 
 }  // namespace engine

@@ -91,6 +91,53 @@ TEST(AudioClipErrorTest, UnusableFilesGiveNoClipAndNameTheFile) {
     }
 }
 
+// A forward loop of the sampler chunk from the first frame marks where the loop ends and its tail begins.
+TEST(AudioClipTest, ALoopMarkerSplitsTheFileIntoTheLoopAndItsTail) {
+    TempDir dir;
+    struct Case {
+        int64_t loopStart, loopEnd;  // the marker; loopEnd 0: none
+        int64_t frames, tail;        // what the clip makes of 300 frames
+    };
+    const Case cases[] = {{0, 0, 300, 0}, {0, 200, 200, 100}, {0, 150, 150, 150}, {10, 200, 300, 0}, {0, 300, 300, 0}};
+    std::vector<float> samples(300);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i) / 1024.0f;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("loop" + std::to_string(c.loopEnd) + "_" + std::to_string(c.loopStart) + ".wav");
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(f);
+        if (c.loopEnd > 0) {
+            SF_INSTRUMENT instrument{};
+            instrument.loop_count = 1;
+            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = unsigned(c.loopStart), .end = unsigned(c.loopEnd), .count = 0};
+            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+        }
+        sf_writef_float(f, samples.data(), 300);
+        sf_close(f);
+        const auto clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_EQ(clip->Frames(), c.frames) << path;
+        EXPECT_EQ(clip->TailFrames(), c.tail) << path;
+        if (c.tail > 0) {
+            EXPECT_EQ(clip->Tail()[0], samples[size_t(c.frames)]) << path;
+        }
+        EXPECT_EQ(clip->Samples().size(), size_t(c.frames));
+    }
+}
+
+// A tail longer than its loop sounds over several repeats: folded, each part lands a whole loop later.
+TEST(AudioClipTest, ATailLongerThanItsLoopIsFoldedOntoIt) {
+    std::vector<float> samples = {1, 2, 3, 10, 20, 30, 100, 200};  // a loop of 3, then a tail of 5
+    for (float& s : samples) s /= 1024;
+    const auto clip = AudioClip::FromLoop("long", 1, samples, 3);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 3);
+    EXPECT_EQ(std::vector<float>(clip->Tail().begin(), clip->Tail().end()), (std::vector<float>{110 / 1024.f, 220 / 1024.f, 30 / 1024.f}));
+}
+
 TEST(AudioClipErrorTest, NonFiniteSamplesAreSilenced) {
     const auto clip = AudioClip::FromSamples("nan", 1, {0.5f, NAN, INFINITY, -0.5f});
     ASSERT_TRUE(clip);

@@ -7,6 +7,7 @@
 
 namespace {
 using audiotest::Ramp;
+constexpr int R = engine::Mixer::kRampFrames;  // gain changes and fades
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
@@ -87,13 +88,15 @@ TEST_F(AudioPlayerTest, MuteKeepsAdvancingSilently) {
     To(100);
     player->SetMute(true);
     EXPECT_TRUE(player->IsMuted());
-    To(350);
+    To(650);
     EXPECT_TRUE(player->IsPlaying());
-    EXPECT_EQ(player->PositionSamples(), 350);
+    EXPECT_EQ(player->PositionSamples(), 650);
     player->SetMute(false);
-    To(500);
-    for (int i = 100; i < 350; ++i) ASSERT_EQ(At(i), 0.0f);
-    for (int i = 350; i < 500; ++i) ASSERT_EQ(At(i), Ramp(i)) << "back in place at " << i;
+    To(1000);
+    // Mute and unmute each ramp over 5 ms.
+    for (int i = 100 + R; i < 650; ++i) ASSERT_EQ(At(i), 0.0f);
+    for (int i = 650; i < 650 + R; ++i) ASSERT_NEAR(At(i), Ramp(i) * float(i - 650 + 1) / R, 1e-7f);
+    for (int i = 650 + R; i < 1000; ++i) ASSERT_EQ(At(i), Ramp(i)) << "back in place at " << i;
 }
 
 TEST_F(AudioPlayerTest, PauseHoldsThePositionAndResumeGoesOnFromIt) {
@@ -108,7 +111,7 @@ TEST_F(AudioPlayerTest, PauseHoldsThePositionAndResumeGoesOnFromIt) {
     player->Resume();
     EXPECT_TRUE(player->IsPlaying());
     To(800);
-    for (int i = 200; i < 700; ++i) ASSERT_EQ(At(i), 0.0f);
+    for (int i = 200 + R; i < 700; ++i) ASSERT_EQ(At(i), 0.0f);  // a pause fades out
     for (int i = 700; i < 800; ++i) ASSERT_EQ(At(i), Ramp(i - 500)) << i;
 }
 
@@ -119,15 +122,15 @@ TEST_F(AudioPlayerTest, StopRewindsAndPlayAlwaysStartsFromTheStart) {
     player->Stop();
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(player->PositionSamples(), 0);
-    To(400);
+    To(600);
     player->Play();
-    To(500);
-    for (int i = 300; i < 400; ++i) ASSERT_EQ(At(i), 0.0f);
-    EXPECT_EQ(At(400), Ramp(0));
-    // Play while playing restarts too.
+    To(700);
+    for (int i = 300 + R; i < 600; ++i) ASSERT_EQ(At(i), 0.0f);  // the stopped pass faded out
+    EXPECT_EQ(At(600), Ramp(0));
+    // Play while playing restarts too; the old pass fades under the new start.
     player->Play();
-    To(501);
-    EXPECT_EQ(At(500), Ramp(0));
+    To(701);
+    EXPECT_EQ(At(700), Ramp(0) + Ramp(100));
 }
 
 TEST_F(AudioPlayerTest, PitchResamplesByLinearInterpolation) {
@@ -182,8 +185,8 @@ TEST_F(AudioPlayerTest, NewClipStopsThePlayerAndNoClipMeansNoPlay) {
     To(100);
     player->SetClip(audiotest::MonoClip(10, [](int64_t) { return 0.5f; }));
     EXPECT_FALSE(player->IsPlaying());
-    To(200);
-    for (int i = 100; i < 200; ++i) ASSERT_EQ(At(i), 0.0f);
+    To(600);
+    for (int i = 100 + R; i < 600; ++i) ASSERT_EQ(At(i), 0.0f);
 }
 
 TEST_F(AudioPlayerTest, ReleasedClipStaysAliveUntilTheMixerLetsGo) {
@@ -193,11 +196,15 @@ TEST_F(AudioPlayerTest, ReleasedClipStaysAliveUntilTheMixerLetsGo) {
     player->Play();
     clip.reset();
     To(100);
-    player.reset();  // the voice still holds the clip until its Release is applied
+    player.reset();  // the voice still holds the clip until its Release is applied and its fade is over
     EXPECT_FALSE(watch.expired());
     audio.Update(200.0 / 48000);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_GT(At(199), 0.0f);
+    audio.Update(400.0 / 48000);
     EXPECT_TRUE(watch.expired());
-    for (int i = 100; i < 200; ++i) ASSERT_EQ(At(i), 0.0f);
+    for (int i = 100; i < 100 + R; ++i) ASSERT_NEAR(At(i), Ramp(i) * float(R - (i - 100)) / R, 1e-7f);
+    for (int i = 100 + R; i < 400; ++i) ASSERT_EQ(At(i), 0.0f);
 }
 
 TEST(AudioPlayerPoolTest, UsedUpPoolGivesSilentPlayerAndFreedVoicesComeBack) {

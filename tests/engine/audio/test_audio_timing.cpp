@@ -96,7 +96,7 @@ TEST(AudioTimingTest, LateTickStartsInPhaseWithItsPositionAdvanced) {
     for (int64_t n = resumed; n < SampleOf(1.2); ++n) ASSERT_EQ(rec.left[size_t(n)], 2 * Ramp(n - start)) << n;
 }
 
-TEST(AudioTimingTest, LoopRestartedByEachTickPlaysOnWithoutGapOrOverlap) {
+TEST(AudioTimingTest, LoopRestartedByEachTickStartsOnItsSampleOverTheFadeOfTheCutPass) {
     for (const int64_t length : {int64_t(30000), int64_t(9000)}) {  // longer than the period, and wrapping within it
         SCOPED_TRACE(length);
         audiotest::Recorded rec;
@@ -122,6 +122,7 @@ TEST(AudioTimingTest, LoopRestartedByEachTickPlaysOnWithoutGapOrOverlap) {
             rec.audio.Update(now);
         }
         size_t tick = 0;
+        constexpr int R = engine::Mixer::kRampFrames;
         for (int64_t n = 0; n < int64_t(rec.left.size()); ++n) {
             while (tick < starts.size() && starts[tick] <= n) ++tick;
             float expected = 0.0f;
@@ -129,7 +130,12 @@ TEST(AudioTimingTest, LoopRestartedByEachTickPlaysOnWithoutGapOrOverlap) {
                 const float v = Ramp((n - starts[tick - 1]) % length);
                 expected = (tick - 1) % 2 ? -v : v;
             }
-            ASSERT_EQ(rec.left[size_t(n)], expected) << "sample " << n;
+            // The pass cut off by the restart fades out under the new one's start.
+            if (tick > 1 && n - starts[tick - 1] < R) {
+                const float v = Ramp((n - starts[tick - 2]) % length) * float(R - (n - starts[tick - 1])) / R;
+                expected += (tick - 2) % 2 ? -v : v;
+            }
+            ASSERT_NEAR(rec.left[size_t(n)], expected, 1e-6f) << "sample " << n;
         }
     }
 }

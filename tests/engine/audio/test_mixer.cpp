@@ -1,7 +1,9 @@
-// The mixer on its own: the bus sum, the limiter, and commands landing on their sample.
+// The mixer on its own: the bus sum, the limiter, commands landing on their sample, and no clicks:
+// gain ramps, fades of cut passes, and verse tails.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
@@ -72,21 +74,160 @@ TEST(MixerTest, SumsVoicesTimesVolumeAndFeedsMonoToBothChannels) {
 
 TEST(MixerTest, CommandsLandOnTheirSampleWhateverTheBlockSize) {
     const auto clip = audiotest::MonoClip(50, audiotest::Ramp);
-    std::vector<float> first;
+    constexpr int R = Mixer::kRampFrames;
     for (int block : {1, 7, 64, 512, 4096}) {
         Bus bus;
         bus.Start(0, clip.get(), 1.0, 1000);
-        bus.Send(Kind::Stop, 0, 1020);
-        bus.Send(Kind::Play, 0, 1500);
-        bus.Send(Kind::SetVolume, 0, 1510, 0.5);
+        bus.Send(Kind::Stop, 0, 1020);           // mid-pass: fades out from here
+        bus.Send(Kind::Play, 0, 1500);           // from silence: a plain start
+        bus.Send(Kind::SetVolume, 0, 1510, 0.5); // ramps from here
         const auto out = bus.Render(4000, block);
         for (int i = 0; i < 4000; ++i) {
             float expected = 0;
             if (i >= 1000 && i < 1020) expected = audiotest::Ramp(i - 1000);
-            if (i >= 1500) expected = audiotest::Ramp((i - 1500) % 50) * (i >= 1510 ? 0.5f : 1.0f);
-            ASSERT_EQ(out[size_t(2 * i)], expected) << "block " << block << " sample " << i;
+            if (i >= 1020 && i < 1020 + R) expected = audiotest::Ramp((i - 1000) % 50) * (float(R - (i - 1020)) / float(R));
+            float gain = 1.0f;
+            if (i >= 1510) gain = i < 1510 + R ? 1.0f - 0.5f * (float(i - 1510 + 1) / float(R)) : 0.5f;
+            if (i >= 1500) expected = audiotest::Ramp((i - 1500) % 50) * gain;
+            ASSERT_NEAR(out[size_t(2 * i)], expected, 1e-7f) << "block " << block << " sample " << i;
         }
         EXPECT_EQ(bus.mixer.FramesRendered(), 4000);
+    }
+}
+
+// Largest step between neighbouring samples of the left channel in [from, to).
+float LargestStep(const std::vector<float>& stereo, int from, int to) {
+    float most = 0;
+    for (int i = std::max(from, 1); i < to; ++i) most = std::max(most, std::abs(stereo[size_t(2 * i)] - stereo[size_t(2 * i - 2)]));
+    return most;
+}
+
+// Every change of gain on a sounding voice ramps over 5 ms from the sample it takes effect, whatever
+// the block size; a voice stopped for good fades out over the same time.
+TEST(MixerTest, GainChangesAndStopsRampInsteadOfStepping) {
+    constexpr int R = Mixer::kRampFrames, at = 1000;
+    struct Case {
+        const char* what;
+        std::function<void(Bus&, const engine::AudioClip* other)> command;
+        float before, after;  // the voice's level on either side
+    };
+    const Case cases[] = {
+        {"mute", [](Bus& b, auto) { b.Send(Kind::SetMute, 0, at, 0, nullptr, true); }, 0.5f, 0.0f},
+        {"volume down", [](Bus& b, auto) { b.Send(Kind::SetVolume, 0, at, 0.25); }, 0.5f, 0.125f},
+        {"volume up", [](Bus& b, auto) { b.Send(Kind::SetVolume, 0, at, 0.0); b.Send(Kind::SetVolume, 0, at + 2 * R, 1.0); }, 0.0f, 0.5f},
+        {"stop", [](Bus& b, auto) { b.Send(Kind::Stop, 0, at); }, 0.5f, 0.0f},
+        {"pause", [](Bus& b, auto) { b.Send(Kind::Pause, 0, at); }, 0.5f, 0.0f},
+        {"release", [](Bus& b, auto) { b.Send(Kind::Release, 0, at); }, 0.5f, 0.0f},
+        {"another clip", [](Bus& b, auto other) { b.Send(Kind::SetClip, 0, at, 0, other); }, 0.5f, 0.0f},
+    };
+    const auto level = audiotest::MonoClip(300, [](int64_t) { return 0.5f; });
+    const auto other = audiotest::MonoClip(300, [](int64_t) { return -0.5f; });
+    for (const Case& c : cases) {
+        for (int block : {1, 100, 4096}) {
+            Bus bus;
+            bus.Start(0, level.get(), 1.0, 0);
+            c.command(bus, other.get());
+            const auto out = bus.Render(at + 4 * R, block);
+            const bool up = c.after > c.before;
+            const int from = up ? at + 2 * R : at;
+            if (!up) {
+                EXPECT_FLOAT_EQ(out[size_t(2 * (at - 1))], c.before) << c.what;
+            }
+            EXPECT_NEAR(out[size_t(2 * (from + R))], c.after, 1e-6f) << c.what << ", block " << block;
+            // One ramp: no step larger than the change spread over 5 ms.
+            EXPECT_LE(LargestStep(out, at - 10, at + 4 * R), std::abs(c.after - c.before) / R * 1.01f) << c.what << ", block " << block;
+        }
+    }
+}
+
+// A voice makes no sound while stopped: a gain set then applies at once, so a start is plain.
+TEST(MixerTest, GainSetOnASilentVoiceAppliesAtOnce) {
+    const auto level = audiotest::MonoClip(300, [](int64_t) { return 0.5f; });
+    Bus bus;
+    bus.Send(Kind::SetClip, 0, 0, 0, level.get());
+    bus.Send(Kind::SetMute, 0, 0, 0, nullptr, true);
+    bus.Send(Kind::SetMute, 0, 100, 0, nullptr, false);
+    bus.Send(Kind::SetVolume, 0, 100, 0.5);
+    bus.Send(Kind::Play, 0, 100);
+    const auto out = bus.Render(400, 64);
+    EXPECT_EQ(out[2 * 99], 0.0f);
+    for (int i = 100; i < 400; ++i) ASSERT_EQ(out[size_t(2 * i)], 0.25f) << i;
+}
+
+// Loops of N frames whose sounds ring T frames past the end: body [0, N), tail [N, N + T).
+struct RingingLoop {
+    std::shared_ptr<const engine::AudioClip> clip;  // body and tail
+    std::vector<float> unwrapped;
+};
+RingingLoop Ringing(int n, int t, double hz, double phase) {
+    RingingLoop r;
+    for (int i = 0; i < n + t; ++i) {
+        // A note that starts at 0 and one that is held over the end, dying away in the tail.
+        const double decay = i < n ? 1.0 : std::exp(-double(i - n) / (0.15 * t));
+        r.unwrapped.push_back(float(0.3 * decay * std::sin(2 * M_PI * hz * i / Mixer::kRate + phase)));
+    }
+    r.clip = engine::AudioClip::FromLoop("ringing", 1, r.unwrapped, n);
+    return r;
+}
+
+// A loop that repeats itself is its tail folded onto its start; at a switch the next verse starts
+// under the old verse's tail, on the same sample, so the join is as smooth as the loop's own.
+TEST(MixerTest, AVerseStartsUnderThePreviousVersesTailOnItsSample) {
+    constexpr int N = 4800, T = 2400;
+    const RingingLoop a = Ringing(N, T, 220, 0.0), b = Ringing(N, T, 330, 0.0);
+    ASSERT_EQ(a.clip->Frames(), N);
+    ASSERT_EQ(a.clip->TailFrames(), T);
+    for (int block : {1, 333, 4096}) {
+        Bus bus;
+        bus.Send(Kind::SetClip, 0, 0, 0, a.clip.get());
+        bus.Send(Kind::Play, 0, 0);
+        // The tick's restart: stop, a clip, play, all on the boundary; A again, then B.
+        for (int pass = 1; pass <= 2; ++pass) {
+            bus.Send(Kind::Stop, 0, pass * N);
+            bus.Send(Kind::SetClip, 0, pass * N, 0, (pass == 1 ? a : b).clip.get());
+            bus.Send(Kind::Play, 0, pass * N);
+        }
+        const auto out = bus.Render(4 * N, block);
+        for (int i = 0; i < 4 * N; ++i) {
+            float expected = 0;
+            if (i < N) expected = a.unwrapped[size_t(i)];                                       // a first start: no tail before it
+            else if (i < 2 * N) expected = a.unwrapped[size_t(i - N)] + (i < N + T ? a.unwrapped[size_t(i)] : 0);
+            else if (i < 3 * N) expected = b.unwrapped[size_t(i - 2 * N)] + (i < 2 * N + T ? a.unwrapped[size_t(i - N)] : 0);
+            else if (i < 3 * N + T) expected = b.unwrapped[size_t(i - 2 * N)];                   // B's own tail, after its pass
+            ASSERT_NEAR(out[size_t(2 * i)], expected, 1e-6f) << "block " << block << " sample " << i;
+        }
+        // Measured as a listener would: no step at a boundary stands out from the sound just after it.
+        for (const int boundary : {N, 2 * N})
+            EXPECT_LE(LargestStep(out, boundary - 1, boundary + 1), LargestStep(out, boundary + 1, boundary + 100) * 1.01f) << boundary;
+    }
+}
+
+// A looping voice starts its own tail at every wrap, and a muted one keeps its tail in step too.
+TEST(MixerTest, ALoopingVoiceRingsIntoItselfAndMuteRampsItsTail) {
+    constexpr int N = 960, T = 480, R = Mixer::kRampFrames;
+    const RingingLoop a = Ringing(N, T, 440, 0.3);
+    Bus bus;
+    bus.Start(0, a.clip.get(), 1.0, 0);
+    bus.Send(Kind::SetMute, 0, N + 100, 0, nullptr, true);
+    bus.Send(Kind::SetMute, 0, 3 * N + 100, 0, nullptr, false);
+    const auto out = bus.Render(4 * N, 256);
+    auto wrapped = [&](int i) { return a.unwrapped[size_t(i % N)] + (i >= N && i % N < T ? a.unwrapped[size_t(N + i % N)] : 0.0f); };
+    for (int i = 0; i < N + 100; ++i) ASSERT_NEAR(out[size_t(2 * i)], wrapped(i), 1e-6f) << i;
+    for (int i = N + 100 + R; i < 3 * N + 100; ++i) ASSERT_EQ(out[size_t(2 * i)], 0.0f) << i;
+    for (int i = 3 * N + 100 + R; i < 4 * N; ++i) ASSERT_NEAR(out[size_t(2 * i)], wrapped(i), 1e-6f) << i;
+}
+
+// A pass restarted in its middle fades out under the new pass, which starts at full level.
+TEST(MixerTest, PlayOverAPlayingPassFadesTheOldOneUnderTheNewStart) {
+    constexpr int R = Mixer::kRampFrames;
+    const auto clip = audiotest::MonoClip(1000, audiotest::Ramp);
+    Bus bus;
+    bus.Start(0, clip.get(), 1.0, 0);
+    bus.Send(Kind::Play, 0, 500);
+    const auto out = bus.Render(1500, 128);
+    for (int i = 500; i < 1500; ++i) {
+        const float fading = i < 500 + R ? audiotest::Ramp(i) * (float(R - (i - 500)) / float(R)) : 0.0f;
+        ASSERT_NEAR(out[size_t(2 * i)], audiotest::Ramp((i - 500) % 1000) + fading, 1e-7f) << i;
     }
 }
 
