@@ -175,6 +175,14 @@ Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
     }
     const double level = params.Number("level") * tone.gain;
     for (float& s : m) s = float(Saturate(s, tone.drive) * level);
+    if (kind == Kind::Hat || kind == Kind::Shaker) {
+        // Squares, noise and drive reach past hearing: a steep low-pass rolls the top off naturally
+        // above 14 kHz, so nothing aliases and the true peak stays at the sample peak.
+        Svf a, b;
+        a.Set(14000, 0.54);
+        b.Set(14000, 1.31);
+        for (float& s : m) s = float(b.Low(a.Low(s)));
+    }
     return Mono(m);
 }
 

@@ -156,6 +156,20 @@ private:
     double a = 1, z = 0;
 };
 
+// Takes out a constant offset (a high-pass at about 5 Hz), leaving what is heard alone.
+class DcBlock {
+public:
+    double Next(double x) {
+        y = x - x1 + kPole * y;
+        x1 = x;
+        return y;
+    }
+
+private:
+    static constexpr double kPole = 1 - kTwoPi * 5 / kRate;
+    double x1 = 0, y = 0;
+};
+
 // Band-pass (bandwidth in Hz) with a peak gain of 1 at its centre; Set may be called while it runs.
 class BandPass {
 public:

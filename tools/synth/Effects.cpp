@@ -78,7 +78,7 @@ double DelaySeconds(const Params& p, double samplesPerBeat) { return p.Number("d
 
 }  // namespace
 
-int EffectPasses(const Params& p, double samplesPerBeat, size_t frames) {
+double EffectTailSeconds(const Params& p, double samplesPerBeat) {
     double tail = 0.1;  // the filters settle within this
     if (p.Number("reverb") > 0) tail = std::max(tail, Reverb::DecaySeconds(p.Number("room")) + 0.02);
     if (p.Number("delay") > 0) {
@@ -86,8 +86,12 @@ int EffectPasses(const Params& p, double samplesPerBeat, size_t frames) {
         const double echoes = fb > 0 ? std::log(0.001) / std::log(fb) : 1;
         tail = std::max(tail, DelaySeconds(p, samplesPerBeat) * (echoes + 1));
     }
+    return tail;
+}
+
+int EffectPasses(const Params& p, double samplesPerBeat, size_t frames) {
     const double loop = double(frames) / kRate;
-    return std::min(kMaxPasses, 1 + int(std::ceil(tail / loop)));
+    return std::min(kMaxPasses, 1 + int(std::ceil(EffectTailSeconds(p, samplesPerBeat) / loop)));
 }
 
 namespace {
@@ -111,6 +115,8 @@ Stereo ApplyEffects(const Stereo& dry, const Params& p, double samplesPerBeat, i
     const bool useDelay = delayFrames > 0 && delayMix > 0;
     // Balance for pan: the far side is turned down, the near side stays.
     const double panL = std::min(1.0, 1 - pan), panR = std::min(1.0, 1 + pan);
+    // An offset is taken out, so that no loop pushes the speaker off its centre.
+    DcBlock dcL, dcR;
 
     for (int pass = 0; pass < passes; ++pass) {
         const bool keep = pass == passes - 1;
@@ -140,6 +146,8 @@ Stereo ApplyEffects(const Stereo& dry, const Params& p, double samplesPerBeat, i
                 l += wl;
                 r += wr;
             }
+            l = dcL.Next(l);
+            r = dcR.Next(r);
             if (!keep) continue;
             const double mid = 0.5 * (l + r), side = 0.5 * (l - r) * width;
             l = (mid + side) * panL;

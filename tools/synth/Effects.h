@@ -1,7 +1,7 @@
 // Effects: what a loop goes through as a whole after its voices are summed:
 // low- and high-pass filters, soft drive, a tempo-synced ping-pong delay, a
-// small reverb, stereo width and pan, and ducking on every beat (the "pump"
-// of a side-chained compressor).
+// small reverb, a blocker that takes out any offset, stereo width and pan, and
+// ducking on every beat (the "pump" of a side-chained compressor).
 //
 // The loop must join its own start seamlessly, so the stateful effects run over
 // the loop several times and the last pass is kept: by then the echoes and the
@@ -18,6 +18,8 @@ Stereo ApplyLoopEffects(const Stereo& dry, const Params& params, double samplesP
 // One pass from silence, for a sound that plays once: nothing comes round from its end.
 Stereo ApplyOneShotEffects(const Stereo& dry, const Params& params, double samplesPerBeat);
 
+// How long the effects ring on after their input stops.
+double EffectTailSeconds(const Params& params, double samplesPerBeat);
 // How many passes over a loop of `frames` the effects need to reach a steady state.
 int EffectPasses(const Params& params, double samplesPerBeat, size_t frames);
 

@@ -22,6 +22,7 @@ struct VoiceRequest {
     double seconds = 0.25;    // how long the note is held; drums: time to the next hit of their lane (hats choke on it)
     double velocity = 0.8;    // 0..1
     bool open = false;        // hats: the open sound
+    double stepDown = 1;      // semitones to the next note of the key below the pitch (a falling syllable ends there)
     uint64_t seed = 1;
     // Where the voice starts in its loop, for modulation that must repeat with the loop.
     int64_t start = 0;

@@ -2,12 +2,30 @@
 
 #include "tools/synth/Effects.h"
 #include "tools/synth/Instruments.h"
+#include "tools/synth/Pitch.h"
 
 namespace synth {
 namespace {
 
-// Adds a voice starting at `start`: round a loop as often as its tail needs, or cut at a one-shot's end.
-void AddVoice(Stereo& out, const Stereo& voice, int64_t start, bool wrap) {
+// How a voice that passes the end is placed: round the loop, cut (a one-shot), or on past the end.
+enum class Ends { Wrap, Cut, Grow };
+
+// Adds a voice starting at `start`: round a loop as often as its tail needs, cut at a one-shot's end,
+// or (Grow) with the buffer made longer for it.
+void AddVoice(Stereo& out, const Stereo& voice, int64_t start, Ends ends) {
+    if (ends == Ends::Grow) {
+        const size_t need = size_t(start) + voice.Frames();
+        if (need > out.Frames()) {
+            out.left.resize(need, 0.0f);
+            out.right.resize(need, 0.0f);
+        }
+        for (size_t i = 0; i < voice.Frames(); ++i) {
+            out.left[size_t(start) + i] += voice.left[i];
+            out.right[size_t(start) + i] += voice.right[i];
+        }
+        return;
+    }
+    const bool wrap = ends == Ends::Wrap;
     const int64_t n = int64_t(out.Frames());
     int64_t at = ((start % n) + n) % n;
     const size_t frames = wrap ? voice.Frames() : std::min(voice.Frames(), size_t(std::max<int64_t>(n - start, 0)));
@@ -27,11 +45,13 @@ uint64_t VoiceSeed(const ThemeRecipe& theme, const LoopRecipe& loop, size_t vers
 
 bool Glides(Kind kind) { return kind == Kind::Bass || kind == Kind::Lead; }
 
-void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, bool wrap) {
+void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, Ends ends) {
     const auto& lanes = loop.verses[verse].lanes;
     const int64_t frames = int64_t(out.Frames());
+    const bool wrap = ends != Ends::Cut;  // the next pass's first hit chokes the last one
     for (size_t l = 0; l < lanes.size(); ++l) {
         const auto& hits = lanes[l].hits;
+        Params kickParams = lanes[l].params;
         for (size_t h = 0; h < hits.size(); ++h) {
             const int64_t start = theme.BeatToSample(double(hits[h].step) / theme.stepsPerBeat);
             // The next hit of the lane, round the loop (open hats stop there); a one-shot's last hit rings to its end.
@@ -40,18 +60,21 @@ void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, 
             else if (wrap) next = theme.BeatToSample(double(hits[0].step + theme.Steps()) / theme.stepsPerBeat);
             VoiceRequest v;
             v.seconds = double(next - start) / kRate;
+            // A kick rests on the key's tonic or fifth, so its boom is in tune with the bass.
+            if (lanes[l].kind == Kind::Kick) kickParams.SetNumber("tune", NearestRoot(lanes[l].params.Number("tune"), theme.key));
             v.velocity = hits[h].velocity;
             v.open = hits[h].open;
             v.seed = VoiceSeed(theme, loop, verse, l, h);
             v.start = start;
             v.loopFrames = frames;
             v.samplesPerBeat = theme.SamplesPerBeat();
-            AddVoice(out, RenderVoice(lanes[l].kind, lanes[l].params, v), start, wrap);
+            AddVoice(out, RenderVoice(lanes[l].kind, lanes[l].kind == Kind::Kick ? kickParams : lanes[l].params, v), start, ends);
         }
     }
 }
 
-void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, bool wrap) {
+void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, Ends ends) {
+    const bool wrap = ends != Ends::Cut;  // a first note glides from the pass before's last
     const auto& notes = loop.verses[verse].notes;
     const int64_t frames = int64_t(out.Frames());
     const double beats = theme.Beats();
@@ -72,6 +95,7 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
             const int64_t offset = int64_t(std::llround(strum * double(p) * kRate));
             VoiceRequest v;
             v.pitch = note.pitches[p];
+            v.stepDown = StepDown(note.pitches[p], theme.key);
             v.fromPitch = from >= 0 ? from + (note.pitches[p] - note.pitches.front()) : -1;
             v.seconds = double(end - start - offset) / kRate;
             v.velocity = note.velocity;
@@ -79,17 +103,43 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
             v.start = start + offset;
             v.loopFrames = frames;
             v.samplesPerBeat = theme.SamplesPerBeat();
-            AddVoice(out, RenderVoice(loop.kind, loop.params, v), start + offset, wrap);
+            AddVoice(out, RenderVoice(loop.kind, loop.params, v), start + offset, ends);
         }
     }
 }
 
-Stereo RenderVerse(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, int64_t frames, bool wrap) {
+Stereo RenderVerse(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, int64_t frames, Ends ends) {
     Stereo out{size_t(frames)};
     if (verse >= loop.verses.size() || out.Frames() == 0) return out;
-    if (IsPercussion(loop.kind)) RenderHits(theme, loop, verse, out, wrap);
-    else RenderNotes(theme, loop, verse, out, wrap);
+    if (IsPercussion(loop.kind)) RenderHits(theme, loop, verse, out, ends);
+    else RenderNotes(theme, loop, verse, out, ends);
     return out;
+}
+
+// What one pass of a verse leaves ringing past its end, through the effects from silence; longer
+// tails are folded onto the loop's length, and what is below the 16-bit step at the end is dropped.
+Stereo TailOf(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, float pre) {
+    const int64_t n = theme.LengthSamples();
+    Stereo pass = RenderVerse(theme, loop, verse, n, Ends::Grow);
+    const size_t ring = size_t(EffectTailSeconds(loop.params, theme.SamplesPerBeat()) * kRate);
+    pass.left.resize(pass.Frames() + ring, 0.0f);
+    pass.right.resize(pass.Frames() + ring, 0.0f);
+    for (size_t i = 0; i < pass.Frames(); ++i) {
+        pass.left[i] *= pre;
+        pass.right[i] *= pre;
+    }
+    const Stereo wet = ApplyOneShotEffects(pass, loop.params, theme.SamplesPerBeat());
+    const size_t all = wet.Frames() - size_t(n);
+    Stereo tail{std::min(all, size_t(n))};
+    for (size_t i = 0; i < all; ++i) {
+        tail.left[i % size_t(n)] += wet.left[size_t(n) + i];
+        tail.right[i % size_t(n)] += wet.right[size_t(n) + i];
+    }
+    size_t keep = tail.Frames();
+    while (keep > 0 && std::abs(tail.left[keep - 1]) < 1e-6f && std::abs(tail.right[keep - 1]) < 1e-6f) --keep;
+    tail.left.resize(keep);
+    tail.right.resize(keep);
+    return tail;
 }
 
 void Scale(Stereo& s, float gain) {
@@ -105,14 +155,14 @@ float GainToPeak(double db, float peak) { return float(std::pow(10.0, db / 20) /
 }  // namespace
 
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
-    return RenderVerse(theme, loop, verse, theme.LengthSamples(), true);
+    return RenderVerse(theme, loop, verse, theme.LengthSamples(), Ends::Wrap);
 }
 
 Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound) {
     const int64_t frames = sound.Frames();
     Stereo out{size_t(frames)};
     for (const LoopRecipe& layer : sound.layers) {
-        Stereo s = RenderVerse(recipe, layer, 0, frames, false);
+        Stereo s = RenderVerse(recipe, layer, 0, frames, Ends::Cut);
         const float dryPeak = s.Peak();
         if (dryPeak <= 0) continue;
         Scale(s, 0.5f / dryPeak);  // as in a loop: the effects see the same level whatever the instrument
@@ -138,13 +188,14 @@ Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound) {
     return out;
 }
 
-std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop) {
+std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop, std::vector<Stereo>* tails) {
     std::vector<Stereo> verses;
     float dryPeak = 0;
     for (size_t v = 0; v < loop.verses.size(); ++v) {
         verses.push_back(RenderDry(theme, loop, v));
         dryPeak = std::max(dryPeak, verses.back().Peak());
     }
+    if (tails) tails->assign(verses.size(), Stereo{});
     if (dryPeak <= 0) return verses;  // silence stays silence
     // Drive and the effects see the same level whatever the instrument's raw output.
     const float pre = 0.5f / dryPeak;
@@ -157,7 +208,32 @@ std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop)
     if (wetPeak <= 0) return verses;
     const float gain = GainToPeak(loop.params.Number("peak"), wetPeak);
     for (Stereo& s : verses) Scale(s, gain);
+    if (tails) {
+        tails->clear();
+        for (size_t v = 0; v < verses.size(); ++v) {
+            tails->push_back(TailOf(theme, loop, v, pre));
+            Scale(tails->back(), gain);
+        }
+    }
     return verses;
+}
+
+Stereo LoopBody(const Stereo& verse, const Stereo& tail) {
+    Stereo body = verse;
+    for (size_t i = 0; i < std::min(tail.Frames(), body.Frames()); ++i) {
+        body.left[i] -= tail.left[i];
+        body.right[i] -= tail.right[i];
+    }
+    return body;
+}
+
+Stereo Heard(const Stereo& verse, const Stereo& ownTail, const Stereo& previousTail) {
+    Stereo heard = LoopBody(verse, ownTail);
+    for (size_t i = 0; i < std::min(previousTail.Frames(), heard.Frames()); ++i) {
+        heard.left[i] += previousTail.left[i];
+        heard.right[i] += previousTail.right[i];
+    }
+    return heard;
 }
 
 }  // namespace synth

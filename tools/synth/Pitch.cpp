@@ -1,5 +1,6 @@
 #include "tools/synth/Pitch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -127,5 +128,30 @@ std::optional<std::vector<int>> ParseChord(std::string_view words, const Key& ke
 }
 
 double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+
+bool InScale(int midi, const Key& key) {
+    const int pc = ((midi - key.tonic) % 12 + 12) % 12;
+    return std::find(key.steps.begin(), key.steps.end(), pc) != key.steps.end();
+}
+
+double NearestRoot(double hz, const Key& key) {
+    const double midi = 69 + 12 * std::log2(std::max(hz, 1.0) / 440.0);
+    double best = midi, distance = 1e9;
+    for (int m = 0; m < 128; ++m) {
+        const int pc = ((m - key.tonic) % 12 + 12) % 12;
+        if (pc != 0 && pc != key.steps[4]) continue;
+        if (std::abs(m - midi) < distance) {
+            distance = std::abs(m - midi);
+            best = m;
+        }
+    }
+    return MidiToHz(best);
+}
+
+int StepDown(int midi, const Key& key) {
+    for (int d = 1; d <= 12; ++d)
+        if (InScale(midi - d, key)) return d;
+    return 1;
+}
 
 }  // namespace synth

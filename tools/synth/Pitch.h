@@ -35,5 +35,11 @@ std::optional<int> ParsePitch(std::string_view word, const Key& key, int octave)
 std::optional<std::vector<int>> ParseChord(std::string_view words, const Key& key, int octave);
 
 double MidiToHz(double midi);
+// Whether a MIDI note's pitch class is one of the key's seven.
+bool InScale(int midi, const Key& key);
+// The frequency of the key's tonic or fifth nearest to hz: where a tuned drum should come to rest.
+double NearestRoot(double hz, const Key& key);
+// Semitones from a MIDI note down to the next note of the key below it (1 or 2 for the usual scales).
+int StepDown(int midi, const Key& key);
 
 }  // namespace synth

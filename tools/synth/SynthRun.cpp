@@ -226,6 +226,10 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
 }
 
 using ThemeAudio = std::vector<std::vector<Stereo>>;  // [loop][verse]; a one-shot recipe's: [sound][0]
+struct Rendered {
+    std::vector<ThemeAudio> audio;  // each verse as it sounds repeating itself
+    std::vector<ThemeAudio> tails;  // what each verse rings on past its end; none for one-shots
+};
 
 // Every recipe, or nullopt when any of them is refused (each refusal is logged).
 std::optional<std::vector<ThemeRecipe>> ReadThemes(const std::vector<std::string>& files) {
@@ -247,15 +251,18 @@ std::optional<std::vector<ThemeRecipe>> ReadThemes(const std::vector<std::string
     return themes;
 }
 
-std::vector<ThemeAudio> RenderAll(const std::vector<ThemeRecipe>& themes, size_t threads) {
+Rendered RenderAll(const std::vector<ThemeRecipe>& themes, size_t threads) {
     struct Job {
         size_t theme, loop;  // a loop, or a one-shot recipe's sound
     };
     std::vector<Job> jobs;
-    std::vector<ThemeAudio> audio(themes.size());
+    Rendered r;
+    r.audio.resize(themes.size());
+    r.tails.resize(themes.size());
     for (size_t t = 0; t < themes.size(); ++t) {
         const size_t count = themes[t].oneShot ? themes[t].sounds.size() : themes[t].loops.size();
-        audio[t].resize(count);
+        r.audio[t].resize(count);
+        r.tails[t].resize(count);
         for (size_t l = 0; l < count; ++l) jobs.push_back({t, l});
     }
     // Long loops first, so no thread is left with a big one at the end.
@@ -267,31 +274,48 @@ std::vector<ThemeAudio> RenderAll(const std::vector<ThemeRecipe>& themes, size_t
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
     ParallelFor(jobs.size(), threads, [&](size_t j) {
         const ThemeRecipe& theme = themes[jobs[j].theme];
-        auto& slot = audio[jobs[j].theme][jobs[j].loop];
+        auto& slot = r.audio[jobs[j].theme][jobs[j].loop];
         if (theme.oneShot) slot = {RenderOneShot(theme, theme.sounds[jobs[j].loop])};
-        else slot = RenderLoop(theme, theme.loops[jobs[j].loop]);
+        else slot = RenderLoop(theme, theme.loops[jobs[j].loop], &r.tails[jobs[j].theme][jobs[j].loop]);
     });
-    return audio;
+    return r;
+}
+
+// Each loop as heard in each cycle of the theme's verses: the cycle's verse under the tail of the
+// cycle before (the last cycle comes before the first).
+ThemeAudio HeardCycles(const ThemeRecipe& theme, const ThemeAudio& audio, const ThemeAudio& tails) {
+    const size_t cycles = std::max<size_t>(theme.VerseCount(), 1);
+    ThemeAudio heard(audio.size());
+    for (size_t l = 0; l < audio.size(); ++l) {
+        auto verseOf = [&](size_t c) { return c < audio[l].size() ? c : 0; };
+        for (size_t c = 0; c < cycles; ++c) {
+            const size_t v = verseOf(c), before = verseOf((c + cycles - 1) % cycles);
+            heard[l].push_back(Heard(audio[l][v], tails[l][v], tails[l][before]));
+        }
+    }
+    return heard;
 }
 
 // The game sums loops plainly: if some mixSize loops of a theme could pass the ceiling together,
 // the whole theme is turned down as one, keeping its balance. Returns each theme's loudest mix after.
-std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, std::vector<ThemeAudio>& audio, size_t mixSize,
-                                   size_t threads) {
+std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, Rendered& r, size_t mixSize, size_t threads) {
     std::vector<MixPeak> worst(themes.size());
     // One-shots are not stacked: each already peaks at its own level, below the ceiling.
-    ParallelFor(themes.size(), threads, [&](size_t t) { if (!themes[t].oneShot) worst[t] = WorstMix(audio[t], mixSize); });
+    ParallelFor(themes.size(), threads, [&](size_t t) {
+        if (!themes[t].oneShot) worst[t] = WorstMix(HeardCycles(themes[t], r.audio[t], r.tails[t]), mixSize);
+    });
     for (size_t t = 0; t < themes.size(); ++t) {
         if (worst[t].peak <= kCeiling) continue;
         const float gain = float(kCeiling / worst[t].peak);
-        for (auto& loop : audio[t]) {
-            for (Stereo& verse : loop) {
-                for (size_t i = 0; i < verse.Frames(); ++i) {
-                    verse.left[i] *= gain;
-                    verse.right[i] *= gain;
-                }
+        auto scale = [gain](Stereo& s) {
+            for (size_t i = 0; i < s.Frames(); ++i) {
+                s.left[i] *= gain;
+                s.right[i] *= gain;
             }
-        }
+        };
+        for (ThemeAudio* audio : {&r.audio[t], &r.tails[t]})
+            for (auto& loop : *audio)
+                for (Stereo& verse : loop) scale(verse);
         char by[32];
         std::snprintf(by, sizeof by, "%.1f dB", -ToDb(gain));
         engine::Log::Info(themes[t].name + ": turned down by " + by + " so that any " + std::to_string(mixSize) +
@@ -301,7 +325,8 @@ std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, std::
     return worst;
 }
 
-bool WriteAll(const std::vector<ThemeRecipe>& themes, const std::vector<ThemeAudio>& audio, const fs::path& out, size_t threads) {
+bool WriteAll(const std::vector<ThemeRecipe>& themes, const Rendered& r, const fs::path& out, size_t threads) {
+    const auto& audio = r.audio;
     for (const ThemeRecipe& t : themes) {
         std::error_code ec;
         fs::create_directories(out / t.name, ec);
@@ -318,8 +343,14 @@ bool WriteAll(const std::vector<ThemeRecipe>& themes, const std::vector<ThemeAud
     ParallelFor(loops.size(), threads, [&](size_t j) {
         const auto [t, l] = loops[j];
         for (size_t v = 0; v < audio[t][l].size(); ++v) {
-            const std::string file = themes[t].oneShot ? SoundFile(themes[t], themes[t].sounds[l]) : VerseFile(themes[t], themes[t].loops[l], v);
-            if (!WriteWav((out / file).string(), audio[t][l][v])) written = false;
+            if (themes[t].oneShot) {
+                if (!WriteWav((out / SoundFile(themes[t], themes[t].sounds[l])).string(), audio[t][l][v])) written = false;
+                continue;
+            }
+            // The loop without its own tail at the start, and the tail after it: the game rings it under what comes next.
+            const Stereo& tail = r.tails[t][l][v];
+            if (!WriteWav((out / VerseFile(themes[t], themes[t].loops[l], v)).string(), LoopBody(audio[t][l][v], tail), tail))
+                written = false;
         }
     });
     return written;
@@ -370,9 +401,10 @@ int RunSynth(const RunOptions& options) {
     const fs::path out(options.outDir);
     const size_t threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
-    auto audio = RenderAll(*themes, threads);
-    const auto worst = LeaveHeadroom(*themes, audio, options.mixSize, threads);
-    if (!WriteAll(*themes, audio, out, threads)) {
+    auto rendered = RenderAll(*themes, threads);
+    const auto worst = LeaveHeadroom(*themes, rendered, options.mixSize, threads);
+    const auto& audio = rendered.audio;
+    if (!WriteAll(*themes, rendered, out, threads)) {
         engine::Log::Error("quiv-synth: some loops could not be written; " + (out / kIndex).string() + " is left as it was");
         return 1;
     }

@@ -48,7 +48,8 @@ Stereo Bass(const Params& p, const VoiceRequest& v) {
             double osc = wave == "square" ? a.NextSquare() * 0.8 : a.Next();
             if (wave == "reese") osc = 0.6 * (osc + b.Next());
             if (i % 8 == 0) filter.Set(cutoff + envelope * v.velocity * Fall(t, decay), q);
-            x = filter.Low(osc) + sub * s.Next(hz);
+            // A rising saw's fundamental is a negative sine: the sub goes with it, not against it.
+            x = filter.Low(osc) - sub * s.Next(hz);
         }
         const double env = Rise(t, attack) * Gate(t, v.seconds, release);
         const float y = float(Saturate(x * 0.6, 0.25) * env * v.velocity);

@@ -160,8 +160,9 @@ Stereo Chop(const Params& p, const VoiceRequest& v) {
     for (size_t i = 0; i < out.Frames(); ++i) {
         const double t = i / kRate;
         const Moment m = Syllable(syllable, t, held);
-        // A small scoop up into the note and a fall at its end make it sound spoken-sung.
-        const double bend = -60 * std::exp(-t / 0.03) - fall * 100 * Rise(t - held * 0.6, held * 0.5);
+        // A small scoop up into the note and a fall at its end make it sound spoken-sung; the fall
+        // lands on the key's next note below (fall 1), quickly, so the pitch rests on the scale.
+        const double bend = -30 * std::exp(-t / 0.012) - fall * v.stepDown * 100 * Rise(t - held * 0.8, held * 0.12);
         const double f = hz * Cents(bend + drift.Next() * 0.5);
         saw.SetHz(f);
         if (i % 16 == 0) bank.Set(m.vowel, shift, f);

@@ -12,7 +12,10 @@
 
 namespace synth {
 
-bool WriteWav(const std::string& path, const Stereo& audio) {
+bool WriteWav(const std::string& path, const Stereo& loop, const Stereo& tail) {
+    Stereo audio = loop;
+    audio.left.insert(audio.left.end(), tail.left.begin(), tail.left.end());
+    audio.right.insert(audio.right.end(), tail.right.begin(), tail.right.end());
     const std::string part = path + ".part";
     SF_INFO info{};
     info.samplerate = int(kRate);
@@ -22,6 +25,17 @@ bool WriteWav(const std::string& path, const Stereo& audio) {
     if (!file) {
         engine::Log::Error(path + ": cannot write: " + sf_strerror(nullptr));
         return false;
+    }
+    if (tail.Frames() > 0) {
+        SF_INSTRUMENT instrument{};
+        instrument.basenote = 60;
+        instrument.velocity_lo = 1;
+        instrument.velocity_hi = 127;
+        instrument.key_hi = 127;
+        instrument.loop_count = 1;
+        instrument.loops[0].mode = SF_LOOP_FORWARD;
+        instrument.loops[0].end = unsigned(loop.Frames());
+        sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
     }
     std::vector<int16_t> frames(audio.Frames() * 2);
     auto quantise = [](float x) {
@@ -50,7 +64,7 @@ bool WriteWav(const std::string& path, const Stereo& audio) {
     return true;
 }
 
-std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate) {
+std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate, Stereo* tail) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
@@ -64,6 +78,11 @@ std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate) {
     }
     std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
     const sf_count_t got = sf_readf_float(file, samples.data(), info.frames);
+    size_t loopFrames = size_t(info.frames);
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
+        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0 && instrument.loops[0].end > 0)
+        loopFrames = std::min(loopFrames, size_t(instrument.loops[0].end));
     sf_close(file);
     if (got != info.frames) {
         engine::Log::Error(path + ": ends early");
@@ -75,6 +94,12 @@ std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate) {
         out.right[i] = samples[i * size_t(info.channels) + size_t(info.channels) - 1];
     }
     if (sampleRate) *sampleRate = info.samplerate;
+    if (tail) {
+        tail->left.assign(out.left.begin() + long(loopFrames), out.left.end());
+        tail->right.assign(out.right.begin() + long(loopFrames), out.right.end());
+    }
+    out.left.resize(loopFrames);
+    out.right.resize(loopFrames);
     return out;
 }
 

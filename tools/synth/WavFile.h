@@ -5,6 +5,9 @@
 // nothing behind. Samples are rounded to the nearest 16-bit step with no
 // dither, so the same audio always gives the same bytes.
 //
+// A loop's file may hold a tail after the loop: the sampler chunk then marks a
+// forward loop over the loop's frames, and what follows is what rings past its end.
+//
 //   if (!synth::WriteWav("out/pop/bass_v1.wav", audio)) return 1;  // the reason is logged
 #pragma once
 #include <optional>
@@ -14,8 +17,9 @@
 
 namespace synth {
 
-bool WriteWav(const std::string& path, const Stereo& audio);
+bool WriteWav(const std::string& path, const Stereo& audio, const Stereo& tail = {});
 // Any file libsndfile reads, as stereo float at its own rate (mono is doubled); nullopt with a message otherwise.
-std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate = nullptr);
+// A file with a loop marker gives the loop, and its tail in `tail` when asked for.
+std::optional<Stereo> ReadWav(const std::string& path, int* sampleRate = nullptr, Stereo* tail = nullptr);
 
 }  // namespace synth

@@ -150,7 +150,8 @@ TEST(LoopRendererTest, ARetriggeredKickCutsItsPreviousHit) {
     const auto theme = MustParse(Theme(R"(
         {"name": "k", "instrument": "kick", "settings": {"decay": 1}, "verses": [{"steps": "x... .... .... ...."}, {"steps": "xxxx .... .... ...."}]})"));
     const auto verses = synth::RenderLoop(theme, theme.loops[0]);
-    EXPECT_NEAR(verses[0].Peak(), verses[1].Peak(), verses[1].Peak() * 0.05);
+    // Piled up they would peak at about twice; the offset blocker shapes the two a little differently.
+    EXPECT_NEAR(verses[0].Peak(), verses[1].Peak(), verses[1].Peak() * 0.1);
 }
 
 }  // namespace

@@ -53,8 +53,17 @@ TEST(SynthRunTest, WritesEveryVerseAndAnIndex) {
         SF_INFO info{};
         SNDFILE* f = sf_open(dir.File(std::string("out/") + name).c_str(), SFM_READ, &info);
         ASSERT_NE(f, nullptr) << name;
+        // The loop, then what it rings on past its end, marked by a forward loop over the loop's frames.
+        SF_INSTRUMENT instrument{};
+        const bool marked = sf_command(f, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE;
         sf_close(f);
-        EXPECT_EQ(info.frames, 96000) << name;
+        EXPECT_GT(info.frames, 96000) << name;
+        EXPECT_LE(info.frames, 2 * 96000) << name;
+        ASSERT_TRUE(marked) << name;
+        ASSERT_EQ(instrument.loop_count, 1) << name;
+        EXPECT_EQ(instrument.loops[0].mode, SF_LOOP_FORWARD) << name;
+        EXPECT_EQ(instrument.loops[0].start, 0u) << name;
+        EXPECT_EQ(instrument.loops[0].end, 96000u) << name;
         EXPECT_EQ(info.samplerate, 48000) << name;
         EXPECT_EQ(info.channels, 2) << name;
         EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16) << name;
