@@ -101,4 +101,38 @@ Mesh Polygon(const std::vector<Vec2>& points, const std::vector<Color>& colors) 
     return m;
 }
 
+namespace {
+// The cuts of [start, start + length) at whole units, in texture units: start, each whole number inside, end.
+bool Cuts(float start, float length, float (&at)[kMaxRepeats + 1], int& count) {
+    if (!(length > 0) || !std::isfinite(start) || !std::isfinite(length)) return false;
+    const float end = start + length;
+    const double first = std::floor(double(start)), last = std::ceil(double(end));
+    if (last - first > kMaxRepeats) return false;
+    count = 0;
+    at[count++] = start;
+    for (double k = first + 1; k < end; ++k) at[count++] = float(k);
+    at[count++] = end;
+    return true;
+}
+}  // namespace
+
+bool RepeatPieces(Rect rect, Rect uv, std::vector<RepeatPiece>& out) {
+    float us[kMaxRepeats + 1], vs[kMaxRepeats + 1];
+    int nu = 0, nv = 0;
+    if (!Cuts(uv.x, uv.w, us, nu) || !Cuts(uv.y, uv.h, vs, nv)) return false;
+    // Each cut maps to one local coordinate, shared by the pieces on both sides of it.
+    float xs[kMaxRepeats + 1], ys[kMaxRepeats + 1];
+    for (int i = 0; i < nu; ++i) xs[i] = i == nu - 1 ? rect.x + rect.w : rect.x + (us[i] - uv.x) / uv.w * rect.w;
+    for (int j = 0; j < nv; ++j) ys[j] = j == nv - 1 ? rect.y : rect.y + rect.h - (vs[j] - uv.y) / uv.h * rect.h;
+    for (int j = 0; j + 1 < nv; ++j) {
+        const float cellV = std::floor(vs[j]);
+        for (int i = 0; i + 1 < nu; ++i) {
+            const float cellU = std::floor(us[i]);
+            const Rect piece{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
+            out.push_back({piece, {us[i] - cellU, vs[j] - cellV, us[i + 1] - us[i], vs[j + 1] - vs[j]}});
+        }
+    }
+    return true;
+}
+
 }  // namespace engine::gfx

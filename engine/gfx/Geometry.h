@@ -50,4 +50,18 @@ Mesh LinearFill(Rect box, Rect uv, float amount, FillOrigin origin, Color color)
 // A convex polygon as a fan from its first point, one colour per point.
 Mesh Polygon(const std::vector<Vec2>& points, const std::vector<Color>& colors);
 
+// A rectangle showing a uv rectangle of a texture that repeats past its edges,
+// cut where the uv rectangle crosses whole texture units: every piece's uv lies
+// in 0..1, and neighbouring pieces share their edge exactly (each cut is
+// computed once), so the repeat shows no seam and no gap. `rect` is y up: its
+// top (y + h) shows uv.y. Pieces are appended to `out`; false (nothing
+// appended) when the uv rectangle is empty or repeats more than kMaxRepeats
+// times along an axis.
+struct RepeatPiece {
+    Rect rect;
+    Rect uv;
+};
+constexpr int kMaxRepeats = 64;
+bool RepeatPieces(Rect rect, Rect uv, std::vector<RepeatPiece>& out);
+
 }  // namespace engine::gfx

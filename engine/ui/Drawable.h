@@ -43,8 +43,10 @@ public:
 // The screen corners of a rectangle given in y-up units, in the renderer's quad order.
 gfx::Quad ScreenQuad(const Affine2& toScreen, Rect rect);
 // A sprite (none: a flat colour) drawn over a rectangle, its alpha times the context's; an SVG is
-// rasterised at the size it is shown.
-void DrawSprite(const DrawContext& context, const std::string& path, Rect rect, Color color, Rect uv = gfx::kFullUv);
+// rasterised at the size it is shown. With `repeat`, a uv rectangle past 0..1 shows the texture
+// again beyond its edges (gfx::RepeatPieces); without, the edge texels stretch.
+void DrawSprite(const DrawContext& context, const std::string& path, Rect rect, Color color, Rect uv = gfx::kFullUv,
+                bool repeat = false);
 
 
 // The natural size of a sprite file (an SVG's width and height, a raster's

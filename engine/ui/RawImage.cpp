@@ -8,6 +8,7 @@ void RawImage::ListFields(FieldVisitor& f) {
     f.Value("Texture", Texture);
     ListGraphicFields(f);
     f.Value("UvRect", UvRect);
+    f.Value("Repeat", Repeat);
 }
 
 }  // namespace engine

@@ -11,9 +11,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/ParticleEffect.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/Sandbox.h"
 #include "game/layout/StageLayout.h"
+#include "game/scenery/GradientBackground.h"
+#include "game/scenery/ScrollingBg.h"
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
 #include "game/services/DontDestroyController.h"
@@ -81,11 +85,40 @@ struct CatalogueSlot {
 };
 std::weak_ptr<CatalogueSlot> currentSlot;
 
+// The home's backdrop: the camera's colour and a tinted skyline in the world behind the canvas
+// (one colour pair picked at each start), under faint notes that scroll sideways without end.
+void BuildHomeBackdrop(engine::Engine& e, engine::Object& home) {
+    engine::Object& backdrop = kit::Fill(e, "Backdrop", &home);
+    auto& pattern = backdrop.AddComponent<engine::RawImage>();
+    pattern.Texture = "sprites/ui/home_pattern.svg";
+    pattern.Repeat = true;
+    pattern.RaycastTarget = false;
+    auto& scroll = backdrop.AddComponent<ScrollingBg>();
+    scroll.bg = &pattern;
+    scroll.texLength = 1080;
+    scroll.SetSpeedByTime(90);
+
+    engine::Object& skyline = e.CreateObject("Skyline");
+    auto& sprite = skyline.AddComponent<engine::SpriteRenderer>();
+    sprite.Sprite = "sprites/ui/skyline.svg";
+    const float height = 2 * GlobalController::StageCameraSize;
+    sprite.Size = {height * 1620 / 1920, height};  // the art's own proportions; a 9:16 view shows its middle
+    sprite.SortingOrder = -100;                   // behind any world piece
+    auto& gradient = skyline.AddComponent<GradientBackground>();
+    gradient.bgCamera = engine::Camera::Main(e);
+    gradient.skyline = &sprite;
+    auto rgb = [](int hex) { return engine::Color{float(hex >> 16) / 255, float((hex >> 8) & 255) / 255, float(hex & 255) / 255, 1}; };
+    gradient.colorPairs = {{rgb(0x2a1450), rgb(0xff7f32)},   // dusk: purple to orange
+                           {rgb(0x0f1c4d), rgb(0x21c7c7)},   // night: navy to teal
+                           {rgb(0x3a0f3f), rgb(0xff4f8b)},   // plum to pink
+                           {rgb(0x12322b), rgb(0x9ddf4f)}};  // forest to lime
+}
+
 void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue, GameUIController& ui,
                StageController& flow) {
     engine::Object& home = kit::Fill(e, "Home", &canvas);
     ui.startUI = &home.AddComponent<engine::Group>();
-    kit::Picture(kit::Fill(e, "Backdrop", &home), "sprites/ui/cover.svg");
+    BuildHomeBackdrop(e, home);
     kit::Picture(kit::Panel(e, "Logo", &home, {0, 640}, {700, 350}), "sprites/ui/logo.svg");
     engine::Object& coins = kit::Panel(e, "Coins", &home, {330, 880}, {300, 90});
     kit::Picture(kit::Panel(e, "Icon", &coins, {-100, 0}, {80, 80}), "sprites/ui/coin.svg");
