@@ -17,6 +17,7 @@
 #include "game/layout/Sandbox.h"
 #include "game/layout/StageLayout.h"
 #include "game/scenery/GradientBackground.h"
+#include "game/scenery/TransformFollow.h"
 #include "game/scenery/ScrollingBg.h"
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
@@ -195,6 +196,10 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
     cameraRig.GameCamera = &camera;
     cameraRig.UICamera = &camera;
     cameraRig.minOrthoSize = GlobalController::StageCameraSize;
+    // The rig follows what FollowTarget names (nothing yet) across the stage plane.
+    auto& follow = rig.AddComponent<TransformFollow>();
+    follow.FollowAxis = Vector3Axis::XY;
+    cameraRig.followScript = &follow;
 
     engine::Object& canvas = e.CreateObject("Canvas");
     auto& canvasScaler = canvas.AddComponent<engine::Canvas>();

@@ -41,7 +41,7 @@ void CameraController::ListFields(engine::FieldVisitor& f) {
     f.Value("minPerspectiveFOV", minPerspectiveFOV);
     f.Value("maxPerspectiveFOV", maxPerspectiveFOV);
     f.Ref("anim", anim);
-    f.Ref("followTarget", followTarget);
+    f.Ref("followScript", followScript);
     f.Value("camEndY", camEndY);
     f.Value("camEndSize", camEndSize);
     f.Value("orthographicSize", GameCamera ? GameCamera->OrthographicSize : 0.0f);

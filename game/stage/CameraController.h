@@ -2,12 +2,15 @@
 // it fits the game camera and the UI camera to the screen's aspect; it offers
 // the game camera to the stage (tiles turn pointer positions into world points
 // with it) and runs the end-of-level camera move the stage flow waits for.
+// It follows a target through its follow component (TransformFollow), shakes
+// through its animator and turns its angles with a tween.
 #pragma once
 #include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
+#include "game/scenery/TransformFollow.h"
 #include "game/services/Singleton.h"
 
 namespace game {
@@ -21,15 +24,15 @@ public:
     float minPerspectiveFOV = 35;
     float maxPerspectiveFOV = 40;
     engine::Ref<engine::Animator> anim;
-    engine::Ref<engine::Object> followTarget;  // what the rig follows (kept as data; no follower yet)
-    engine::Vec3 followOffset;
+    engine::Ref<TransformFollow> followScript;  // moves the rig after a target with an offset
     float camEndY = 0;
     float camEndSize = 0;  // 0 or less: no end move
 
     void Shake();
     void ChangeCameraColor(engine::Color) {}
-    void FollowTarget(engine::Object* target) { followTarget = target; }
-    void SetFollowOffset(engine::Vec3 v) { followOffset = v; }
+    // The follow component's target (none: the rig stays) and offset; nothing without one.
+    void FollowTarget(engine::Object* target) { if (auto* f = followScript.Get()) f->Target = target; }
+    void SetFollowOffset(engine::Vec3 v) { if (auto* f = followScript.Get()) f->Offset = v; }
     void ChangeCameraAngle(engine::Vec3 v);
     void EndCam(std::function<void()> onComplete);
     // The fitting of the cameras to the screen (run when the set starts).
