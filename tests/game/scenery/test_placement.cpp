@@ -33,7 +33,11 @@ TEST(QuickAnimPlayerTest, StartsTheStateAndTriggerOnItsOwnOrTheObjectsAnimator) 
     engine::Engine e;
     engine::Object& o = e.CreateObject("Dancer");
     auto& anim = o.AddComponent<engine::Animator>();
-    anim.States = {{.Name = "Idle", .Duration = 1, .Loop = true}, {.Name = "Wave", .Duration = 2}};
+    for (const char* name : {"Idle", "Wave"}) {
+        engine::AnimState state;
+        state.Name = name;
+        anim.States.push_back(state);
+    }
     auto& player = o.AddComponent<game::QuickAnimPlayer>();
     player.animName = "Wave";
     player.triggerName = "Cheer";
