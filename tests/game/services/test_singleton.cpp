@@ -25,9 +25,8 @@ protected:
     void OnCreated() override { seen = Panel::Instance(); }
 };
 
-struct SingletonTest : ::testing::Test {
-    void SetUp() override { Panel::SetInstance(nullptr); }
-};
+// No reset between tests: a registration reads as none once its engine is gone.
+using SingletonTest = ::testing::Test;
 
 TEST_F(SingletonTest, SecondInstanceInOneSetDestroysItsObjectAndTheFirstStays) {
     Engine e;
@@ -85,7 +84,6 @@ TEST_F(SingletonTest, DestroyingTheRegisteredOneClearsTheRegistration) {
 }
 
 TEST(DontDestroyControllerTest, OpeningTheSplashAgainKeepsTheFirstSurvivor) {
-    game::DontDestroyController::SetInstance(nullptr);
     Engine e;
     e.RegisterScreenSet("Splash", [](Engine& en) {
         Object& services = en.CreateObject("Services");

@@ -19,7 +19,6 @@ class SoundControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SetCurrentAudio(&audio);
-        SoundController::SetInstance(nullptr);
         GlobalController::IsSoundOn = true;
         engine::Object& root = e.CreateObject("Sound");
         sound = &root.AddComponent<SoundController>();

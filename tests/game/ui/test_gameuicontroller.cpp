@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         Start();
-        GameUIController::SetInstance(nullptr);
         engine::Engine& e = *services;
         engine::Object& root = e.CreateObject("UI");
         ui = &root.AddComponent<GameUIController>();
