@@ -25,6 +25,14 @@ bool ForTesting() {
 void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
     if (image) image->GetObject().SetActive(shown);
 }
+
+// The unlock is the player's: the ID leaves the saved locked list, which is saved.
+void ForgetLock(int id) {
+    if (auto* data = DataController::Instance()) {
+        std::erase(data->Data.BeatsLock, id);
+        data->SaveData();
+    }
+}
 }  // namespace
 
 void BeatItem::SetUp(int ID, const BeatItemData& beat_) {
@@ -118,23 +126,14 @@ void BeatItem::WatchAdsUnlockBeat() {
     engine::Ref<BeatItem> self = this;
     global->ShowRewardedVideo(
         [self, unlockedId] {
-            if (self) {
-                self->OnBeatUnlocked();
-                return;
-            }
-            if (auto* data = DataController::Instance()) {
-                std::erase(data->Data.BeatsLock, unlockedId);
-                data->SaveData();
-            }
+            if (self) self->OnBeatUnlocked();
+            else ForgetLock(unlockedId);
         },
         "UnlockNewBeat");
 }
 
 void BeatItem::OnBeatUnlocked() {
-    if (auto* data = DataController::Instance()) {
-        std::erase(data->Data.BeatsLock, id);
-        data->SaveData();
-    }
+    ForgetLock(id);
     if (LockMark) LockMark->SetActive(false);
     if (avatar) avatar->RaycastTarget = true;
     if (auto* global = GlobalController::Instance()) {
