@@ -1,52 +1,37 @@
 // Runs the real quiv binary with a script and reads its JSON answers.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/kit/Process.h"
+#include "tests/kit/TempDir.h"
 
 namespace e2e {
 
 struct QuivRun {
     int exitCode = -1;
     std::vector<nlohmann::json> answers;
-    std::string raw;
+    std::string raw;  // standard output
+    std::string err;  // standard error
 };
 
-// A temporary folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("quiv-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
-// Runs `quiv <args> --script <script>` with `env` before it, answers parsed line by line.
-inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& script, const std::string& args,
-                       const std::string& env = "") {
+// Runs `quiv <options> --seed 1 --data-dir <dir>/data --script <dir>/script.txt`, answers parsed line by line.
+// `options` are words without quoting, e.g. "--headless --start Sandbox".
+inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& script, std::string_view options) {
     const auto file = dir / "script.txt";
-    std::ofstream(file) << script;
-    const std::string cmd = env + " " + std::string(QUIV_BINARY_DIR) + "/quiv " + args + " --seed 1 --data-dir '" +
-                            (dir / "data").string() + "' --script '" + file.string() + "' 2>" + (dir / "stderr.txt").string();
-    QuivRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[1 << 16];
-    while (fgets(buffer, sizeof buffer, pipe)) run.raw += buffer;
-    run.exitCode = WEXITSTATUS(pclose(pipe));
+    kit::WriteFile(file, script);
+    std::vector<std::string> argv = kit::Command("quiv", options);
+    for (const std::string& word : {std::string("--seed"), std::string("1"), std::string("--data-dir"),
+                                    (dir / "data").string(), std::string("--script"), file.string()})
+        argv.push_back(word);
+    const kit::Ran ran = kit::Run(argv);
+    QuivRun run{ran.exitCode, {}, ran.out, ran.err};
     std::istringstream lines(run.raw);
     for (std::string line; std::getline(lines, line);) run.answers.push_back(nlohmann::json::parse(line, nullptr, false));
     return run;

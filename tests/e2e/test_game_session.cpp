@@ -7,7 +7,7 @@ using e2e::RectOf;
 bool HasRoot(const nlohmann::json& tree, const std::string& path) { return !RectOf(tree, path).empty(); }
 
 TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHome) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 5.9\n"                            // 0
                                   "tree\n"                                // 1: still the splash
@@ -34,7 +34,7 @@ TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHom
 }
 
 TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     // Tile 0 of the pop grid and the middle performer, at the 1080 x 1920 reference screen.
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.6\n"
@@ -76,7 +76,7 @@ nlohmann::json ActiveOf(const nlohmann::json& tree, const std::string& path) {
 TEST(GameSessionTest, TheDevelopersUiSwitchHidesTheStageControlsOnlyWithTheSwitchOn) {
     const std::string controls[] = {"Canvas/Stage/Stage/TopBar", "Canvas/Stage/Stage/Reset"};
     for (const bool forTesting : {false, true}) {
-        e2e::TempDir dir;
+        kit::TempDir dir{"e2e"};
         const auto run = e2e::RunQuiv(dir.path,
                                       "wait 7\nclick Canvas/Home/Theme_0\nwait 1\n"
                                       "key s\nkey s\n"  // on (it starts off with the switch), then off
@@ -91,7 +91,7 @@ TEST(GameSessionTest, TheDevelopersUiSwitchHidesTheStageControlsOnlyWithTheSwitc
 }
 
 TEST(GameSessionTest, AColdStartOfTheMainSetIsSentToTheSplash) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const auto run = e2e::RunQuiv(dir.path, "step 2\ntree\n", "--headless --start Game");
     ASSERT_EQ(run.answers.size(), 2u) << run.raw;
     EXPECT_TRUE(HasRoot(run.answers[1], "SplashCanvas"));
@@ -99,7 +99,7 @@ TEST(GameSessionTest, AColdStartOfTheMainSetIsSentToTheSplash) {
 }
 
 TEST(GameSessionTest, SettingsAndStartCountSurviveARestart) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     e2e::RunQuiv(dir.path, "wait 6.5\nquit\n", "--headless");
     const auto second = e2e::RunQuiv(dir.path, "wait 0.1\nprefs\nquit\n", "--headless");
     ASSERT_GE(second.answers.size(), 2u) << second.raw;

@@ -9,7 +9,7 @@ TEST(GameSoundsTest, TheButtonsClickAndTheStageHasItsWinJingle) {
     const auto generated = std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "ui";
     ASSERT_TRUE(std::filesystem::exists(generated / "click.wav") && std::filesystem::exists(generated / "win.wav"))
         << "the music target renders them before the tests";
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.5\n"                  // 0: past the splash, on the home screen
                                   "inspect SoundController\n"   // 1

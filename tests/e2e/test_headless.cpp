@@ -1,52 +1,22 @@
 // The headless host as a player of the protocol sees it: the real binary, a script, its answers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/e2e/QuivProcess.h"
 
 namespace {
 namespace fs = std::filesystem;
+using e2e::QuivRun;
 using nlohmann::json;
-
-struct QuivRun {
-    int exitCode = -1;
-    std::vector<json> answers;
-    std::string raw;
-};
 
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiv-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    QuivRun Quiv(const std::string& script, const std::string& extra = "") {
-        const fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        const std::string cmd = std::string(QUIV_BINARY_DIR) + "/quiv --headless --seed 1 --data-dir '" +
-                                (dir / "data").string() + "' --script '" + file.string() + "' " + extra + " 2>/dev/null";
-        QuivRun run;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe)) run.raw += buffer;
-        run.exitCode = WEXITSTATUS(pclose(pipe));
-        std::istringstream lines(run.raw);
-        for (std::string line; std::getline(lines, line);) run.answers.push_back(json::parse(line, nullptr, false));
-        return run;
-    }
-    fs::path dir;
+    QuivRun Quiv(const std::string& script) { return e2e::RunQuiv(dir.path, script, "--headless"); }
+    kit::TempDir dir{"e2e"};
 };
 
 TEST_F(HeadlessTest, EveryCommandAnswersOneJsonLine) {
@@ -133,13 +103,9 @@ TEST_F(HeadlessTest, OptionErrorsNameTheProblemAndExitWithTwo) {
         {"--seed many", "--seed"},
     };
     for (const auto& [options, named] : cases) {
-        const std::string cmd = std::string(QUIV_BINARY_DIR) + "/quiv --headless " + options + " 2>&1 </dev/null";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2) << options;
+        const kit::Ran run = kit::Run(kit::Command("quiv", std::string("--headless ") + options));
+        EXPECT_EQ(run.exitCode, 2) << options;
+        const std::string out = run.out + run.err;
         EXPECT_NE(out.find(named), std::string::npos) << options << ": " << out;
     }
 }

@@ -46,7 +46,7 @@ bool Near(Pixel p, Pixel want, int tolerance = 30) {
 }
 
 TEST(SandboxTest, ScreenshotShowsEveryPieceWhereItMustBe) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const std::string shot = (dir.path / "sandbox.png").string();
     const auto run = e2e::RunQuiv(dir.path, "step 20\ntree\nscreenshot " + shot + "\nquit\n", "--headless --start Sandbox");
     ASSERT_EQ(run.answers.size(), 4u) << run.raw;
@@ -84,7 +84,7 @@ TEST(SandboxTest, ScreenshotShowsEveryPieceWhereItMustBe) {
 }
 
 TEST(SandboxTest, TapFiresTheButtonAndADragOnTheListScrollsWithoutFiring) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const auto run = e2e::RunQuiv(dir.path,
                                   "step 5\n"
                                   "click Sandbox/Press\n"

@@ -1,17 +1,15 @@
 // The game in a real window under a virtual X display: it opens, draws the Sandbox, and a real
 // mouse press and release sent through the X server fires a button.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,60 +17,21 @@
 
 namespace {
 
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-// A child process with its standard input and output piped to us.
-struct Child {
-    pid_t pid = -1;
-    FILE* in = nullptr;   // its stdin
-    FILE* out = nullptr;  // its stdout
-    static Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-        int toChild[2], fromChild[2];
-        Child c;
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return c;
-        c.pid = fork();
-        if (c.pid == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            for (const auto& kv : env) putenv(const_cast<char*>(kv.c_str()));
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        c.in = fdopen(toChild[1], "w");
-        c.out = fdopen(fromChild[0], "r");
-        return c;
-    }
-    nlohmann::json Ask(const std::string& line) {
-        fprintf(in, "%s\n", line.c_str());
-        fflush(in);
-        char buffer[1 << 16];
-        if (!fgets(buffer, sizeof buffer, out)) return nullptr;
-        return nlohmann::json::parse(buffer, nullptr, false);
-    }
-    void Stop() {
-        if (pid <= 0) return;
-        if (in) fclose(in);
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        if (out) fclose(out);
-        pid = -1;
-    }
-};
+// Runs xdotool against the display; true when it succeeded.
+bool XdoTool(const std::string& display, const std::string& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    for (auto& w : kit::Words(arguments)) argv.push_back(std::move(w));
+    return kit::Run(argv, {.env = {"DISPLAY=" + display}, .timeoutSeconds = 60}).exitCode == 0;
+}
 
 // Xvfb on a display it picks itself. Under a loaded machine a server has been
 // seen to report its number and still refuse the first client, so the display
 // counts as up only once a client has talked to it; else it is started again.
 // One virtual display at a time across test processes: two servers started side
 // by side have been seen sharing a display, each test then driving the other's window.
+// (So the lock's name is the same for every process, on purpose.)
 struct VirtualDisplay {
-    pid_t pid = -1;
+    std::unique_ptr<kit::Child> server;
     std::string name;
     int lock = -1;
     VirtualDisplay() {
@@ -91,54 +50,39 @@ struct VirtualDisplay {
 
 private:
     void Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[32] = {};
-        if (read(fds[0], number, sizeof number - 1) > 0) name = ":" + std::string(number, strcspn(number, "\n"));
-        close(fds[0]);
+        // -displayfd 1: the server writes the display number it took on its standard output.
+        server = std::make_unique<kit::Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            kit::Child::Options{.quietErrors = true});
+        const auto number = server->ReadLine(30);
+        if (number && !number->empty()) name = ":" + *number;
     }
     bool Answers() const {
-        const std::string probe = "DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1";
         for (int i = 0; i < 50; ++i) {
-            if (std::system(probe.c_str()) == 0) return true;
+            if (XdoTool(name, "getdisplaygeometry")) return true;
             usleep(100 * 1000);
         }
         return false;
     }
     void Stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
+        server.reset();
         name.clear();
     }
 };
 
 TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display;
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
-    e2e::TempDir dir;
-    Child quiv = Child::Spawn({std::string(QUIV_BINARY_DIR) + "/quiv", "--automation", "--start", "Sandbox", "--data-dir",
-                               (dir.path / "data").string(), "--window", "540x960"},
-                              {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
-    ASSERT_GT(quiv.pid, 0);
+    kit::TempDir dir{"window"};
+    kit::Child quiv(kit::Command("quiv", "--automation --start Sandbox --data-dir " + (dir / "data").string() + " --window 540x960"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
+    ASSERT_TRUE(quiv.Started());
     const auto first = quiv.Ask("step 10");
     ASSERT_TRUE(first.is_object()) << "no answer from quiv in the window";
     ASSERT_EQ(first["ok"], true);
 
-    const std::string shot = (dir.path / "window.png").string();
+    const std::string shot = dir.File("window.png");
     EXPECT_EQ(quiv.Ask("screenshot " + shot)["ok"], true);
     EXPECT_TRUE(std::filesystem::exists(shot));
 
@@ -147,10 +91,9 @@ TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
     ASSERT_EQ(rect.size(), 4u);
     // Window units are drawable pixels here (no scaling on a virtual display).
     const int x = int(rect[0] + rect[2] / 2), y = int(rect[1] + rect[3] / 2);
-    const std::string click = "DISPLAY=" + display.name + " xdotool search --sync --name '^Quiv$' " +
-                              "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
-                              " mousedown 1 mouseup 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(click.c_str()), 0) << click;
+    const std::string click = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(x) + " " +
+                              std::to_string(y) + " mousedown 1 mouseup 1";
+    ASSERT_TRUE(XdoTool(display.name, click)) << click;
     // The X server delivers the events to the window; a few real frames later the button has fired.
     int presses = 0;
     for (int i = 0; i < 30 && presses == 0; ++i) {
@@ -160,7 +103,6 @@ TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
     }
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(quiv.Ask("quit")["ok"], true);
-    quiv.Stop();
 }
 
 // The loudest sample of a 32-bit float WAV file (0 when it cannot be read).
@@ -185,15 +127,14 @@ float PeakOfWav(const std::string& path) {
 }
 
 TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display;
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
-    e2e::TempDir dir;
-    const std::string wav = (dir.path / "mix.wav").string();
-    Child quiv = Child::Spawn({std::string(QUIV_BINARY_DIR) + "/quiv", "--automation", "--data-dir",
-                               (dir.path / "data").string(), "--window", "540x960"},
-                              {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
-    ASSERT_GT(quiv.pid, 0);
+    kit::TempDir dir{"window"};
+    const std::string wav = dir.File("mix.wav");
+    kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
+    ASSERT_TRUE(quiv.Started());
     ASSERT_EQ(quiv.Ask("wait 7")["ok"], true) << "the splash runs its 6 s in real time";
     ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
     ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);
@@ -205,20 +146,19 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     ASSERT_EQ(quiv.Ask("record start " + wav)["ok"], true);
     const int x1 = int(tile[0] + tile[2] / 2), y1 = int(tile[1] + tile[3] / 2);
     const int x2 = int(human[0] + human[2] / 2), y2 = int(human[1] + human[3] / 2);
-    std::string drag = "DISPLAY=" + display.name + " xdotool search --sync --name '^Quiv$' mousemove --window %1 " +
-                       std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1";
+    std::string drag = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(x1) + " " +
+                       std::to_string(y1) + " mousedown 1";
     for (int i = 1; i <= 8; ++i)
         drag += " sleep 0.03 mousemove --window %1 " + std::to_string(x1 + (x2 - x1) * i / 8) + " " +
                 std::to_string(y1 + (y2 - y1) * i / 8);
-    drag += " sleep 0.05 mouseup 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(drag.c_str()), 0) << drag;
+    drag += " sleep 0.05 mouseup 1";
+    ASSERT_TRUE(XdoTool(display.name, drag)) << drag;
     ASSERT_EQ(quiv.Ask("wait 2")["ok"], true);
     const auto beats = quiv.Ask("inspect BeatController");
     EXPECT_EQ(beats["components"][0]["fields"]["listBeatActive"], 1) << beats.dump().substr(0, 400);
     ASSERT_EQ(quiv.Ask("record stop")["ok"], true);
     EXPECT_GT(PeakOfWav(wav), 0.02f) << "the loop is heard in the recording";
     quiv.Ask("quit");
-    quiv.Stop();
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "engine/anim/SkeletonLoader.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/core/Log.h"
 #include "tests/engine/anim/AnimFixtures.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using namespace engine;
@@ -142,11 +141,10 @@ TEST(SkeletonLoaderTest, UnknownKeysWarnButLoad) {
 }
 
 TEST(SkeletonLoaderTest, FileErrorsNameTheFile) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quiv_anim_loader_test";
-    std::filesystem::create_directories(dir);
-    const std::string good = (dir / "good.json").string(), bad = (dir / "bad.json").string();
-    std::ofstream(good) << anim_test::kFigure;
-    std::ofstream(bad) << "{ nope";
+    const kit::TempDir dir{"anim-loader"};
+    const std::string good = dir.File("good.json"), bad = dir.File("bad.json");
+    kit::WriteFile(good, anim_test::kFigure);
+    kit::WriteFile(bad, "{ nope");
 
     LogCapture log;
     auto data = LoadSkeletonData(good);
@@ -162,7 +160,6 @@ TEST(SkeletonLoaderTest, FileErrorsNameTheFile) {
         EXPECT_EQ(LoadSkeletonData(path), nullptr) << path;
         EXPECT_TRUE(log.Contains(path + ": " + message)) << path;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The sample figure the sandbox shows: it must load, carry its skins, and its

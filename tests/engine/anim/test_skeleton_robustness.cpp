@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/anim/SkeletonLoader.h"
 #include "engine/core/Log.h"
-#include "tests/RobustnessKit.h"
 #include "tests/engine/anim/AnimFixtures.h"
+#include "tests/kit/Damaged.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 
@@ -57,23 +58,23 @@ void ExpectUsable(const engine::SkeletonData& d, const std::string& what) {
 }
 
 void Sweep(const std::vector<robust::Damaged>& cases) {
-    for (const robust::Damaged& c : cases) {
+    robust::Sweep(cases, [](const robust::Damaged& c, robust::Tally& tally) {
         engine::LogCapture log;
         const auto data = engine::LoadSkeletonDataFromText(c.text, "damaged.json");
+        tally.Count(data != nullptr);
         if (data) {
             ExpectUsable(*data, c.what);
-            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.what;
-            continue;
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+            return;
         }
-        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.what;
-        EXPECT_EQ(log.Lines().back().text.rfind("damaged.json: ", 0), 0u) << c.what << ": " << log.Lines().back().text;
-    }
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        EXPECT_EQ(log.Lines().back().text.rfind("damaged.json: ", 0), 0u) << log.Lines().back().text;
+    });
 }
 
 class SkeletonRobustnessTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::SetEcho(false); }
-    void TearDown() override { engine::Log::SetEcho(true); }
+    kit::QuietLog quiet;
 };
 
 TEST_F(SkeletonRobustnessTest, DamagedTextIsRefusedByNameOrLoadsUsable) {
@@ -87,8 +88,7 @@ TEST_F(SkeletonRobustnessTest, DamagedMembersAreRefusedByNameOrLoadUsable) {
 }
 
 TEST_F(SkeletonRobustnessTest, AFileThatIsNotASkeletonIsRefusedByItsPath) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quiv-skeleton-robust-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const kit::TempDir dir{"skeleton-robust"};
     const std::pair<const char*, std::string> cases[] = {
         {"empty.json", ""},
         {"deep.json", robust::DeepText()},
@@ -98,13 +98,12 @@ TEST_F(SkeletonRobustnessTest, AFileThatIsNotASkeletonIsRefusedByItsPath) {
     for (const auto& [name, text] : cases) {
         const auto path = dir / name;
         if (std::string(name) == "folder.json") std::filesystem::create_directories(path);
-        else std::ofstream(path, std::ios::binary) << text;
+        else kit::WriteFile(path, text);
         engine::LogCapture log;
         EXPECT_EQ(engine::LoadSkeletonData(path.string()), nullptr) << name;
         ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << name;
         EXPECT_EQ(log.Lines().back().text.rfind(path.string() + ": ", 0), 0u) << log.Lines().back().text;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

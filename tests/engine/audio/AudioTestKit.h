@@ -2,11 +2,9 @@
 // system whose output is kept, and a stand-in for the scheduler's timed call.
 #pragma once
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,22 +46,6 @@ struct Recorded {
     }
     engine::AudioSystem audio;
     std::vector<float> left, right;
-};
-
-// A temporary folder removed with the test.
-struct TempDir {
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("quiv-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path path;
 };
 
 // Writes interleaved samples with libsndfile; `format` is e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16.

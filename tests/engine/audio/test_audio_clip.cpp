@@ -7,9 +7,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
-using audiotest::TempDir;
+using kit::TempDir;
 using engine::AudioClip;
 
 struct Format {
@@ -19,7 +20,7 @@ struct Format {
 };
 
 TEST(AudioClipTest, DecodesWavFlacAndOggAt48kHzStereo) {
-    TempDir dir;
+    TempDir dir{"audio"};
     std::vector<float> samples;
     for (int i = 0; i < 4800; ++i) {
         samples.push_back(0.5f * float(std::sin(2 * M_PI * 440 * i / 48000.0)));
@@ -49,7 +50,7 @@ TEST(AudioClipTest, DecodesWavFlacAndOggAt48kHzStereo) {
 }
 
 TEST(AudioClipResampleTest, From44100KeepsDurationAndPitch) {
-    TempDir dir;
+    TempDir dir{"audio"};
     // One second of mono 441 Hz: exactly 441 cycles, so zero crossings tell the pitch.
     std::vector<float> samples(44100);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * float(std::sin(2 * M_PI * 441 * double(i) / 44100.0));
@@ -69,7 +70,7 @@ TEST(AudioClipResampleTest, From44100KeepsDurationAndPitch) {
 }
 
 TEST(AudioClipErrorTest, UnusableFilesGiveNoClipAndNameTheFile) {
-    TempDir dir;
+    TempDir dir{"audio"};
     const std::string garbage = dir.File("garbage.wav");
     std::ofstream(garbage) << "this is not a sound file";
     const std::string empty = dir.File("empty.wav");

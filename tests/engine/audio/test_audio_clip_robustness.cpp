@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-#include "tests/RobustnessKit.h"
 #include "tests/engine/audio/AudioTestKit.h"
+#include "tests/kit/Damaged.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using engine::AudioClip;
 
 TEST(AudioClipRobustnessTest, ADamagedFileGivesNoClipAndNamesItOrAPlayableClip) {
-    audiotest::TempDir dir;
+    kit::TempDir dir{"audio"};
     std::vector<float> samples;
     for (int i = 0; i < 2400; ++i) samples.push_back(0.5f * float(std::sin(i * 0.05)));
     const std::pair<const char*, int> formats[] = {{"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
@@ -23,37 +23,37 @@ TEST(AudioClipRobustnessTest, ADamagedFileGivesNoClipAndNamesItOrAPlayableClip) 
                                                    {"loop.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}};
     // Not Ogg: libsndfile's Vorbis reader leaks its header state when a damaged file fails to open,
     // which the leak checker reports against the library, not against this reader.
-    engine::Log::SetEcho(false);
+    kit::QuietLog quiet;
     uint32_t seed = 51;
     for (const auto& [name, format] : formats) {
+        SCOPED_TRACE(name);
         const std::string valid = dir.File(name);
         ASSERT_TRUE(audiotest::WriteSound(valid, format, 44100, 1, samples));
-        std::stringstream bytes;
-        bytes << std::ifstream(valid, std::ios::binary).rdbuf();
         const std::string damagedPath = dir.File(std::string("damaged-") + name);
-        for (const robust::Damaged& c : robust::DamagedTexts(bytes.str(), seed++, 32, 64)) {
-            std::ofstream(damagedPath, std::ios::binary | std::ios::trunc) << c.text;
+        robust::Sweep(robust::DamagedTexts(kit::ReadFile(valid), seed++, 32, 64), [&](const robust::Damaged& c, robust::Tally& tally) {
+            kit::WriteFile(damagedPath, c.text);
             engine::LogCapture log;
             const auto clip = AudioClip::Load(damagedPath);
             if (!clip) {
-                ASSERT_GE(log.Count(engine::LogLevel::Error), 1u) << name << ": " << c.what;
+                tally.Refused();
+                ASSERT_GE(log.Count(engine::LogLevel::Error), 1u);
                 EXPECT_NE(log.Lines().back().text.find(damagedPath), std::string::npos) << log.Lines().back().text;
-                continue;
+                return;
             }
-            EXPECT_TRUE(clip->Channels() == 1 || clip->Channels() == 2) << name << ": " << c.what;
-            EXPECT_GT(clip->Frames(), 0) << name << ": " << c.what;
-            EXPECT_LE(clip->Frames(), AudioClip::kMaxFrames) << name << ": " << c.what;
-            ASSERT_EQ(clip->Samples().size(), size_t(clip->Frames()) * size_t(clip->Channels())) << name << ": " << c.what;
+            tally.Loaded();
+            EXPECT_TRUE(clip->Channels() == 1 || clip->Channels() == 2);
+            EXPECT_GT(clip->Frames(), 0);
+            EXPECT_LE(clip->Frames(), AudioClip::kMaxFrames);
+            ASSERT_EQ(clip->Samples().size(), size_t(clip->Frames()) * size_t(clip->Channels()));
             size_t bad = 0;
             for (float v : clip->Samples()) bad += !(std::fabs(v) <= 128.0f);  // finite, and no overflow ahead
-            EXPECT_EQ(bad, 0u) << name << ": " << c.what;
-        }
+            EXPECT_EQ(bad, 0u);
+        });
     }
-    engine::Log::SetEcho(true);
 }
 
 TEST(AudioClipRobustnessTest, AbsurdFloatSamplesArePinnedBeforeTheResampler) {
-    audiotest::TempDir dir;
+    kit::TempDir dir{"audio"};
     std::vector<float> samples(4800, 0.25f);
     samples[100] = 1e30f;
     samples[200] = -3e38f;

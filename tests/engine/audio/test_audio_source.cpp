@@ -55,7 +55,7 @@ TEST_F(AudioSourceTest, LoopsStartedByOneTickSoundOnTheSameSampleEveryPeriod) {
     size_t k = 0;
     for (const auto& [frame, value] : onsets) {
         const int64_t expected = std::llround((first + double(k) * period) * 48000) + L;
-        ASSERT_LE(std::llabs(frame - expected), 1) << "tick " << k;
+        ASSERT_EQ(frame, expected) << "tick " << k << ": the nearest sample to its due time, plus the latency";
         EXPECT_NEAR(value, 0.7f, 1e-5) << "both impulses on one sample at tick " << k;
         ++k;
     }

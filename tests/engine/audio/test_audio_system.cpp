@@ -7,13 +7,15 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
+#include "tests/kit/Env.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using audiotest::Ramp;
-using audiotest::TempDir;
+using kit::TempDir;
 
 TEST(AudioSystemTest, LoadClipSharesOneDecodeAndFailsCleanly) {
-    TempDir dir;
+    TempDir dir{"audio"};
     const std::string path = dir.File("kick.wav");
     ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, std::vector<float>(100, 0.5f)));
     engine::AudioSystem audio;
@@ -53,7 +55,7 @@ TEST(AudioSystemTest, LatencyIsOneConstantWithinFiftyMillisecondsUnlessAsked) {
 }
 
 TEST(AudioSystemTest, RecordingTeesTheMixFromTheMomentItStarts) {
-    TempDir dir;
+    TempDir dir{"audio"};
     audiotest::Recorded rec;
     auto player = rec.audio.CreatePlayer();
     player->SetClip(audiotest::MonoClip(1000, Ramp));
@@ -88,20 +90,8 @@ TEST(AudioSystemTest, UnwritableRecordingIsRefusedWithTheFileNamed) {
     EXPECT_TRUE(log.Contains("/nonexistent-folder/take.wav"));
 }
 
-// Sets an environment variable for the life of a test.
-struct EnvVar {
-    EnvVar(const char* n, const char* value) : name(n) {
-        if (const char* old = std::getenv(n)) saved = old, had = true;
-        setenv(n, value, 1);
-    }
-    ~EnvVar() { had ? (void)setenv(name, saved.c_str(), 1) : (void)unsetenv(name); }
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
-
 TEST(AudioSystemTest, NoAudioDeviceWarnsAndGoesOnSilent) {
-    EnvVar driver("SDL_AUDIODRIVER", "no-such-driver");
+    kit::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     engine::LogCapture log;
     engine::AudioSystem audio({.device = engine::AudioConfig::Sdl});
     EXPECT_EQ(audio.Device(), engine::AudioConfig::None);
@@ -116,7 +106,7 @@ TEST(AudioSystemTest, NoAudioDeviceWarnsAndGoesOnSilent) {
 }
 
 TEST(AudioSystemTest, SdlDeviceOpensWithTheDummyDriver) {
-    EnvVar driver("SDL_AUDIODRIVER", "dummy");
+    kit::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     engine::AudioSystem audio({.device = engine::AudioConfig::Sdl, .bufferFrames = 256});
     ASSERT_EQ(audio.Device(), engine::AudioConfig::Sdl);
     EXPECT_EQ(audio.BufferFrames(), 256);
@@ -237,7 +227,7 @@ TEST(AudioDeviceTest, LostDeviceIsReopenedAndPlaysOnFromTheSameSample) {
 }
 
 TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
-    TempDir dir;
+    TempDir dir{"audio"};
     DeviceRig rig;
     ASSERT_TRUE(rig.audio.StartRecording(dir.File("take.wav")));
     rig.dev.Pump();
@@ -297,7 +287,7 @@ TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
 }
 
 TEST(AudioRecorderTest, ThreadedBlocksReachTheFileAndStaleOnesDoNot) {
-    TempDir dir;
+    TempDir dir{"audio"};
     engine::AudioRecorder recorder(true);
     std::vector<float> block(2 * 256);
     for (size_t i = 0; i < block.size(); ++i) block[i] = Ramp(int64_t(i));
@@ -322,7 +312,7 @@ TEST(AudioRecorderTest, ThreadedBlocksReachTheFileAndStaleOnesDoNot) {
 }
 
 TEST(AudioRecorderTest, FullRingDropsWholeBlocksAndSaysSo) {
-    TempDir dir;
+    TempDir dir{"audio"};
     engine::AudioRecorder recorder(true);
     ASSERT_TRUE(recorder.Start(dir.File("long.wav")));
     std::vector<float> block(2 * 4800, 0.25f);

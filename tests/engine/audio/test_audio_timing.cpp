@@ -66,10 +66,8 @@ TEST(AudioTimingTest, RepeatingTickStaysOnItsSampleForAnHour) {
     int64_t heard = 0;
     while (heard < k && SampleOf(t0 + double(heard) * period) + L < end) ++heard;
     ASSERT_EQ(int64_t(onsets.size()), heard);
-    for (int64_t i = 0; i < heard; ++i) {
-        const double ideal = (t0 + double(i) * period) * 48000 + double(L);
-        ASSERT_LE(std::fabs(double(onsets[size_t(i)]) - ideal), 1.0) << "tick " << i;
-    }
+    // The rule is exact: each tick on round(due * 48000) + L, the nearest sample, never one either side.
+    for (int64_t i = 0; i < heard; ++i) ASSERT_EQ(onsets[size_t(i)], SampleOf(t0 + double(i) * period) + L) << "tick " << i;
 }
 
 TEST(AudioTimingTest, LateTickStartsInPhaseWithItsPositionAdvanced) {

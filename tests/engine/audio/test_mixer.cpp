@@ -42,14 +42,18 @@ TEST(MixerTest, LimiterTouchesOnlySamplesBeyondFullScale) {
     const Case cases[] = {{0.5f, 0.25f, 0.75f},  {0.6f, 0.3999f, 0.6f + 0.3999f}, {-0.7f, -0.29f, -0.7f - 0.29f},
                           {0.7f, 0.7f, 1.0f},    {-0.9f, -0.5f, -1.0f},           {1.0f, 0.0f, 1.0f},
                           {0.9f, -0.95f, 0.9f - 0.95f}};
-    for (const Case& c : cases) {
-        const auto a = audiotest::MonoClip(64, [&](int64_t) { return c.a; });
-        const auto b = audiotest::MonoClip(64, [&](int64_t) { return c.b; });
-        Bus bus;
-        bus.Start(0, a.get());
-        bus.Start(1, b.get());
-        const auto out = bus.Render(256, 256);
-        for (float v : out) ASSERT_EQ(v, c.expected) << c.a << " + " << c.b;
+    // Blocks of odd length end on a frame the limiter takes outside its four-wide steps.
+    for (const int block : {256, 1, 3, 5, 7, 255}) {
+        for (const Case& c : cases) {
+            const auto a = audiotest::MonoClip(64, [&](int64_t) { return c.a; });
+            const auto b = audiotest::MonoClip(64, [&](int64_t) { return c.b; });
+            Bus bus;
+            bus.Start(0, a.get());
+            bus.Start(1, b.get());
+            const auto out = bus.Render(256, block);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], c.expected) << c.a << " + " << c.b << ", block " << block << ", sample " << i / 2;
+        }
     }
 }
 

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-
 #include "engine/core/Log.h"
+#include "tests/kit/Env.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 using engine::DateTime;
@@ -14,33 +13,20 @@ namespace Calendar = engine::Calendar;
 // Keeps the locale variables and the overrides of the process as they were.
 class CalendarTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        for (size_t i = 0; i < kVars.size(); ++i) {
-            const char* v = std::getenv(kVars[i]);
-            saved[i] = v ? std::optional<std::string>(v) : std::nullopt;
-        }
-    }
     void TearDown() override {
-        for (size_t i = 0; i < kVars.size(); ++i) {
-            if (saved[i]) ::setenv(kVars[i], saved[i]->c_str(), 1);
-            else ::unsetenv(kVars[i]);
-        }
         Calendar::SetCultureOverride(std::nullopt);
         Calendar::SetRegionOverride(std::nullopt);
         Calendar::SetNowOverride(std::nullopt);
-        engine::Log::SetEcho(true);
     }
-    static void SetLocale(const char* all, const char* time, const char* lang) {
-        const std::array<const char*, 3> values{all, time, lang};
-        for (size_t i = 0; i < kVars.size(); ++i) {
-            if (values[i]) ::setenv(kVars[i], values[i], 1);
-            else ::unsetenv(kVars[i]);
-        }
+    void SetLocale(const char* all, const char* time, const char* lang) const {
+        auto value = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+        lcAll.Set(value(all));
+        lcTime.Set(value(time));
+        langVar.Set(value(lang));
     }
 
-    static constexpr std::array<const char*, 3> kVars{"LC_ALL", "LC_TIME", "LANG"};
-    std::array<std::optional<std::string>, 3> saved;
+    kit::QuietLog quiet;
+    kit::ScopedEnv lcAll{"LC_ALL"}, lcTime{"LC_TIME"}, langVar{"LANG"};
 };
 
 const engine::Culture& CultureNamed(const char* name) {

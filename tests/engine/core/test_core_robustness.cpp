@@ -7,7 +7,7 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "tests/RobustnessKit.h"
+#include "tests/kit/Damaged.h"
 
 namespace {
 
@@ -47,25 +47,27 @@ TEST(JsonRecordRobustnessTest, ADamagedRecordIsRefusedWithAReasonOrReadsIntoUsab
     const std::string valid = engine::ToJson(Valid());
     std::vector<robust::Damaged> cases = robust::DamagedTexts(valid, 31);
     for (auto& c : robust::DamagedJson(robust::Json::parse(valid), 32)) cases.push_back(std::move(c));
-    for (const robust::Damaged& c : cases) {
+    robust::Sweep(cases, [&](const robust::Damaged& c, robust::Tally& tally) {
         Sample out = Valid();
         out.Count = -99;  // a refused text leaves this alone
         std::vector<std::string> problems;
-        if (!engine::FromJson(c.text, out, &problems)) {
-            EXPECT_EQ(out.Count, -99) << c.what;
-            ASSERT_EQ(problems.size(), 1u) << c.what;
+        const bool read = engine::FromJson(c.text, out, &problems);
+        tally.Count(read);
+        if (!read) {
+            EXPECT_EQ(out.Count, -99);
+            ASSERT_EQ(problems.size(), 1u);
             EXPECT_TRUE(problems[0].starts_with("not valid JSON") || problems[0].starts_with("not a JSON object"))
-                << c.what << ": " << problems[0];
-            continue;
+                << problems[0];
+            return;
         }
-        EXPECT_TRUE(std::isfinite(out.Gain) && std::isfinite(out.Exact)) << c.what;
-        for (const Inner& i : out.Items) EXPECT_TRUE(std::isfinite(i.Weight)) << c.what;
+        EXPECT_TRUE(std::isfinite(out.Gain) && std::isfinite(out.Exact));
+        for (const Inner& i : out.Items) EXPECT_TRUE(std::isfinite(i.Weight));
         // What was read writes out and reads back the same.
         const std::string text = engine::ToJson(out);
         Sample back;
-        ASSERT_TRUE(engine::FromJson(text, back)) << c.what;
-        EXPECT_EQ(engine::ToJson(back), text) << c.what;
-    }
+        ASSERT_TRUE(engine::FromJson(text, back));
+        EXPECT_EQ(engine::ToJson(back), text);
+    });
 }
 
 }  // namespace

@@ -1,45 +1,22 @@
 #include "engine/core/DataDir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Log.h"
+#include "tests/kit/Env.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class DataDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-            const char* v = std::getenv(name);
-            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        std::string templ = (fs::temp_directory_path() / "quiv-data-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        base = templ;
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved) {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
-        }
-        std::error_code ec;
-        fs::remove_all(base, ec);
-        engine::Log::SetEcho(true);
-    }
-    static void Set(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-    fs::path base;
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    kit::QuietLog quiet;
+    kit::ScopedEnv xdgVar{"XDG_DATA_HOME"}, homeVar{"HOME"};
+    kit::TempDir base{"data"};
 };
 
 TEST_F(DataDirTest, ChoosesCommandLineThenXdgThenHome) {
@@ -60,8 +37,8 @@ TEST_F(DataDirTest, ChoosesCommandLineThenXdgThenHome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Set("XDG_DATA_HOME", c.xdg);
-        Set("HOME", c.home);
+        xdgVar.Set(c.xdg);
+        homeVar.Set(c.home);
         engine::LogCapture log;
         const std::optional<std::string> dir = engine::ResolveDataDir(c.commandLine);
         ASSERT_TRUE(dir.has_value());
@@ -81,7 +58,7 @@ TEST_F(DataDirTest, RelativeCommandLineFolderBecomesAbsolute) {
 }
 
 TEST_F(DataDirTest, FailureIsAClearErrorAndNoFolder) {
-    std::ofstream(base / "file") << "x";
+    base.Write("file", "x");
     struct Case {
         const char* name;
         std::optional<std::string> commandLine, home;
@@ -96,8 +73,8 @@ TEST_F(DataDirTest, FailureIsAClearErrorAndNoFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Set("XDG_DATA_HOME", std::nullopt);
-        Set("HOME", c.home);
+        xdgVar.Set(std::nullopt);
+        homeVar.Set(c.home);
         engine::LogCapture log;
         EXPECT_EQ(engine::ResolveDataDir(c.commandLine), std::nullopt);
         ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/Random.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 
@@ -224,12 +225,10 @@ TEST(JsonRecordTest, FromJsonValueNests) {
 }
 
 TEST(JsonRecordTest, TextThatIsNotUtf8IsWrittenWithReplacementAndAWarning) {
-    engine::Log::SetEcho(false);
-    engine::LogCapture log;
+    kit::QuietLog quiet;
     Item item{1, "bad \xff byte"};
     EXPECT_EQ(engine::ToJson(item), "{\"Count\":1,\"Label\":\"bad \xEF\xBF\xBD byte\"}");
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
-    engine::Log::SetEcho(true);
+    EXPECT_EQ(quiet.capture.Count(engine::LogLevel::Warning), 1u);
 }
 
 }  // namespace

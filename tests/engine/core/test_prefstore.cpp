@@ -18,22 +18,12 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "tests/RobustnessKit.h"
+#include "tests/kit/Damaged.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, std::string_view text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 // Files of the folder whose name starts with `prefix`.
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, std::string_view prefix) {
@@ -45,20 +35,10 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, std::string_view pr
 
 class PrefStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        std::string templ = (fs::temp_directory_path() / "quiv-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        engine::Log::SetEcho(true);
-    }
     fs::path File() const { return dir / "prefs.json"; }
 
-    fs::path dir;
+    kit::QuietLog quiet;  // a forked writer inherits it
+    kit::TempDir dir{"prefs"};
 };
 
 TEST_F(PrefStoreTest, KeyHoldsOneValueOfOneType) {
@@ -202,7 +182,7 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-        WriteAll(File(), c.content);
+        kit::WriteFile(File(), c.content);
 
         engine::LogCapture log;
         engine::PrefStore s;
@@ -216,7 +196,7 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(fs::exists(File()));
         const std::vector<fs::path> aside = FilesStartingWith(dir, "prefs.json.corrupt-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadAll(aside[0]), c.content) << "moved aside byte for byte";
+        EXPECT_EQ(kit::ReadFile(aside[0]), c.content) << "moved aside byte for byte";
         EXPECT_NE(line.find(aside[0].string()), std::string::npos) << "the message says where it went";
 
         // The store goes on normally.
@@ -230,13 +210,13 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
 TEST_F(PrefStoreTest, AFolderInPlaceOfTheFileIsMovedAsideToo) {
     fs::create_directory(File());
-    WriteAll(File() / "inside", "kept");
+    kit::WriteFile(File() / "inside", "kept");
     engine::LogCapture log;
     engine::PrefStore s;
     EXPECT_FALSE(s.Load(dir.string()));
     const std::vector<fs::path> aside = FilesStartingWith(dir, "prefs.json.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadAll(aside[0] / "inside"), "kept");
+    EXPECT_EQ(kit::ReadFile(aside[0] / "inside"), "kept");
     s.SetInt("a", 1);
     EXPECT_TRUE(s.Save());
 }
@@ -245,13 +225,13 @@ TEST_F(PrefStoreTest, EarlierCorruptFilesAreNeverOverwritten) {
     // Loads within one second get the same timestamp; each must still keep its own copy.
     std::vector<std::string> contents{"{broken 1", "{broken 2", "{broken 3"};
     for (const std::string& c : contents) {
-        WriteAll(File(), c);
+        kit::WriteFile(File(), c);
         engine::LogCapture log;
         engine::PrefStore s;
         EXPECT_FALSE(s.Load(dir.string()));
     }
     std::vector<std::string> kept;
-    for (const fs::path& p : FilesStartingWith(dir, "prefs.json.corrupt-")) kept.push_back(ReadAll(p));
+    for (const fs::path& p : FilesStartingWith(dir, "prefs.json.corrupt-")) kept.push_back(kit::ReadFile(p));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, contents);
 }
@@ -265,7 +245,7 @@ TEST_F(PrefStoreTest, UnreadableFileThatCannotBeMovedAsideIsLeftAlone) {
     deep /= std::string(room - 2, 'e');  // "prefs.json" fits, "prefs.json.corrupt-..." does not
     ASSERT_TRUE(fs::create_directories(deep));
     const fs::path file = deep / "prefs.json";
-    WriteAll(file, "{not json");
+    kit::WriteFile(file, "{not json");
 
     engine::LogCapture log;
     engine::PrefStore s;
@@ -275,11 +255,11 @@ TEST_F(PrefStoreTest, UnreadableFileThatCannotBeMovedAsideIsLeftAlone) {
     EXPECT_EQ(s.GetInt("Coin"), 1) << "works in memory";
     EXPECT_FALSE(s.Save());
     EXPECT_TRUE(log.Contains("not overwritten"));
-    EXPECT_EQ(ReadAll(file), "{not json");
+    EXPECT_EQ(kit::ReadFile(file), "{not json");
 }
 
 TEST_F(PrefStoreTest, EntriesOfTheWrongShapeAreSkippedByName) {
-    WriteAll(File(), R"({"format":"quiv-prefs","version":1,"values":{
+    kit::WriteFile(File(), R"({"format":"quiv-prefs","version":1,"values":{
 "good int":["int",5],
 "good float":["float",0.5],
 "whole float":["float",2],
@@ -371,7 +351,7 @@ TEST_F(PrefStoreTest, TemporariesOfDeadSavesAreRemovedAtLoad) {
     const fs::path alive = dir / ("prefs.json.tmp-" + std::to_string(::getppid()) + "-abc123");
     const fs::path mine = dir / ("prefs.json.tmp-" + std::to_string(::getpid()) + "-abc123");
     const fs::path other = dir / "prefs.json.tmp-notapid";
-    for (const fs::path& p : {dead, alive, mine, other}) WriteAll(p, "{");
+    for (const fs::path& p : {dead, alive, mine, other}) kit::WriteFile(p, "{");
 
     engine::PrefStore s;
     EXPECT_TRUE(s.Load(dir.string()));
@@ -404,7 +384,6 @@ std::string GenerationText(int g, int i) {
 
 // The child saves full generations (every key = the generation) until killed.
 [[noreturn]] void SaveGenerationsUntilKilled(const std::string& dir, int keys, int pipeOut) {
-    engine::Log::SetEcho(false);
     engine::PrefStore s;
     s.Load(dir);
     for (int g = s.GetInt("k0", 0) + 1;; ++g) {
@@ -490,35 +469,36 @@ TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideByNameOrReadsIntoValuesThatSaveBac
         s.SetString("LastLogin", "12/23/2026 12:00:00 AM");
         s.SetString("com.quiv.game.gamedata", R"({"Coin":5,"Levels":[1,2]})");
         ASSERT_TRUE(s.Save());
-        std::ifstream in(dir / "prefs.json", std::ios::binary);
-        valid.assign(std::istreambuf_iterator<char>(in), {});
+        valid = kit::ReadFile(dir / "prefs.json");
     }
     std::vector<robust::Damaged> cases = robust::DamagedTexts(valid, 33);
     for (auto& c : robust::DamagedJson(robust::Json::parse(valid), 34)) cases.push_back(std::move(c));
     const std::string path = (dir / "prefs.json").string();
-    for (const robust::Damaged& c : cases) {
+    robust::Sweep(cases, [&](const robust::Damaged& c, robust::Tally& tally) {
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-        std::ofstream(path, std::ios::binary) << c.text;
+        kit::WriteFile(path, c.text);
         engine::LogCapture log;
         engine::PrefStore s;
-        if (!s.Load(dir.string())) {
-            EXPECT_EQ(s.Size(), 0u) << c.what;
-            ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.what;
-            EXPECT_TRUE(log.Lines().back().text.starts_with("preference file " + path + " is unreadable")) << c.what;
-            EXPECT_FALSE(fs::exists(path)) << c.what << ": moved aside";
-            continue;
+        const bool loaded = s.Load(dir.string());
+        tally.Count(loaded);
+        if (!loaded) {
+            EXPECT_EQ(s.Size(), 0u);
+            ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+            EXPECT_TRUE(log.Lines().back().text.starts_with("preference file " + path + " is unreadable"));
+            EXPECT_FALSE(fs::exists(path)) << "moved aside";
+            return;
         }
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.what;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
         for (const auto& line : log.Lines()) EXPECT_TRUE(line.text.starts_with("preference file " + path)) << line.text;
         // What was read is a store like any other: it saves and loads back the same.
         const auto before = s.ToTypedJson();
         s.SetInt("touched", 1);
-        ASSERT_TRUE(s.Save()) << c.what;
+        ASSERT_TRUE(s.Save());
         engine::PrefStore again;
-        ASSERT_TRUE(again.Load(dir.string())) << c.what;
+        ASSERT_TRUE(again.Load(dir.string()));
         again.DeleteKey("touched");
-        EXPECT_EQ(again.ToTypedJson(), before) << c.what;
-    }
+        EXPECT_EQ(again.ToTypedJson(), before);
+    });
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
+
 
 #include "engine/core/Log.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -15,23 +16,14 @@ namespace Resources = engine::Resources;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         previousRoot = Resources::ContentRoot();
-        std::string templ = (fs::temp_directory_path() / "quiv-content-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root = templ;
-        fs::create_directories(root / "music");
-        std::ofstream(root / "music" / "loop.txt", std::ios::binary) << std::string("bytes\0\xff\n", 8);
-        std::ofstream(root / "catalogue.json") << "{}";
+        root.Write("music/loop.txt", std::string("bytes\0\xff\n", 8));
+        root.Write("catalogue.json", "{}");
         ASSERT_TRUE(Resources::SetContentRoot(root.string()));
     }
-    void TearDown() override {
-        Resources::SetContentRoot(previousRoot);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        engine::Log::SetEcho(true);
-    }
-    fs::path root;
+    void TearDown() override { Resources::SetContentRoot(previousRoot); }
+    kit::QuietLog quiet;
+    kit::TempDir root{"content"};
     std::string previousRoot;
 };
 

@@ -47,7 +47,10 @@ TEST_F(TimedCallTest, RepeatingCallKeepsIdealDueTimesOverAnHour) {
         ASSERT_NE(ctx, nullptr);
         const double ideal = first + double(due.size()) * period;
         if (ctx->dueTime != ideal) ++mismatches;
-        if (ctx->now < ctx->dueTime || ctx->now - ctx->dueTime >= 1.0 / 60 + 1e-9) ++mismatches;
+        // It runs in the first frame at or past its due time: frame n is at n / 60 exactly.
+        const long long frame = e.GetClock().FrameCount();
+        if (ctx->now != double(frame) / 60 || !(ctx->now >= ctx->dueTime && double(frame - 1) / 60 < ctx->dueTime))
+            ++mismatches;
         due.push_back(ctx->dueTime);
     }, first, period);
     e.AdvanceSeconds(3600);
@@ -106,19 +109,20 @@ TEST_F(TimedCallTest, RepeatingCallCanCancelItselfWhileRunning) {
 }
 
 TEST(ClockTest, VirtualClockIsExactFramesAndScaleStopsScaledTime) {
+    // N frames are N / 60 s to the last bit, never a sum of rounded steps; scaled time likewise.
     Engine e;
     e.StepFrames(600);
-    EXPECT_DOUBLE_EQ(e.GetClock().UnscaledTime(), 10.0);
-    EXPECT_DOUBLE_EQ(e.GetClock().Time(), 10.0);
+    EXPECT_EQ(e.GetClock().UnscaledTime(), 10.0);
+    EXPECT_EQ(e.GetClock().Time(), 10.0);
     EXPECT_DOUBLE_EQ(e.GetClock().Delta(), 1.0 / 60);
     e.GetClock().SetTimeScale(0);
     e.StepFrames(60);
-    EXPECT_DOUBLE_EQ(e.GetClock().Time(), 10.0);
-    EXPECT_DOUBLE_EQ(e.GetClock().UnscaledTime(), 11.0);
+    EXPECT_EQ(e.GetClock().Time(), 10.0);
+    EXPECT_EQ(e.GetClock().UnscaledTime(), 11.0);
     EXPECT_EQ(e.GetClock().Delta(), 0);
     e.GetClock().SetTimeScale(2);
     e.StepFrames(30);
-    EXPECT_NEAR(e.GetClock().Time(), 11.0, 1e-12);
+    EXPECT_EQ(e.GetClock().Time(), 11.0);
 }
 
 struct Fixed : engine::Component {

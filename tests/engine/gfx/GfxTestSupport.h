@@ -1,33 +1,8 @@
-// Shared bits of the drawing tests: headless SDL, a scratch folder, pixel helpers.
+// Pixel helpers of the drawing tests. (Headless SDL for every test: tests/kit/Headless.cpp.)
 #pragma once
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "engine/gfx/Image.h"
 
 namespace gfxtest {
-
-// The test program may be run directly, not only through CTest, which sets these too.
-inline void Headless() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
-
-// A fresh folder under the system temp dir, removed with the object.
-struct ScratchDir {
-    std::filesystem::path path;
-    explicit ScratchDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("quiv-gfx-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
 
 inline bool Near(engine::gfx::Rgba8 a, engine::gfx::Rgba8 b, int tolerance = 2) {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };

@@ -58,7 +58,6 @@ struct Look {
 };
 
 struct ContentSprites : ::testing::Test {
-    static void SetUpTestSuite() { gfxtest::Headless(); }
     Renderer view{kView, kView, 1};
     TextureCache cache{view, kContent};
 

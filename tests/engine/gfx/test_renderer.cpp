@@ -12,6 +12,7 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Window.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using namespace engine::gfx;
@@ -26,7 +27,6 @@ constexpr Rgba8 kGreen{0, 255, 0, 255};
 constexpr Color kRedF{1, 0, 0, 1};
 
 struct RendererTest : ::testing::Test {
-    static void SetUpTestSuite() { gfxtest::Headless(); }
     Renderer r{200, 200};
     void SetUp() override {
         ASSERT_TRUE(r.Ok());
@@ -203,7 +203,6 @@ TEST_F(RendererTest, TrianglesSharingAnEdgeCoverEachPixelOnce) {
 TEST(RendererMeshTest, AJitteredGridHasNoSeams) {
     // Many triangles at awkward coordinates: each edge between two of them must
     // split its pixels exactly, whatever the rounding of either side.
-    gfxtest::Headless();
     Renderer r(240, 240, 1);
     r.Clear(Color::Black());
     Mesh grid;
@@ -231,7 +230,6 @@ TEST(RendererMeshTest, AJitteredGridHasNoSeams) {
 TEST(RendererMeshTest, RandomQuadsSplitTheirDiagonalExactly) {
     // Both halves of a quad meet on a diagonal at arbitrary coordinates; rounding
     // on either side must still give each pixel to exactly one of them.
-    gfxtest::Headless();
     Renderer r(32, 32, 1);
     uint32_t seed = 7;
     auto next = [&seed] {
@@ -260,7 +258,6 @@ TEST(RendererMeshTest, RandomQuadsSplitTheirDiagonalExactly) {
 }
 
 TEST(RendererThreadsTest, PictureIsTheSameForAnyNumberOfThreads) {
-    gfxtest::Headless();
     auto draw = [](int threads) {
         Renderer r(320, 700, threads);
         r.Clear({0.1f, 0.1f, 0.3f, 1});
@@ -312,7 +309,7 @@ TEST_F(RendererTest, TextureOfAnotherRendererIsRefusedAndOutlivesItSafely) {
 }
 
 TEST_F(RendererTest, SavePngLoadsBackWithTheSamePixels) {
-    gfxtest::ScratchDir dir("png");
+    kit::TempDir dir{"gfx-png"};
     r.DrawRect(nullptr, {10, 10, 60, 30}, kRedF);
     r.DrawMesh(RadialFill({100, 100, 80, 80}, kFullUv, 0.6f, true, {0.2f, 0.4f, 0.8f, 1}), nullptr);
     r.DrawRect(nullptr, {0, 150, 50, 50}, {1, 1, 1, 0.5f});
@@ -344,7 +341,6 @@ TEST_F(RendererTest, SavePngToAnUnwritablePlaceFailsWithTheName) {
 }
 
 TEST(RendererSetupTest, UnusableSizeFallsBackToTheReferenceScreen) {
-    gfxtest::Headless();
     engine::LogCapture log;
     Renderer r(0, -5);
     ASSERT_TRUE(r.Ok());
@@ -353,7 +349,6 @@ TEST(RendererSetupTest, UnusableSizeFallsBackToTheReferenceScreen) {
 }
 
 TEST(WindowTest, OpensWithARendererOnTheDummyDriver) {
-    gfxtest::Headless();
     auto window = Window::Create("Quiv test");
     ASSERT_TRUE(window) << "the dummy video driver should open windows";
     EXPECT_EQ(window->Size(), (PixelSize{540, 960}));

@@ -8,6 +8,7 @@
 #include "engine/gfx/Font.h"
 #include "engine/gfx/Renderer.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using namespace engine::gfx;
@@ -18,10 +19,7 @@ constexpr Rgba8 kBackground{0, 0, 0, 255};
 
 struct TextRenderTest : ::testing::Test {
     static inline std::shared_ptr<Font> font;
-    static void SetUpTestSuite() {
-        gfxtest::Headless();
-        font = std::make_shared<Font>();
-    }
+    static void SetUpTestSuite() { font = std::make_shared<Font>(); }
     static void TearDownTestSuite() { font.reset(); }
 
     Renderer r{400, 300};
@@ -146,7 +144,6 @@ TEST_F(TextRenderTest, ClipCutsOverflowingText) {
 }
 
 TEST(FontTest, MissingFontNamesWhereItLookedAndDrawsNothing) {
-    gfxtest::Headless();
     engine::LogCapture log;
     auto font = std::make_shared<Font>("/nonexistent/mine.ttf", std::vector<std::string>{"/also/missing.ttc"});
     EXPECT_FALSE(font->Ok());
@@ -165,8 +162,7 @@ TEST(FontTest, MissingFontNamesWhereItLookedAndDrawsNothing) {
 }
 
 TEST(FontTest, BadExplicitFontFallsBackToTheDefault) {
-    gfxtest::Headless();
-    gfxtest::ScratchDir dir("font");
+    kit::TempDir dir{"gfx-font"};
     const std::string junk = dir.File("junk.ttf");
     std::ofstream(junk) << "not a font";
     engine::LogCapture log;
@@ -177,7 +173,6 @@ TEST(FontTest, BadExplicitFontFallsBackToTheDefault) {
 }
 
 TEST(FontTest, ExplicitFontIsUsed) {
-    gfxtest::Headless();
     // Named explicitly with nothing to fall back on; a collection still opens at its Chinese face.
     Font font(Font::kNotoCjk, {});
     EXPECT_TRUE(font.Ok());

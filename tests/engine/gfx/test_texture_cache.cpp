@@ -9,6 +9,7 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/TextureCache.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using namespace engine::gfx;
@@ -25,7 +26,6 @@ const char* const kButton = "sprites/sandbox/button.svg";
 void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 struct TextureCacheTest : ::testing::Test {
-    static void SetUpTestSuite() { gfxtest::Headless(); }
     Renderer r{300, 300};
     TextureCache cache{r, QUIV_SOURCE_DIR "/content"};
 
@@ -86,7 +86,7 @@ TEST_F(TextureCacheTest, MissingFileIsReportedOnceAndDrawnMagenta) {
 }
 
 TEST_F(TextureCacheTest, BrokenFilesAreReportedOnceWithTheirProblem) {
-    gfxtest::ScratchDir dir("broken");
+    kit::TempDir dir{"gfx-broken"};
     Write(dir.File("junk.svg"), "this is not xml");
     Write(dir.File("junk.png"), "\x89PNG but then nothing");
     Write(dir.File("nosize.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"10\" height=\"10\"/></svg>");
@@ -112,7 +112,7 @@ TEST_F(TextureCacheTest, BrokenFilesAreReportedOnceWithTheirProblem) {
 }
 
 TEST_F(TextureCacheTest, NativeSizeOfSvgAndRaster) {
-    gfxtest::ScratchDir dir("native");
+    kit::TempDir dir{"gfx-native"};
     Write(dir.File("viewbox.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 45\"><rect width=\"30\" height=\"45\"/></svg>");
     {
         Renderer shot(17, 9);

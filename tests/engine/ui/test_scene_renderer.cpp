@@ -20,6 +20,7 @@
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
+#include "tests/kit/TempDir.h"
 #include "tests/engine/ui/UiTestKit.h"
 
 namespace {
@@ -35,8 +36,7 @@ void Write(const std::string& file, const std::string& text) { std::ofstream(fil
 
 // A quarter-size screen (270x480): canvas units are 4 pixels; the camera shows 25 pixels per world unit.
 struct SceneRendererTest : ::testing::Test {
-    static void SetUpTestSuite() { gfxtest::Headless(); }
-    gfxtest::ScratchDir dir{"ui-scene"};
+    kit::TempDir dir{"gfx-ui-scene"};
     uitest::Stage s;
     engine::gfx::Renderer renderer{270, 480, 1};
     std::unique_ptr<engine::gfx::TextureCache> textures;
@@ -148,8 +148,7 @@ TEST_F(SceneRendererTest, SpritesGiveImagesTheirNativeSize) {
 }
 
 TEST(UiSystemTest, ScreenRectsScreenshotsAndDrawingEachFrame) {
-    gfxtest::Headless();
-    gfxtest::ScratchDir dir{"ui-system"};
+    kit::TempDir dir{"gfx-ui-system"};
     uitest::Stage s;
     Object& box = s.Box("Box", {100, 200, 300, 400});
     box.GetComponent<engine::Image>()->Color = {1, 0, 0, 1};

@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -14,17 +13,13 @@
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/services/LeaderboardController.h"
+#include "tests/kit/TempDir.h"
 
 namespace gametest {
 
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("quiv-services-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
         game::GlobalController::ResetStatics();
@@ -36,7 +31,6 @@ protected:
         engine::Calendar::SetNowOverride(std::nullopt);
         engine::Calendar::SetCultureOverride(std::nullopt);
         engine::Prefs().DeleteAll();
-        std::filesystem::remove_all(dir);
     }
     static void SetDay(int y, int m, int d) { engine::Calendar::SetNowOverride(engine::DateTime{y, m, d, 10, 30, 0}); }
 
@@ -58,7 +52,7 @@ protected:
     }
     game::DataController& Data() { return *game::DataController::Instance(); }
 
-    std::filesystem::path dir;
+    kit::TempDir dir{"services"};
     std::unique_ptr<engine::Engine> services;
 };
 

@@ -4,22 +4,16 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "tests/RobustnessKit.h"
 #include "tests/game/services/ServicesFixture.h"
+#include "tests/kit/Damaged.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 using gametest::ServicesFixture;
 
 class SavedGameRobustnessTest : public ServicesFixture {
 protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        ServicesFixture::SetUp();
-    }
-    void TearDown() override {
-        ServicesFixture::TearDown();
-        engine::Log::SetEcho(true);
-    }
+    kit::QuietLog quiet;
     static constexpr const char* kData = "com.quiv.game.gamedata";
     static constexpr const char* kStats = "com.quiv.game.gamestats";
     static void Catalogue(game::AssetController& a) {
@@ -42,7 +36,8 @@ TEST_F(SavedGameRobustnessTest, ADamagedRecordIsNamedAndTheGameStartsWithUsableP
     for (auto& c : robust::DamagedJson(robust::Json::parse(valid), 42, 80)) cases.push_back(std::move(c));
     const std::string stats = engine::ToJson(game::GameStats{3, 120});
     size_t n = 0;
-    for (const robust::Damaged& c : cases) {
+    // Refused: the record could not be read as a whole and is kept aside; loaded: it read as it stands.
+    robust::Sweep(cases, [&](const robust::Damaged& c, robust::Tally& tally) {
         // The store holds only UTF-8; its setter refuses the rest.
         engine::Prefs().DeleteAll();
         engine::Prefs().SetInt(game::DataController::kResetMarker, 0);
@@ -52,12 +47,14 @@ TEST_F(SavedGameRobustnessTest, ADamagedRecordIsNamedAndTheGameStartsWithUsableP
             game::GameData probe;
             return engine::FromJson(c.text, probe);
         }();
+        const bool stored = engine::Prefs().GetString(kData) == c.text;
         engine::LogCapture log;
         Start(Catalogue);
         const game::GameData& d = Data().Data;
-        if (!c.text.empty() && !isObject && engine::Prefs().GetString(kData) == c.text) {
-            EXPECT_TRUE(log.Contains(std::string("saved record ") + kData + " is not valid JSON")) << c.what;
-            EXPECT_EQ(engine::Prefs().GetString(std::string(kData) + ".corrupt"), c.text) << c.what;
+        tally.Count(isObject && stored);
+        if (!c.text.empty() && !isObject && stored) {
+            EXPECT_TRUE(log.Contains(std::string("saved record ") + kData + " is not valid JSON"));
+            EXPECT_EQ(engine::Prefs().GetString(std::string(kData) + ".corrupt"), c.text);
         }
         for (const auto& line : log.Lines()) {
             if (line.level != engine::LogLevel::Info && line.text.starts_with("saved record")) {
@@ -66,15 +63,15 @@ TEST_F(SavedGameRobustnessTest, ADamagedRecordIsNamedAndTheGameStartsWithUsableP
                     << line.text;
             }
         }
-        EXPECT_LE(d.Levels.size(), 100000u + valid.size()) << c.what;
-        EXPECT_GE(d.SkinUnlockProgress.size(), 3u) << c.what;
-        EXPECT_GE(d.WeaponUnlockProgress.size(), 2u) << c.what;
+        EXPECT_LE(d.Levels.size(), 100000u + valid.size());
+        EXPECT_GE(d.SkinUnlockProgress.size(), 3u);
+        EXPECT_GE(d.WeaponUnlockProgress.size(), 2u);
         // It saves back to a record that reads again as the same progress.
         Data().SaveData();
         game::GameData back;
-        ASSERT_TRUE(engine::FromJson(engine::Prefs().GetString(kData), back)) << c.what;
-        EXPECT_EQ(engine::ToJson(back), engine::ToJson(d)) << c.what;
-    }
+        ASSERT_TRUE(engine::FromJson(engine::Prefs().GetString(kData), back));
+        EXPECT_EQ(engine::ToJson(back), engine::ToJson(d));
+    });
 }
 
 }  // namespace

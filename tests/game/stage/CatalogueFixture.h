@@ -3,32 +3,20 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace cataloguetest {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-inline void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const fs::path& file) {
-    std::stringstream s;
-    s << std::ifstream(file, std::ios::binary).rdbuf();
-    return s.str();
-}
 
 inline void WriteClip(const fs::path& file, int frames) {
     fs::create_directories(file.parent_path());
@@ -50,19 +38,15 @@ inline constexpr int kLong = 4800, kShort = 3840;
 class ContentFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         previousRoot = engine::Resources::ContentRoot();
-        std::string templ = (fs::temp_directory_path() / "quiv-catalogue-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root = templ;
         for (const char* sprite : {"sprites/t/bg.svg", "sprites/t/loud.svg", "sprites/t/on.svg", "sprites/t/off.svg",
                                    "sprites/t/idle.svg", "sprites/t/inactive.svg", "sprites/t/other.svg"})
-            WriteText(root / sprite, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+            kit::WriteFile(root / sprite, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
         const std::string loop = R"({"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 10}]})";
-        WriteText(root / "skeletons/t.json",
-                  R"({"bones": [{"name": "root"}], "skins": {"default": {}, "one": {}, "two": {}},
-                      "animations": {"Sound_1": {"bones": {"root": )" + loop + R"(}},
-                                     "Sound_2": {"bones": {"root": )" + loop + R"(}}}})");
+        kit::WriteFile(root / "skeletons/t.json",
+                       R"({"bones": [{"name": "root"}], "skins": {"default": {}, "one": {}, "two": {}},
+                           "animations": {"Sound_1": {"bones": {"root": )" + loop + R"(}},
+                                          "Sound_2": {"bones": {"root": )" + loop + R"(}}}})");
         WriteClip(root / "music/t/a_v1.wav", kLong);
         WriteClip(root / "music/t/b_v1.wav", kShort);
         WriteClip(root / "music/t/b_v2.wav", kLong);
@@ -71,12 +55,7 @@ protected:
         WriteClip(root / "music/t/e_v1.wav", kLong);
         ASSERT_TRUE(engine::Resources::SetContentRoot(root.string()));
     }
-    void TearDown() override {
-        engine::Resources::SetContentRoot(previousRoot);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { engine::Resources::SetContentRoot(previousRoot); }
 
     static Json Beat(const std::string& name, std::vector<std::string> verses, bool video = false) {
         Json v = Json::array();
@@ -109,7 +88,8 @@ protected:
                   Theme("two", {Beat("d", {"music/t/d_v1.wav"}), Beat("e", {"music/t/e_v1.wav"}, true)})}}};
     }
 
-    fs::path root;
+    kit::QuietLog quiet;
+    kit::TempDir root{"catalogue"};
     std::string previousRoot;
 };
 

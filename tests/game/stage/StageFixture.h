@@ -29,6 +29,8 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace stagetest {
 
@@ -125,12 +127,6 @@ public:
 class StageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        dir = std::filesystem::temp_directory_path() /
-              ("quiv-stage-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
         engine::Calendar::SetCultureOverride("en-US");
@@ -145,8 +141,6 @@ protected:
         engine::Calendar::SetNowOverride(std::nullopt);
         engine::Calendar::SetCultureOverride(std::nullopt);
         engine::Prefs().DeleteAll();
-        std::filesystem::remove_all(dir);
-        engine::Log::SetEcho(true);
     }
 
     // One start of the game with this catalogue (the preference store carries over between starts).
@@ -225,6 +219,8 @@ protected:
         tile.OnPointerUp(d);
     }
 
+    kit::QuietLog quiet;
+    kit::TempDir dir{"stage"};
     FakeMediation mediation;
     engine::AudioSystem audio{{.device = engine::AudioConfig::Offline}};
     std::unique_ptr<engine::Engine> e;
@@ -233,7 +229,6 @@ protected:
     engine::Object* canvas = nullptr;
     engine::Object* stage = nullptr;
     BeatController* beats = nullptr;
-    std::filesystem::path dir;
 };
 
 }  // namespace stagetest

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/game/stage/StageFixture.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using namespace stagetest;
@@ -18,11 +19,12 @@ protected:
         std::vector<double> ticks;
         int last = beats->progressBar->TweenId();
         const double end = Now() + seconds;
-        while (Now() < end - 1e-9) {
+        const bool ended = kit::StepUntil([&] { return Now() >= end - 1e-9; }, [&] {
             Step();
             if (beats->progressBar->TweenId() != last) ticks.push_back(Now());
             last = beats->progressBar->TweenId();
-        }
+        }, kit::FramesFor(seconds));
+        EXPECT_TRUE(ended) << "the clock stood still";
         return ticks;
     }
     static std::vector<std::string> RowNames(const engine::Object& grid) {
@@ -193,11 +195,12 @@ TEST_F(BeatControllerTest, RemovingTheLastBeatStopsTheClockAndANewOneStartsAtVer
         std::vector<double> t;
         const double start = Now();
         int last = beats->progressBar->TweenId();
-        while (Now() < start + 0.6) {
+        const bool ended = kit::StepUntil([&] { return Now() >= start + 0.6; }, [&] {
             Step();
             if (beats->progressBar->TweenId() != last) t.push_back(Now() - start);
             last = beats->progressBar->TweenId();
-        }
+        }, kit::FramesFor(0.6));
+        EXPECT_TRUE(ended) << "the clock stood still";
         return t;
     }();
     ASSERT_EQ(ticks.size(), 1u);

@@ -6,6 +6,7 @@
 #include "game/stage/CameraController.h"
 #include "game/ui/UIButton.h"
 #include "tests/game/stage/StageFixture.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using namespace stagetest;
@@ -162,7 +163,7 @@ TEST_F(BeatItemTest, DropOnAnOccupiedPerformerSendsItsBeatBackAndRestartsTheCloc
     EXPECT_EQ(human.beat.Get(), &second);
     EXPECT_EQ(beats->ListHumanActive().size(), 1u) << "the performer is listed once";
     EXPECT_EQ(beats->CurrentVerseIndex(), 0);
-    while (!second.audioSource->IsPlaying()) Step();
+    ASSERT_TRUE(kit::StepUntil([&] { return second.audioSource->IsPlaying(); }, [&] { Step(); }, kit::FramesFor(1)));
     EXPECT_NEAR(Now() - dropped, 0.5, 1.0 / 60 + 1e-9);
 }
 

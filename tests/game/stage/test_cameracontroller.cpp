@@ -10,20 +10,15 @@
 #include "engine/ui/Camera.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/CameraController.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 using game::CameraController;
 
 class CameraControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::SetEcho(false);
-        game::GlobalController::ResetStatics();
-    }
-    void TearDown() override {
-        e.reset();
-        engine::Log::SetEcho(true);
-    }
+    void SetUp() override { game::GlobalController::ResetStatics(); }
+    void TearDown() override { e.reset(); }
     // A rig with a game camera and a UI camera of the given layout size, started on a screen.
     CameraController& Rig(engine::Vec2 screen, float layoutSize, float minOrthoSize) {
         e = std::make_unique<engine::Engine>();
@@ -38,6 +33,7 @@ protected:
         e->Step();
         return rig;
     }
+    kit::QuietLog quiet;
     std::unique_ptr<engine::Engine> e;
 };
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/stage/CatalogueLoader.h"
-#include "tests/RobustnessKit.h"
 #include "tests/game/stage/CatalogueFixture.h"
+#include "tests/kit/Damaged.h"
 
 namespace {
 using namespace cataloguetest;
@@ -39,34 +39,37 @@ protected:
         }
     }
 
+    // Refused or loaded as the authoring tool's read sees it; the game's read of the same text always
+    // gives a playable catalogue.
     void Sweep(const std::vector<robust::Damaged>& cases, CatalogueCheck check) {
-        for (const robust::Damaged& c : cases) {
+        robust::Sweep(cases, [&](const robust::Damaged& c, robust::Tally& tally) {
             engine::LogCapture log;
             const game::CatalogueReport report = game::ReadCatalogue(c.text, "cat.json", check);
             size_t errors = 0;
             for (const auto& p : report.Problems) {
-                EXPECT_EQ(p.Text.rfind("cat.json: ", 0), 0u) << c.what << ": " << p.Text;
+                EXPECT_EQ(p.Text.rfind("cat.json: ", 0), 0u) << p.Text;
                 errors += p.Level == LogLevel::Error;
             }
             // Whatever was lost was reported (a deleted entry is a smaller catalogue, not a damaged one).
             size_t beats = 0;
             for (const auto& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
             if (beats < 5 && c.what.rfind("deleted", 0) != 0) {
-                EXPECT_GT(errors, 0u) << c.what;
+                EXPECT_GT(errors, 0u);
             }
             ExpectPlayable(report.Catalogue, c.what);
 
             // The authoring tool's read of the same text refuses it or keeps it whole, with a reason.
             std::vector<std::string> problems;
             const auto edit = game::ParseCatalogueForEditing(c.text, "cat.json", problems);
+            tally.Count(edit.has_value());
             if (!edit) {
-                ASSERT_FALSE(problems.empty()) << c.what;
-                for (const auto& p : problems) EXPECT_EQ(p.rfind("cat.json: ", 0), 0u) << c.what << ": " << p;
+                ASSERT_FALSE(problems.empty());
+                for (const auto& p : problems) EXPECT_EQ(p.rfind("cat.json: ", 0), 0u) << p;
             } else {
                 std::vector<std::string> again;
-                EXPECT_TRUE(game::ParseCatalogueForEditing(game::CatalogueFileText(*edit), "cat.json", again)) << c.what;
+                EXPECT_TRUE(game::ParseCatalogueForEditing(game::CatalogueFileText(*edit), "cat.json", again));
             }
-        }
+        });
     }
 };
 
@@ -83,18 +86,20 @@ TEST_F(CatalogueRobustnessTest, TheFullReadOfDamagedEntriesDecodesOnlyWhatIsTher
 }
 
 TEST_F(CatalogueRobustnessTest, DamagedFilesOnDiskGiveAnEmptyCatalogueAndAnError) {
-    for (const robust::Damaged& c : robust::DamagedTexts(Good().dump(), 24, 6, 0)) {
-        WriteText(root / "catalogue.json", c.text);
+    // Refused: no theme kept, and an error naming the file; loaded: what was whole is kept.
+    robust::Sweep(robust::DamagedTexts(Good().dump(), 24, 6, 8), [&](const robust::Damaged& c, robust::Tally& tally) {
+        kit::WriteFile(root / "catalogue.json", c.text);
         engine::LogCapture log;
         const game::BeatCatalogueData cat = game::LoadCatalogue("catalogue.json", CatalogueCheck::PathsOnly);
         ExpectPlayable(cat, c.what);
+        tally.Count(!cat.listThemeBeats.empty());
         if (cat.listThemeBeats.size() < 2) {
             bool named = false;
             for (const auto& line : log.Lines())
                 named = named || (line.level == LogLevel::Error && line.text.rfind("catalogue.json: ", 0) == 0);
-            EXPECT_TRUE(named) << c.what;
+            EXPECT_TRUE(named);
         }
-    }
+    });
 }
 
 }  // namespace

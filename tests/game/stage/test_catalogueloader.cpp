@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsClipsAndSkeletons) {
-    WriteText(root / "catalogue.json", Good().dump());
+    kit::WriteFile(root / "catalogue.json", Good().dump());
     engine::LogCapture log;
     const game::BeatCatalogueData cat = game::LoadCatalogue();
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
@@ -163,7 +163,7 @@ TEST_F(CatalogueLoaderTest, AnUnusableFileGivesAnEmptyCatalogueAndAnError) {
     };
     for (const Case& c : cases) {
         fs::remove(root / "catalogue.json");
-        if (c.text) WriteText(root / "catalogue.json", c.text);
+        if (c.text) kit::WriteFile(root / "catalogue.json", c.text);
         engine::LogCapture log;
         const game::BeatCatalogueData cat = game::LoadCatalogue();
         EXPECT_TRUE(cat.listThemeBeats.empty()) << c.message;
@@ -176,9 +176,9 @@ TEST_F(CatalogueLoaderTest, AnUnusableFileGivesAnEmptyCatalogueAndAnError) {
 }
 
 TEST_F(CatalogueLoaderTest, TheFullCheckDecodesAndChecksAnimationsAndSkins) {
-    WriteText(root / "music/t/junk_v1.wav", "not a sound file");
-    WriteText(root / "skeletons/junk.json", "{\"bones\": 3}");
-    WriteText(root / "skeletons/small.json", R"({"bones": [{"name": "root"}], "skins": {"default": {}},
+    kit::WriteFile(root / "music/t/junk_v1.wav", "not a sound file");
+    kit::WriteFile(root / "skeletons/junk.json", "{\"bones\": 3}");
+    kit::WriteFile(root / "skeletons/small.json", R"({"bones": [{"name": "root"}], "skins": {"default": {}},
         "animations": {"Sound_1": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 5}]}}}}})");
     Json doc = Good();
     doc["themes"][0]["beats"][0]["verses"][0] = "music/t/junk_v1.wav";
@@ -298,10 +298,9 @@ TEST_F(CatalogueLoaderTest, TheAutomationViewListsIdsVerseLengthsAndPerformers) 
 // The shipped catalogue: complete, in step with the loop recipes, and in its stable layout.
 class CatalogueContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::SetEcho(false); }
-    void TearDown() override { engine::Log::SetEcho(true); }
+    kit::QuietLog quiet;
     const fs::path content = fs::path(QUIV_SOURCE_DIR) / "content";
-    const std::string text = ReadText(content / "catalogue.json");
+    const std::string text = kit::ReadFile(content / "catalogue.json");
 };
 
 std::string CategoryOf(const std::string& instrument) {
@@ -330,7 +329,7 @@ TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
         EXPECT_TRUE(performers >= 5 && performers <= 7) << theme.Name;
         EXPECT_TRUE(theme.Beats.size() >= 10 && theme.Beats.size() <= 20) << theme.Name;
         int videos = 0, twoVerses = 0;
-        const Json recipe = Json::parse(ReadText(content / "music" / (theme.Name + ".json")), nullptr, false);
+        const Json recipe = Json::parse(kit::ReadFile(content / "music" / (theme.Name + ".json")), nullptr, false);
         ASSERT_TRUE(recipe.is_object()) << theme.Name;
         EXPECT_EQ(recipe["bpm"].get<float>(), theme.Tempo) << theme.Name;
         for (const game::BeatItemData& b : theme.Beats) {

@@ -4,6 +4,7 @@
 
 #include "engine/ui/SkeletonPlayer.h"
 #include "tests/game/stage/StageFixture.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using namespace stagetest;
@@ -88,7 +89,7 @@ TEST_F(HumanItemTest, TapSlidesDownFreesTheBeatAndSlidesBackUp) {
     EXPECT_EQ(h.Status(), HumanStatus::Active) << "a tick during the slide still plays it";
     EXPECT_TRUE(tile.audioSource->IsPlaying());
     EXPECT_EQ(tile.Status(), BeatStatus::Active);
-    while (Now() - tapped < 0.3 - 1e-9) Step();
+    ASSERT_TRUE(kit::StepUntil([&] { return Now() - tapped >= 0.3 - 1e-9; }, [&] { Step(); }, kit::FramesFor(0.3)));
     EXPECT_NEAR(h.GetObject().LocalPosition().y, restY - 300, 1e-3);
     EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
     EXPECT_FALSE(tile.audioSource->IsPlaying());
@@ -123,7 +124,7 @@ TEST_F(HumanItemTest, ABeatOffCuttingIntoASlideStillEndsAtTheRestHeight) {
             beats->BeatsOff();
         }
         const double cut = Now();
-        while (h.beat && Now() - cut < 1) Step();
+        ASSERT_TRUE(kit::StepUntil([&] { return !h.beat || Now() - cut >= 1; }, [&] { Step(); }, kit::FramesFor(1))) << c.name;
         EXPECT_NEAR(Now() - cut, 0.3, 1.0 / 60 + 1e-9) << c.name << ": the beat leaves at the bottom";
         EXPECT_NEAR(h.GetObject().LocalPosition().y, restY - 300, 1e-3) << c.name << ": the bottom of the slide";
         Seconds(0.35);

@@ -13,6 +13,7 @@
 #include "game/stage/StageController.h"
 #include "game/ui/GameUIController.h"
 #include "tests/game/stage/StageFixture.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using namespace stagetest;
@@ -51,7 +52,8 @@ protected:
     }
     std::string SavedData() const { return engine::Prefs().GetString(game::Constants::PackageName() + ".gamedata"); }
     void Until(double since, double seconds) {
-        while (Now() - since < seconds - 1e-9) Step();
+        EXPECT_TRUE(kit::StepUntil([&] { return Now() - since >= seconds - 1e-9; }, [&] { Step(); }, kit::FramesFor(seconds)))
+            << "the clock stood still";
     }
 
     game::GameUIController* ui = nullptr;

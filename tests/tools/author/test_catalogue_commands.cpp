@@ -1,34 +1,24 @@
 // quiv-author fill, trim and check, run as the content author runs them, on a copy of a small catalogue.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "game/stage/CatalogueLoader.h"
 #include "tests/game/stage/CatalogueFixture.h"
+#include "tests/kit/Process.h"
 
 namespace {
 using namespace cataloguetest;
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
 
 class AuthorCatalogue : public ContentFolder {
 protected:
     void SetUp() override {
         ContentFolder::SetUp();
         file = (root / "catalogue.json").string();
-        WriteText(file, game::CatalogueFileText(Parsed(Good().dump())));
+        kit::WriteFile(file, game::CatalogueFileText(Parsed(Good().dump())));
     }
     // Runs quiv-author on the fixture's content folder and catalogue.
 public:
-    Outcome Author(const std::string& args) const {
-        const std::string out = (root / "stdout.txt").string(), err = (root / "stderr.txt").string();
-        const std::string command = std::string(QUIV_BINARY_DIR) + "/quiv-author " + args + " --content-dir " +
-                                    root.string() + " --catalogue " + file + " >" + out + " 2>" + err;
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    kit::Ran Author(const std::string& args) const {
+        return kit::Run(kit::Command("quiv-author", args + " --content-dir " + root.string() + " --catalogue " + file));
     }
     static game::BeatCatalogueData Parsed(const std::string& text) {
         std::vector<std::string> problems;
@@ -36,7 +26,7 @@ public:
         EXPECT_TRUE(cat) << (problems.empty() ? "" : problems[0]);
         return cat.value_or(game::BeatCatalogueData{});
     }
-    game::BeatCatalogueData Written() const { return Parsed(ReadText(file)); }
+    game::BeatCatalogueData Written() const { return Parsed(kit::ReadFile(file)); }
     std::string file;
 };
 using AuthorFillTest = AuthorCatalogue;
@@ -46,20 +36,20 @@ using AuthorCheckTest = AuthorCatalogue;
 // Runs each command line, expecting exit code 1, the message on standard error and the file unchanged.
 void ExpectRefused(const AuthorCatalogue& t, const std::string& file,
                    const std::vector<std::pair<std::string, std::string>>& cases) {
-    const std::string before = ReadText(file);
+    const std::string before = kit::ReadFile(file);
     for (const auto& [args, message] : cases) {
-        const Outcome run = t.Author(args);
-        EXPECT_EQ(run.code, 1) << args;
+        const kit::Ran run = t.Author(args);
+        EXPECT_EQ(run.exitCode, 1) << args;
         EXPECT_NE(run.err.find(message), std::string::npos) << args << "\n" << run.err;
-        EXPECT_EQ(ReadText(file), before) << args;
+        EXPECT_EQ(kit::ReadFile(file), before) << args;
     }
 }
 
 TEST_F(AuthorFillTest, FillWritesAVerseAndKeepsEverythingElse) {
-    const std::string before = ReadText(file);
-    const Outcome run = Author("fill --theme one --verse 1 --clips music/t/c_v1.wav,music/t/d_v1.wav,music/t/e_v1.wav");
-    ASSERT_EQ(run.code, 0) << run.err;
-    const std::string text = ReadText(file);
+    const std::string before = kit::ReadFile(file);
+    const kit::Ran run = Author("fill --theme one --verse 1 --clips music/t/c_v1.wav,music/t/d_v1.wav,music/t/e_v1.wav");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = kit::ReadFile(file);
     EXPECT_EQ(text, game::CatalogueFileText(Parsed(text)));  // the stable layout
     const game::BeatCatalogueData cat = Written();
     const game::BeatCatalogueData old = Parsed(before);
@@ -81,8 +71,8 @@ TEST_F(AuthorFillTest, FillWritesAVerseAndKeepsEverythingElse) {
 }
 
 TEST_F(AuthorFillTest, FillWithoutClipsChangesOnlyTheListsGiven) {
-    const Outcome run = Author("fill --theme 1 --icons sprites/t/other.svg --inactive sprites/t/other.svg,sprites/t/other.svg");
-    ASSERT_EQ(run.code, 0) << run.err;
+    const kit::Ran run = Author("fill --theme 1 --icons sprites/t/other.svg --inactive sprites/t/other.svg,sprites/t/other.svg");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("--icons has 1 entries for 2 beats; beats 1 to 1 get an empty value"), std::string::npos) << run.err;
     const game::BeatCatalogueData cat = Written();
     const auto& beats = cat.listThemeBeats[1].Beats;
@@ -99,8 +89,8 @@ TEST_F(AuthorFillTest, FillWithoutClipsChangesOnlyTheListsGiven) {
 }
 
 TEST_F(AuthorFillTest, AnEmptyListEntryStaysInItsBeatsPlace) {
-    const Outcome run = Author("fill --theme 1 --icons ,sprites/t/other.svg");
-    ASSERT_EQ(run.code, 0) << run.err;
+    const kit::Ran run = Author("fill --theme 1 --icons ,sprites/t/other.svg");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const game::BeatCatalogueData cat = Written();
     const auto& beats = cat.listThemeBeats[1].Beats;
     ASSERT_EQ(beats.size(), 2u);
@@ -109,8 +99,8 @@ TEST_F(AuthorFillTest, AnEmptyListEntryStaysInItsBeatsPlace) {
 }
 
 TEST_F(AuthorFillTest, FillPastTheLastThemeAppendsThemes) {
-    const Outcome run = Author("fill --theme 3 --verse 0 --clips music/t/a_v1.wav --anims skeletons/t.json");
-    ASSERT_EQ(run.code, 0) << run.err;
+    const kit::Ran run = Author("fill --theme 3 --verse 0 --clips music/t/a_v1.wav --anims skeletons/t.json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("themes 2 to 2 were added empty"), std::string::npos) << run.err;
     const game::BeatCatalogueData cat = Written();
     ASSERT_EQ(cat.listThemeBeats.size(), 4u);
@@ -147,38 +137,38 @@ TEST_F(AuthorTrimTest, BadInputEndsWithOneAndLeavesTheFileAsItWas) {
 }
 
 TEST_F(AuthorTrimTest, ACatalogueThatCannotBeRewrittenSafelyIsLeftAlone) {
-    Json doc = Json::parse(ReadText(file));
+    Json doc = Json::parse(kit::ReadFile(file));
     doc["themes"][0]["beats"][0]["comment"] = "keep me";
     const std::string spoilt = doc.dump(2);
-    WriteText(file, spoilt);
-    const Outcome run = Author("trim --theme 0 --max-verses 1");
-    EXPECT_EQ(run.code, 1);
+    kit::WriteFile(file, spoilt);
+    const kit::Ran run = Author("trim --theme 0 --max-verses 1");
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("unknown member \"comment\"; a rewrite would lose it"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadText(file), spoilt);
+    EXPECT_EQ(kit::ReadFile(file), spoilt);
     fs::remove(file);
-    EXPECT_EQ(Author("fill --theme 0 --icons sprites/t/on.svg").code, 1);
+    EXPECT_EQ(Author("fill --theme 0 --icons sprites/t/on.svg").exitCode, 1);
     EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(AuthorTrimTest, TrimCutsEveryBeatOfTheThemeToTheCountGiven) {
-    const Outcome same = Author("trim --theme one --max-verses 2");
-    ASSERT_EQ(same.code, 0) << same.err;
+    const kit::Ran same = Author("trim --theme one --max-verses 2");
+    ASSERT_EQ(same.exitCode, 0) << same.err;
     EXPECT_NE(same.out.find("nothing to trim"), std::string::npos) << same.out;
-    const Outcome run = Author("trim --theme one --max-verses 1");
-    ASSERT_EQ(run.code, 0) << run.err;
+    const kit::Ran run = Author("trim --theme one --max-verses 1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const game::BeatCatalogueData cat = Written();
     for (const auto& b : cat.listThemeBeats[0].Beats) EXPECT_EQ(b.VerseCount(), 1) << b.Name;
     EXPECT_EQ(cat.listThemeBeats[0].Beats[1].VersePaths[0], "music/t/b_v1.wav");
 }
 
 TEST_F(AuthorCheckTest, CheckListsEveryProblem) {
-    const Outcome good = Author("check");
-    EXPECT_EQ(good.code, 0) << good.out << good.err;
+    const kit::Ran good = Author("check");
+    EXPECT_EQ(good.exitCode, 0) << good.out << good.err;
     EXPECT_NE(good.out.find("2 themes, 5 beats usable; 0 problems"), std::string::npos) << good.out;
     fs::remove(root / "music/t/e_v1.wav");
     fs::remove(root / "sprites/t/on.svg");
-    const Outcome bad = Author("check --paths-only");
-    EXPECT_EQ(bad.code, 1);
+    const kit::Ran bad = Author("check --paths-only");
+    EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.out.find("error: " + file + ": theme \"two\" beat 1 (\"e\"): verse 1 file music/t/e_v1.wav not found"),
               std::string::npos)
         << bad.out;
@@ -188,8 +178,8 @@ TEST_F(AuthorCheckTest, CheckListsEveryProblem) {
 
 TEST_F(AuthorCheckTest, EachCatalogueCommandHasHelp) {
     for (const char* command : {"fill", "trim", "check"}) {
-        const Outcome run = Author(std::string(command) + " --help");
-        EXPECT_EQ(run.code, 0) << command;
+        const kit::Ran run = Author(std::string(command) + " --help");
+        EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_NE(run.out.find("--catalogue"), std::string::npos) << command;
     }
 }

@@ -1,39 +1,26 @@
 // quiv-author mix, run as the content author runs it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "tests/engine/audio/AudioTestKit.h"
+#include "tests/kit/Process.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
-using audiotest::TempDir;
+using kit::TempDir;
 
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome Author(const TempDir& dir, const std::string& args) {
-    const std::string err = dir.File("stderr.txt");
-    const std::string command = std::string(QUIV_BINARY_DIR) + "/quiv-author " + args + " 2>" + err + " >/dev/null";
-    const int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(err).rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-}
+// Runs quiv-author as the content author does.
+kit::Ran Author(const std::string& args) { return kit::Run(kit::Command("quiv-author", args)); }
 
 TEST(MixCommandTest, SumsInputsAlignedAtSampleZeroForTheLongestLength) {
-    TempDir dir;
+    TempDir dir{"author"};
     std::vector<float> mono(4800), stereo(2 * 9600);
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = float(i % 100) / 400.0f;
     for (size_t i = 0; i < stereo.size(); ++i) stereo[i] = i % 2 ? -0.125f : 0.25f;
     ASSERT_TRUE(audiotest::WriteSound(dir.File("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, mono));
     ASSERT_TRUE(audiotest::WriteSound(dir.File("b.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, stereo));
 
-    const Outcome run = Author(dir, "mix --out " + dir.File("out.wav") + " " + dir.File("a.wav") + " " + dir.File("b.flac"));
-    ASSERT_EQ(run.code, 0) << run.err;
+    const kit::Ran run = Author("mix --out " + dir.File("out.wav") + " " + dir.File("a.wav") + " " + dir.File("b.flac"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     SF_INFO info;
     const auto out = audiotest::ReadSound(dir.File("out.wav"), info);
     ASSERT_EQ(info.frames, 9600);
@@ -47,7 +34,7 @@ TEST(MixCommandTest, SumsInputsAlignedAtSampleZeroForTheLongestLength) {
 }
 
 TEST(MixCommandTest, BadInvocationsFailWithAClearMessage) {
-    TempDir dir;
+    TempDir dir{"author"};
     ASSERT_TRUE(audiotest::WriteSound(dir.File("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, std::vector<float>(10, 0.1f)));
     struct Case {
         std::string args;
@@ -60,11 +47,11 @@ TEST(MixCommandTest, BadInvocationsFailWithAClearMessage) {
         {"mix " + dir.File("a.wav"), "--out"},
     };
     for (const Case& c : cases) {
-        const Outcome run = Author(dir, c.args);
-        EXPECT_EQ(run.code, 1) << c.args;
+        const kit::Ran run = Author(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
     }
-    EXPECT_EQ(Author(dir, "mix --help").code, 0);
+    EXPECT_EQ(Author("mix --help").exitCode, 0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<fs::path> Recipes() {
 size_t Themes() {
     size_t themes = 0;
     for (const fs::path& file : Recipes()) {
-        synthtest::QuietLog quiet;
+        kit::QuietLog quiet;
         const auto recipe = synth::LoadRecipe(file.string());
         themes += recipe && !recipe->oneShot;
     }
@@ -45,7 +45,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
         {synth::Role::Melody, {2, 4}}, {synth::Role::Voice, {2, 3}},
     };
     for (const fs::path& file : files) {
-        synthtest::QuietLog quiet;
+        kit::QuietLog quiet;
         const auto theme = synth::LoadRecipe(file.string());
         ASSERT_TRUE(theme) << file;
         EXPECT_TRUE(quiet.capture.Lines().empty()) << file << ": " << quiet.capture.Lines().front().text;
@@ -64,7 +64,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
 
 TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
     const fs::path music = fs::path(QUIV_BINARY_DIR) / "generated" / "music";
-    const auto index = nlohmann::json::parse(synthtest::ReadBytes((music / "index.json").string()), nullptr, false);
+    const auto index = nlohmann::json::parse(kit::ReadFile((music / "index.json").string()), nullptr, false);
     ASSERT_TRUE(index.is_object()) << music / "index.json";
     EXPECT_EQ(index["themes"].size(), Themes());
     for (const auto& theme : index["themes"]) {

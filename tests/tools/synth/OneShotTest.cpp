@@ -11,7 +11,7 @@ namespace {
 
 using synthtest::MustParse;
 using synthtest::OneShots;
-using synthtest::QuietLog;
+using kit::QuietLog;
 
 float PeakOf(const synth::Stereo& s, size_t from, size_t to) {
     float peak = 0;

@@ -7,7 +7,7 @@
 namespace {
 
 using synthtest::MustParse;
-using synthtest::QuietLog;
+using kit::QuietLog;
 using synthtest::Theme;
 
 TEST(RecipeTest, ReadsTheHeaderAndExpandsPatternsToTheWholeLoop) {

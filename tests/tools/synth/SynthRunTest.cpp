@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "tests/kit/Process.h"
 #include "tests/tools/synth/SynthTestKit.h"
 #include "tools/synth/MixCheck.h"
 #include "tools/synth/SynthRun.h"
@@ -14,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using synthtest::QuietLog;
-using synthtest::TempDir;
+using kit::QuietLog;
+using kit::TempDir;
 using synthtest::Theme;
 
 const std::string kSong = Theme(R"(
@@ -44,7 +45,7 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 
 TEST(SynthRunTest, WritesEveryVerseAndAnIndex) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("music/song.json", kSong);
     ASSERT_EQ(Synth(dir, {dir.File("music")}), 0);
     EXPECT_EQ(FilesUnder(dir.path / "out"), (std::vector<std::string>{"index.json", "song/bass_v1.wav", "song/drums_v1.wav",
@@ -68,7 +69,7 @@ TEST(SynthRunTest, WritesEveryVerseAndAnIndex) {
         EXPECT_EQ(info.channels, 2) << name;
         EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16) << name;
     }
-    const auto index = nlohmann::json::parse(synthtest::ReadBytes(dir.File("out/index.json")));
+    const auto index = nlohmann::json::parse(kit::ReadFile(dir.File("out/index.json")));
     ASSERT_EQ(index["themes"].size(), 1u);
     const auto& theme = index["themes"][0];
     EXPECT_EQ(theme["name"], "song");
@@ -82,7 +83,7 @@ TEST(SynthRunTest, WritesEveryVerseAndAnIndex) {
 
 TEST(SynthRunTest, RunsGiveTheSameBytesWhateverTheThreads) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("song.json", kSong);
     ASSERT_EQ(Synth(dir, {dir.File("song.json")}, 1, "one"), 0);
     ASSERT_EQ(Synth(dir, {dir.File("song.json")}, 8, "many"), 0);
@@ -90,13 +91,13 @@ TEST(SynthRunTest, RunsGiveTheSameBytesWhateverTheThreads) {
     const auto files = FilesUnder(dir.path / "one");
     ASSERT_EQ(files, FilesUnder(dir.path / "many"));
     for (const std::string& f : files) {
-        EXPECT_EQ(synthtest::ReadBytes(dir.File("one/" + f)), synthtest::ReadBytes(dir.File("many/" + f))) << f;
+        EXPECT_EQ(kit::ReadFile(dir.File("one/" + f)), kit::ReadFile(dir.File("many/" + f))) << f;
     }
 }
 
 TEST(SynthRunTest, ABadRecipeStopsTheRunBeforeAnythingIsWritten) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("music/a_good.json", kSong);
     dir.Write("music/b_bad.json", Theme(R"({"name": "lead", "instrument": "lead", "verses": [{"notes": [[0, 1, "Q7"]]}]})"));
     EXPECT_EQ(Synth(dir, {dir.File("music")}), 1);
@@ -107,7 +108,7 @@ TEST(SynthRunTest, ABadRecipeStopsTheRunBeforeAnythingIsWritten) {
 
 TEST(SynthRunTest, ThemesAreTurnedDownUntilAnyMixOfSevenStaysBelowMinusOneDb) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     // Eight copies of the same sub bass peak together: left alone, any seven would sum to +4.9 dBFS.
     std::string loops;
     for (int i = 0; i < 8; ++i) {
@@ -130,7 +131,7 @@ TEST(SynthRunTest, ThemesAreTurnedDownUntilAnyMixOfSevenStaysBelowMinusOneDb) {
 
 TEST(SynthRunTest, FilesOfLoopsThatAreGoneAreRemoved) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("song.json", kSong);
     ASSERT_EQ(Synth(dir, {dir.File("song.json")}), 0);
     dir.Write("out/song/notes.txt", "the author's own file");
@@ -146,7 +147,7 @@ TEST(SynthRunTest, FilesOfLoopsThatAreGoneAreRemoved) {
 
 TEST(SynthRunTest, OneShotRecipesWriteAFileASoundListedApartFromTheThemes) {
     QuietLog quiet;
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("music/song.json", kSong);
     std::string ui = synthtest::OneShots(R"(
         {"name": "tap", "seconds": 0.05, "peak": -2, "layers": [{"instrument": "mallet", "notes": [[0, 0.05, "E6"]]}]},
@@ -158,7 +159,7 @@ TEST(SynthRunTest, OneShotRecipesWriteAFileASoundListedApartFromTheThemes) {
     EXPECT_TRUE(std::count(files.begin(), files.end(), "ui/tada.wav"));
     EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("ui/", 0) == 0; }), 2);
 
-    const auto index = nlohmann::json::parse(synthtest::ReadBytes(dir.File("out/index.json")));
+    const auto index = nlohmann::json::parse(kit::ReadFile(dir.File("out/index.json")));
     ASSERT_EQ(index["themes"].size(), 1u) << "a one-shot recipe is no theme of the game";
     ASSERT_EQ(index["oneShots"].size(), 1u);
     EXPECT_EQ(index["oneShots"][0]["name"], "ui");
@@ -183,7 +184,7 @@ TEST(SynthRunTest, OneShotRecipesWriteAFileASoundListedApartFromTheThemes) {
 }
 
 TEST(SynthRunTest, TheProgramExitsNonZeroOnAnyProblem) {
-    TempDir dir;
+    TempDir dir{"synth"};
     dir.Write("good.json", kSong);
     dir.Write("bad.json", Theme(R"({"name": "x", "instrument": "theremin", "verses": [{"notes": [[0, 1, "C4"]]}]})"));
     struct Case {
@@ -200,11 +201,9 @@ TEST(SynthRunTest, TheProgramExitsNonZeroOnAnyProblem) {
         {"--out /proc/quiv-synth-cannot " + dir.File("good.json"), 1, "/proc/quiv-synth-cannot"},
     };
     for (const Case& c : cases) {
-        const std::string err = dir.File("stderr.txt");
-        const std::string command = std::string(QUIV_BINARY_DIR) + "/quiv-synth " + c.args + " 2>" + err + " >/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args;
-        EXPECT_NE(synthtest::ReadBytes(err).find(c.message), std::string::npos) << c.args << "\n" << synthtest::ReadBytes(err);
+        const kit::Ran run = kit::Run(kit::Command("quiv-synth", c.args));
+        EXPECT_EQ(run.exitCode, c.code) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
     }
     EXPECT_FALSE(fs::exists(dir.path / "o2"));
     EXPECT_TRUE(fs::exists(dir.path / "o1" / "index.json"));

@@ -1,47 +1,14 @@
-// Helpers for the synthesiser tests: a temporary folder, recipes written as
-// text, and a quiet log that still keeps what was said.
+// Helpers for the synthesiser tests: recipes written as text, parsed or failed.
+// (Folders, files and the quiet log: tests/kit.)
 #pragma once
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 #include "tools/synth/Recipe.h"
 
 namespace synthtest {
-
-struct TempDir {
-    TempDir() {
-        static int counter = 0;
-        path = std::filesystem::temp_directory_path() / ("quiv-synth-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    void Write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((path / name).parent_path());
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-    std::filesystem::path path;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Keeps the log off the terminal for as long as it lives.
-struct QuietLog {
-    QuietLog() { engine::Log::SetEcho(false); }
-    ~QuietLog() { engine::Log::SetEcho(true); }
-    engine::LogCapture capture;
-};
 
 // A theme header around the given loops (a JSON array's contents).
 inline std::string Theme(const std::string& loops, double bpm = 120, int bars = 1, const std::string& extra = "") {
@@ -58,7 +25,7 @@ inline std::string OneShots(const std::string& sounds, double bpm = 120) {
 }
 
 inline synth::ThemeRecipe MustParse(const std::string& text, const std::string& file = "test.json") {
-    QuietLog quiet;
+    kit::QuietLog quiet;
     auto theme = synth::ParseRecipe(text, file);
     if (!theme) {
         std::string lines;

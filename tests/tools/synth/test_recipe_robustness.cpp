@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include "tests/RobustnessKit.h"
+#include "tests/kit/Damaged.h"
 #include "tests/tools/synth/SynthTestKit.h"
 #include "tools/synth/Recipe.h"
 
@@ -39,23 +37,23 @@ void ExpectRenderable(const synth::ThemeRecipe& t, const std::string& what) {
 }
 
 void Sweep(const std::string& file, uint32_t seed) {
-    std::stringstream text;
-    text << std::ifstream(std::string(QUIV_SOURCE_DIR "/content/music/") + file, std::ios::binary).rdbuf();
-    ASSERT_FALSE(text.str().empty()) << file;
-    std::vector<robust::Damaged> cases = robust::DamagedTexts(text.str(), seed);
-    for (auto& c : robust::DamagedJson(robust::Json::parse(text.str()), seed + 1)) cases.push_back(std::move(c));
-    for (const robust::Damaged& c : cases) {
-        synthtest::QuietLog quiet;
+    const std::string text = kit::ReadFile(std::string(QUIV_SOURCE_DIR "/content/music/") + file);
+    ASSERT_FALSE(text.empty()) << file;
+    std::vector<robust::Damaged> cases = robust::DamagedTexts(text, seed);
+    for (auto& c : robust::DamagedJson(robust::Json::parse(text), seed + 1)) cases.push_back(std::move(c));
+    robust::Sweep(cases, [&](const robust::Damaged& c, robust::Tally& tally) {
+        kit::QuietLog quiet;
         const auto theme = synth::ParseRecipe(c.text, file);
         for (const auto& line : quiet.capture.Lines())
-            EXPECT_TRUE(line.text.starts_with(file + ": ")) << c.what << ": " << line.text.substr(0, 200);
+            EXPECT_TRUE(line.text.starts_with(file + ": ")) << line.text.substr(0, 200);
+        tally.Count(bool(theme));
         if (!theme) {
-            EXPECT_GE(quiet.capture.Count(engine::LogLevel::Error), 1u) << c.what;
-            continue;
+            EXPECT_GE(quiet.capture.Count(engine::LogLevel::Error), 1u);
+            return;
         }
-        EXPECT_EQ(quiet.capture.Count(engine::LogLevel::Error), 0u) << c.what;
+        EXPECT_EQ(quiet.capture.Count(engine::LogLevel::Error), 0u);
         ExpectRenderable(*theme, c.what);
-    }
+    });
 }
 
 TEST(RecipeRobustnessTest, ADamagedLoopRecipeIsRefusedByNameOrRenderable) { Sweep("hiphop.json", 71); }

@@ -4,9 +4,18 @@
 // case fails the same way on every run and its index names it. Sizes are
 // bounded so a whole sweep stays quick under the sanitizers.
 //
-//   for (const robust::Damaged& d : robust::DamagedTexts(valid, 7)) { ... d.text ... d.what ... }
-//   for (const robust::Damaged& d : robust::DamagedJson(doc, 7)) { ... }
+// A sweep runs every case through Sweep, which counts how many the reader
+// refused and how many it loaded, and fails unless both happen: a reader that
+// refused everything (or a damage that never damaged) would pass a sweep that
+// checks only "refused cleanly, or loaded usable".
+//
+//   robust::Sweep(robust::DamagedTexts(valid, 7), [&](const robust::Damaged& d, robust::Tally& tally) {
+//       if (!Read(d.text)) { ...the refusal names the file...; tally.Refused(); return; }
+//       ...what loaded is usable...; tally.Loaded();
+//   });
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -131,6 +140,32 @@ inline std::vector<Damaged> DamagedJson(const Json& valid, uint32_t seed, size_t
     out.push_back({"[" + std::string(kDeep, '{') + "]", "unbalanced nesting"});
     out.push_back({DeepText(), "deep nesting as the document"});
     return out;
+}
+
+// What one sweep saw. Each case counts once, as refused or as loaded.
+struct Tally {
+    size_t refused = 0, loaded = 0;
+    void Refused() { ++refused; }
+    void Loaded() { ++loaded; }
+    void Count(bool wasLoaded) { wasLoaded ? Loaded() : Refused(); }
+};
+
+// Runs `body(case, tally)` on every case, with the case named in any failure. A fatal
+// failure stops the sweep, as it stopped the loop it stands for.
+template <class Cases, class Body>
+Tally Sweep(const Cases& cases, Body body) {
+    Tally tally;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = tally.refused + tally.loaded;
+        body(c, tally);
+        if (::testing::Test::HasFatalFailure()) return tally;
+        EXPECT_EQ(tally.refused + tally.loaded, before + 1) << "each case counts once, as refused or as loaded";
+    }
+    EXPECT_GT(tally.refused, 0u) << "no damaged case was refused (of " << tally.loaded << ")";
+    EXPECT_GT(tally.loaded, 0u) << "no damaged case loaded (of " << tally.refused << "): a reader that refuses "
+                                   "everything would pass";
+    return tally;
 }
 
 }  // namespace robust
