@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tests/kit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -16,22 +16,7 @@ namespace AtomicFile = engine::AtomicFile;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "quiv-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string At(const std::string& name) const { return (dir / name).string(); }
-    static std::string Text(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string At(const std::string& name) const { return dir.File(name); }
     size_t Entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
     static unsigned Mode(const std::string& path) {
         struct stat st {};
@@ -39,7 +24,7 @@ protected:
         return st.st_mode & 07777;
     }
 
-    fs::path dir;
+    kit::TempDir dir{"atomic"};
 };
 
 TEST_F(AtomicFileTest, WriteReplacesWholeAndLeavesNoTemporary) {
@@ -48,7 +33,7 @@ TEST_F(AtomicFileTest, WriteReplacesWholeAndLeavesNoTemporary) {
     const AtomicFile::WriteResult r = AtomicFile::Write(path, std::string(100000, 'n'));
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.replaced);
-    EXPECT_EQ(Text(path), std::string(100000, 'n'));
+    EXPECT_EQ(kit::ReadFile(path), std::string(100000, 'n'));
     EXPECT_EQ(Entries(), 1u);
     std::string problem;
     EXPECT_EQ(AtomicFile::Read(path, problem), std::string(100000, 'n'));
@@ -94,14 +79,14 @@ TEST_F(AtomicFileTest, MoveAsideNeverReplacesAnExistingFile) {
         ASSERT_TRUE(AtomicFile::MoveAside(path, base, reason)) << reason;
         EXPECT_FALSE(fs::exists(path));
     }
-    EXPECT_EQ(Text(base), "first");
-    EXPECT_EQ(Text(base + "-2"), "second");
-    EXPECT_EQ(Text(base + "-3"), "third");
+    EXPECT_EQ(kit::ReadFile(base), "first");
+    EXPECT_EQ(kit::ReadFile(base + "-2"), "second");
+    EXPECT_EQ(kit::ReadFile(base + "-3"), "third");
 
     std::string reason;
     EXPECT_EQ(AtomicFile::MoveAside(At("absent"), base, reason), std::nullopt);
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(Text(base), "first");
+    EXPECT_EQ(kit::ReadFile(base), "first");
 }
 
 }  // namespace
