@@ -3,50 +3,35 @@
 #include "engine/core/DataFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        root = fs::temp_directory_path() / ("quiv-datafile-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "data" / "shots");
-        fs::create_directories(root / "outside");
-        std::ofstream(root / "outside" / "secret") << "keep";
+        root.Write("outside/secret", "keep");
         engine::SetDataFolder((root / "data").string());
     }
-    void TearDown() override {
-        engine::SetDataFolder(std::nullopt);
-        fs::remove_all(root);
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { engine::SetDataFolder(std::nullopt); }
     static std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
-    fs::path root;
+    kit::QuietLog quiet;
+    kit::TempDir root{"datafile"};
 };
 
 TEST_F(DataFileTest, WritesByNameInsideTheFolderAndReplacesWhole) {
     EXPECT_TRUE(engine::WriteDataFile("save.bin", Bytes("first, longer")));
     EXPECT_TRUE(engine::WriteDataFile("save.bin", Bytes("second")));
-    EXPECT_EQ(Read(root / "data" / "save.bin"), "second");
+    EXPECT_EQ(kit::ReadFile(root / "data" / "save.bin"), "second");
     EXPECT_TRUE(engine::WriteDataFile("shots/a.bin", Bytes("in a folder")));
-    EXPECT_EQ(Read(root / "data" / "shots" / "a.bin"), "in a folder");
+    EXPECT_EQ(kit::ReadFile(root / "data" / "shots" / "a.bin"), "in a folder");
     EXPECT_TRUE(engine::WriteDataFile("..dots", Bytes("a name that starts with dots"))) << "only a whole \"..\" part leaves";
     for (const auto& entry : fs::directory_iterator(root / "data"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "no temporary left behind";
@@ -76,7 +61,7 @@ TEST_F(DataFileTest, NamesThatWouldLeaveTheFolderAreRefusedAndNothingIsWritten) 
         EXPECT_FALSE(engine::WriteDataFile(c.name, Bytes("overwritten"))) << c.name;
         ASSERT_EQ(cap.Count(engine::LogLevel::Error), 1u) << c.name;
         EXPECT_NE(cap.Lines()[0].text.find(c.reason), std::string::npos) << cap.Lines()[0].text;
-        EXPECT_EQ(Read(root / "outside" / "secret"), "keep") << c.name;
+        EXPECT_EQ(kit::ReadFile(root / "outside" / "secret"), "keep") << c.name;
     }
     EXPECT_TRUE(fs::is_symlink(root / "data" / "secret")) << "the link itself is left as it was";
     EXPECT_FALSE(fs::exists(root / "data" / "missing"));

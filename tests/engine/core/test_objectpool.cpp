@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ protected:
 class ObjectPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         Probe::created = Probe::started = 0;
         e.RegisterTemplate("fx/Spark", [](engine::Engine& en, engine::Object* parent) -> engine::Object& {
             engine::Object& o = en.CreateObject("Spark", parent);
@@ -37,7 +37,7 @@ protected:
         target = &e.CreateObject("Target");
         e.Step();
     }
-    void TearDown() override { engine::Log::SetEcho(true); }
+    kit::QuietLog quiet;
     engine::Engine e;
     engine::ObjectPool* pool = nullptr;
     engine::Object* target = nullptr;
@@ -77,7 +77,7 @@ TEST_F(ObjectPoolTest, ABurstStopsAtTheLimitUntilCopiesAreGone) {
     for (int i = 0; i < 4; ++i) e.Destroy(*out[size_t(i)]);
     e.Step();
     int more = 0;
-    while (pool->Spawn("fx/Spark", target)) ++more;
+    while (more < 100 && pool->Spawn("fx/Spark", target)) ++more;  // bounded: a pool without a limit would not stop
     EXPECT_EQ(more, 4) << "room again once copies are gone";
 
     ASSERT_TRUE(pool->CreatePool("fx/Spark", 100));

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 using game::ObjectPoolManager;
@@ -13,13 +14,12 @@ using game::PoolAndInstantiate;
 class ObjectPoolManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         for (const char* path : {"decor/Star", "decor/Cloud"})
             e.RegisterTemplate(path, [name = std::string(path)](engine::Engine& en, engine::Object* parent) -> engine::Object& {
                 return en.CreateObject(name.substr(6), parent);
             });
     }
-    void TearDown() override { engine::Log::SetEcho(true); }
+    kit::QuietLog quiet;
     ObjectPoolManager& Build(std::optional<std::vector<PoolAndInstantiate>> pools) {
         ObjectPoolManager* made = nullptr;
         e.RegisterScreenSet("Game", [&](engine::Engine& en) {

@@ -23,6 +23,8 @@
 #include "game/services/HapticController.h"
 #include "game/services/Ranged.h"
 #include "game/services/Utility.h"
+#include "tests/kit/QuietLog.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using engine::Vec2;
@@ -271,20 +273,15 @@ TEST_F(HapticsTest, EachKindPlaysItsPatternOnlyWithVibrationOn) {
 }
 
 TEST(UtilityTest, DirCountCountsFilesWhoseExtensionContainsTheText) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("quiv-dircount-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "sub.png");
-    for (const char* name : {"a.png", "b.png", "c.txt", "d.pngx", "noext"}) std::ofstream(dir / name) << "x";
-    std::ofstream(dir / "sub.png" / "e.png") << "x";
+    const kit::TempDir dir{"dircount"};
+    for (const char* name : {"a.png", "b.png", "c.txt", "d.pngx", "noext", "sub.png/e.png"}) dir.Write(name, "x");
     struct Case { const char* ext; int count; } cases[] = {{"", 5}, {".png", 3}, {"png", 3}, {"PNG", 0}, {".txt", 1}, {"x", 2}};
     for (const auto& c : cases) EXPECT_EQ(Utility::DirCount(dir.string(), c.ext), c.count) << '"' << c.ext << '"';
     EXPECT_EQ(Utility::DirCount((dir / "missing").string()), 0);
-    fs::remove_all(dir);
 }
 
 TEST(UtilityTest, RecordsBecomeBytesAndComeBackOrAreRefusedWithAnError) {
-    engine::Log::SetEcho(false);
+    kit::QuietLog quiet;
     game::GameData data;
     data.Coin = 1234;
     data.Levels = {1, 2, 3};
@@ -302,7 +299,6 @@ TEST(UtilityTest, RecordsBecomeBytesAndComeBackOrAreRefusedWithAnError) {
     damaged[damaged.size() / 2] ^= 0x10;
     EXPECT_FALSE(Utility::ByteArrayToObject<game::GameData>(damaged));
     EXPECT_TRUE(cap.Contains("ByteArrayToObject: record damaged")) << "refused with an error";
-    engine::Log::SetEcho(true);
 }
 
 }  // namespace
