@@ -132,13 +132,22 @@ std::string Automation::Drag(engine::Vec2 from, engine::Vec2 to, double seconds)
     return {};
 }
 
-void Automation::RegisterCore() {
-    auto clockFields = [this](ordered_json& a) {
-        a["frame"] = runtime.Engine().GetClock().FrameCount();
-        a["time"] = runtime.Engine().GetClock().Time();
-    };
+void Automation::ClockFields(ordered_json& a) const {
+    a["frame"] = runtime.Engine().GetClock().FrameCount();
+    a["time"] = runtime.Engine().GetClock().Time();
+}
 
-    Register("step", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+void Automation::RegisterCore() {
+    RegisterClock();
+    RegisterInput();
+    RegisterInspect();
+    RegisterPrefs();
+    RegisterAudio();
+}
+
+// The clock: frames, seconds, and the end of the run.
+void Automation::RegisterClock() {
+    Register("step", [this](const Args& args, ordered_json& a) -> std::string {
         long long n = 1;
         if (!args.words.empty()) {
             auto c = ParseCount(args.words[0]);
@@ -146,18 +155,88 @@ void Automation::RegisterCore() {
             n = *c;
         }
         Frames(n);
-        clockFields(a);
+        ClockFields(a);
         return {};
     });
 
-    Register("wait", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
+    Register("wait", [this](const Args& args, ordered_json& a) -> std::string {
         auto s = args.words.empty() ? std::nullopt : ParseNumber(args.words[0]);
         if (!s || *s < 0 || *s > 1e6) return "wait wants a number of seconds, like \"wait 1.5\"";
         Seconds(*s);
-        clockFields(a);
+        ClockFields(a);
         return {};
     });
 
+    Register("quit", [this](const Args&, ordered_json&) -> std::string {
+        quit = true;
+        runtime.Shutdown();
+        return {};
+    });
+}
+
+// Input as a player gives it: pointer samples, taps, drags, clicks on an object, keys.
+void Automation::RegisterInput() {
+    Register("pointer", [this](const Args& args, ordered_json& a) -> std::string {
+        static const std::map<std::string, engine::PointerAction, std::less<>> actions{
+            {"down", engine::PointerAction::Down}, {"move", engine::PointerAction::Move}, {"up", engine::PointerAction::Up}};
+        if (args.words.size() != 3 || !actions.count(args.words[0])) return "pointer wants down|move|up X Y";
+        auto x = ParsePixel(args.words[1]), y = ParsePixel(args.words[2]);
+        if (!x || !y) return "pointer wants X and Y in screen pixels (at most 1e6 either way)";
+        runtime.Engine().GetInput().PushPointer(actions.find(args.words[0])->second, {float(*x), float(*y)});
+        Frame();  // delivered in the next frame
+        ClockFields(a);
+        return {};
+    });
+
+    Register("tap", [this](const Args& args, ordered_json& a) -> std::string {
+        auto x = args.words.size() == 2 ? ParsePixel(args.words[0]) : std::nullopt;
+        auto y = args.words.size() == 2 ? ParsePixel(args.words[1]) : std::nullopt;
+        if (!x || !y) return "tap wants X Y in screen pixels (at most 1e6 either way)";
+        Tap({float(*x), float(*y)});
+        ClockFields(a);
+        return {};
+    });
+
+    Register("drag", [this](const Args& args, ordered_json& a) -> std::string {
+        if (args.words.size() != 4 && args.words.size() != 5) return "drag wants X1 Y1 X2 Y2 [SECONDS]";
+        double v[5] = {0, 0, 0, 0, 0.3};
+        for (size_t i = 0; i < args.words.size(); ++i) {
+            auto n = i < 4 ? ParsePixel(args.words[i]) : ParseNumber(args.words[i]);
+            if (!n) return "drag wants screen pixels (at most 1e6 either way) and seconds, not \"" + args.words[i] + "\"";
+            v[i] = *n;
+        }
+        if (v[4] < 0 || v[4] > 600) return "drag wants a duration from 0 to 600 seconds";
+        std::string error = Drag({float(v[0]), float(v[1])}, {float(v[2]), float(v[3])}, v[4]);
+        ClockFields(a);
+        return error;
+    });
+
+    Register("click", [this](const Args& args, ordered_json& a) -> std::string {
+        if (args.rest.empty()) return "click wants the path of an object";
+        auto& e = runtime.Engine();
+        engine::Object* target = e.FindByPath(args.rest);
+        if (!target) return "no object at \"" + args.rest + "\"";
+        auto rect = e.ScreenRectOf(*target);
+        if (!rect) return "\"" + args.rest + "\" has no place on screen";
+        Tap(rect->Center());
+        a["at"] = {rect->Center().x, rect->Center().y};
+        ClockFields(a);
+        return {};
+    });
+
+    Register("key", [this](const Args& args, ordered_json& a) -> std::string {
+        if (args.words.size() != 1) return "key wants one key name, like \"key escape\"";
+        std::string name = args.words[0];
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        runtime.Engine().GetInput().PushKey(name);
+        Frame();
+        ClockFields(a);
+        return {};
+    });
+}
+
+// What the run holds: the object tree, the fields of components, the log, the catalogue.
+void Automation::RegisterInspect() {
     Register("tree", [this](const Args&, ordered_json& a) -> std::string {
         ordered_json list = ordered_json::array();
         auto& e = runtime.Engine();
@@ -190,64 +269,28 @@ void Automation::RegisterCore() {
         return {};
     });
 
-    Register("pointer", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        static const std::map<std::string, engine::PointerAction, std::less<>> actions{
-            {"down", engine::PointerAction::Down}, {"move", engine::PointerAction::Move}, {"up", engine::PointerAction::Up}};
-        if (args.words.size() != 3 || !actions.count(args.words[0])) return "pointer wants down|move|up X Y";
-        auto x = ParsePixel(args.words[1]), y = ParsePixel(args.words[2]);
-        if (!x || !y) return "pointer wants X and Y in screen pixels (at most 1e6 either way)";
-        runtime.Engine().GetInput().PushPointer(actions.find(args.words[0])->second, {float(*x), float(*y)});
-        Frame();  // delivered in the next frame
-        clockFields(a);
-        return {};
-    });
-
-    Register("tap", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        auto x = args.words.size() == 2 ? ParsePixel(args.words[0]) : std::nullopt;
-        auto y = args.words.size() == 2 ? ParsePixel(args.words[1]) : std::nullopt;
-        if (!x || !y) return "tap wants X Y in screen pixels (at most 1e6 either way)";
-        Tap({float(*x), float(*y)});
-        clockFields(a);
-        return {};
-    });
-
-    Register("drag", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        if (args.words.size() != 4 && args.words.size() != 5) return "drag wants X1 Y1 X2 Y2 [SECONDS]";
-        double v[5] = {0, 0, 0, 0, 0.3};
-        for (size_t i = 0; i < args.words.size(); ++i) {
-            auto n = i < 4 ? ParsePixel(args.words[i]) : ParseNumber(args.words[i]);
-            if (!n) return "drag wants screen pixels (at most 1e6 either way) and seconds, not \"" + args.words[i] + "\"";
-            v[i] = *n;
+    Register("log", [](const Args& args, ordered_json& a) -> std::string {
+        long long n = 20;
+        if (!args.words.empty()) {
+            auto c = ParseCount(args.words[0]);
+            if (!c) return "log wants a whole number of lines";
+            n = *c;
         }
-        if (v[4] < 0 || v[4] > 600) return "drag wants a duration from 0 to 600 seconds";
-        std::string error = Drag({float(v[0]), float(v[1])}, {float(v[2]), float(v[3])}, v[4]);
-        clockFields(a);
-        return error;
-    });
-
-    Register("click", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        if (args.rest.empty()) return "click wants the path of an object";
-        auto& e = runtime.Engine();
-        engine::Object* target = e.FindByPath(args.rest);
-        if (!target) return "no object at \"" + args.rest + "\"";
-        auto rect = e.ScreenRectOf(*target);
-        if (!rect) return "\"" + args.rest + "\" has no place on screen";
-        Tap(rect->Center());
-        a["at"] = {rect->Center().x, rect->Center().y};
-        clockFields(a);
+        ordered_json lines = ordered_json::array();
+        for (auto& l : engine::Log::Last(size_t(n))) lines.push_back({{"level", engine::Log::LevelName(l.level)}, {"text", l.text}});
+        a["lines"] = lines;
         return {};
     });
 
-    Register("key", [this, clockFields](const Args& args, ordered_json& a) -> std::string {
-        if (args.words.size() != 1) return "key wants one key name, like \"key escape\"";
-        std::string name = args.words[0];
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        runtime.Engine().GetInput().PushKey(name);
-        Frame();
-        clockFields(a);
+    Register("catalogue", [](const Args&, ordered_json& a) -> std::string {
+        ordered_json j = game::CatalogueToJson(*game::CurrentCatalogue());
+        a["themes"] = j.is_object() && j.contains("themes") ? j["themes"] : j;
         return {};
     });
+}
 
+// The preference store: read, set and save.
+void Automation::RegisterPrefs() {
     Register("prefs", [](const Args& args, ordered_json& a) -> std::string {
         auto& prefs = engine::Prefs();
         if (args.words.empty()) {
@@ -279,20 +322,10 @@ void Automation::RegisterCore() {
         }
         return {};
     });
+}
 
-    Register("log", [](const Args& args, ordered_json& a) -> std::string {
-        long long n = 20;
-        if (!args.words.empty()) {
-            auto c = ParseCount(args.words[0]);
-            if (!c) return "log wants a whole number of lines";
-            n = *c;
-        }
-        ordered_json lines = ordered_json::array();
-        for (auto& l : engine::Log::Last(size_t(n))) lines.push_back({{"level", engine::Log::LevelName(l.level)}, {"text", l.text}});
-        a["lines"] = lines;
-        return {};
-    });
-
+// The mix: its counters, and recording it to a file.
+void Automation::RegisterAudio() {
     Register("audio", [this](const Args&, ordered_json& a) -> std::string {
         const engine::AudioStats st = runtime.Audio().Stats();
         a["rate"] = st.rate;
@@ -314,18 +347,6 @@ void Automation::RegisterCore() {
         if (audio.IsRecording()) return "a recording is already running; stop it first";
         if (!audio.StartRecording(path)) return "cannot write " + path;
         a["firstFrame"] = audio.RecordingFirstFrame();
-        return {};
-    });
-
-    Register("catalogue", [](const Args&, ordered_json& a) -> std::string {
-        ordered_json j = game::CatalogueToJson(*game::CurrentCatalogue());
-        a["themes"] = j.is_object() && j.contains("themes") ? j["themes"] : j;
-        return {};
-    });
-
-    Register("quit", [this](const Args&, ordered_json&) -> std::string {
-        quit = true;
-        runtime.Shutdown();
         return {};
     });
 }

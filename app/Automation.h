@@ -37,7 +37,14 @@ public:
     bool QuitRequested() const { return quit; }
 
 private:
+    // The core commands, registered a family at a time.
     void RegisterCore();
+    void RegisterClock();
+    void RegisterInput();
+    void RegisterInspect();
+    void RegisterPrefs();
+    void RegisterAudio();
+    void ClockFields(nlohmann::ordered_json& answer) const;  // "frame" and "time", as the clock stands
     void Tap(engine::Vec2 at);
     std::string Drag(engine::Vec2 from, engine::Vec2 to, double seconds);
 

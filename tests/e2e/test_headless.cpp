@@ -64,29 +64,68 @@ TEST_F(HeadlessTest, EveryCommandAnswersOneJsonLine) {
     EXPECT_TRUE(run.answers[16]["lines"].is_array());
 }
 
-TEST_F(HeadlessTest, BadCommandsAnswerAnErrorAndTheHostGoesOn) {
-    const QuivRun run = Quiv(
-        "fly away\n"
-        "step -1\n"
-        "step many\n"
-        "wait\n"
-        "tap 1\n"
-        "tap 1e300 1e300\n"
-        "drag 0 0 1e300 0\n"
-        "pointer sideways 1 1\n"
-        "drag 1 2 3\n"
-        "click No/Such/Object\n"
-        "inspect\n"
-        "prefs set K int 1.5\n"
-        "prefs set K bool 1\n"
-        "log x\n"
-        "step\n");
-    ASSERT_EQ(run.answers.size(), 15u) << run.raw;
-    for (size_t i = 0; i + 1 < run.answers.size(); ++i) {
-        EXPECT_EQ(run.answers[i]["ok"], false) << i << ": " << run.answers[i].dump();
-        EXPECT_TRUE(run.answers[i]["error"].is_string() && !run.answers[i]["error"].get<std::string>().empty());
+// Each refusal in its own words, and the host goes on after every one.
+TEST_F(HeadlessTest, BadCommandsAnswerTheirOwnErrorAndTheHostGoesOn) {
+    struct Case {
+        const char* command;
+        std::string error;
+    };
+    const std::string wav = dir.File("take.wav");
+    const Case cases[] = {
+        {"fly away", "unknown command \"fly\""},
+        {"step -1", "step wants a whole number of frames, not \"-1\""},
+        {"step many", "step wants a whole number of frames, not \"many\""},
+        {"step 1.5", "step wants a whole number of frames, not \"1.5\""},
+        {"step 2e9", "step wants a whole number of frames, not \"2e9\""},
+        {"wait", "wait wants a number of seconds, like \"wait 1.5\""},
+        {"wait -0.5", "wait wants a number of seconds, like \"wait 1.5\""},
+        {"wait 2e6", "wait wants a number of seconds, like \"wait 1.5\""},
+        {"wait nan", "wait wants a number of seconds, like \"wait 1.5\""},
+        {"inspect", "inspect wants one component type name, like \"inspect BeatController\""},
+        {"inspect A B", "inspect wants one component type name, like \"inspect BeatController\""},
+        {"pointer sideways 1 1", "pointer wants down|move|up X Y"},
+        {"pointer down 1", "pointer wants down|move|up X Y"},
+        {"pointer down 2e6 0", "pointer wants X and Y in screen pixels (at most 1e6 either way)"},
+        {"tap 1", "tap wants X Y in screen pixels (at most 1e6 either way)"},
+        {"tap 1e300 1e300", "tap wants X Y in screen pixels (at most 1e6 either way)"},
+        {"drag 1 2 3", "drag wants X1 Y1 X2 Y2 [SECONDS]"},
+        {"drag 0 0 1e300 0", "drag wants screen pixels (at most 1e6 either way) and seconds, not \"1e300\""},
+        {"drag 0 0 1 1 soon", "drag wants screen pixels (at most 1e6 either way) and seconds, not \"soon\""},
+        {"drag 0 0 1 1 -1", "drag wants a duration from 0 to 600 seconds"},
+        {"drag 0 0 1 1 601", "drag wants a duration from 0 to 600 seconds"},
+        {"click", "click wants the path of an object"},
+        {"click No/Such/Object", "no object at \"No/Such/Object\""},
+        {"click Services", "\"Services\" has no place on screen"},
+        {"key", "key wants one key name, like \"key escape\""},
+        {"key a b", "key wants one key name, like \"key escape\""},
+        {"prefs load", "prefs wants nothing, \"save\", or \"set KEY int|float|string VALUE\""},
+        {"prefs set K", "prefs wants nothing, \"save\", or \"set KEY int|float|string VALUE\""},
+        {"prefs set K int 1.5", "not a whole number: \"1.5\""},
+        {"prefs set K int 3000000000", "not a whole number: \"3000000000\""},
+        {"prefs set K float many", "not a number: \"many\""},
+        {"prefs set K bool 1", "prefs set wants the type int, float or string, not \"bool\""},
+        {"log x", "log wants a whole number of lines"},
+        {"log -3", "log wants a whole number of lines"},
+        {"record", "record wants \"start FILE.wav\" or \"stop\""},
+        {"record pause", "record wants \"start FILE.wav\" or \"stop\""},
+        {"record stop", "no recording is running"},
+        {"record start /nonexistent-folder/take.wav", "cannot write /nonexistent-folder/take.wav"},
+    };
+    std::string script;
+    for (const Case& c : cases) script += std::string(c.command) + "\nstep\n";
+    // A second start while one runs is refused, and the first goes on to its stop.
+    script += "record start " + wav + "\nrecord start " + wav + "\nrecord stop\n";
+    const QuivRun run = Quiv(script);
+    const size_t n = std::size(cases);
+    ASSERT_EQ(run.answers.size(), 2 * n + 3) << run.raw;
+    for (size_t i = 0; i < n; ++i) {
+        const json& refusal = run.answers[2 * i];
+        EXPECT_EQ(refusal, json({{"ok", false}, {"error", cases[i].error}})) << cases[i].command;
+        EXPECT_EQ(run.answers[2 * i + 1]["ok"], true) << "the step after \"" << cases[i].command << "\"";
     }
-    EXPECT_EQ(run.answers.back()["ok"], true);
+    EXPECT_EQ(run.answers[2 * n]["ok"], true);
+    EXPECT_EQ(run.answers[2 * n + 1], json({{"ok", false}, {"error", "a recording is already running; stop it first"}}));
+    EXPECT_EQ(run.answers[2 * n + 2]["ok"], true);
 }
 
 TEST_F(HeadlessTest, PreferencesSurviveARestart) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/QuivProcess.h"
+#include "tests/kit/Until.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 bool XdoTool(const std::string& display, const std::string& arguments) {
     std::vector<std::string> argv{"xdotool"};
     for (auto& w : kit::Words(arguments)) argv.push_back(std::move(w));
-    return kit::Run(argv, {.env = {"DISPLAY=" + display}, .timeoutSeconds = 60}).exitCode == 0;
+    return kit::Run(argv, {.input = {}, .env = {"DISPLAY=" + display}, .timeoutSeconds = 60}).exitCode == 0;
 }
 
 // Xvfb on a display it picks itself. Under a loaded machine a server has been
@@ -53,7 +54,7 @@ private:
         // -displayfd 1: the server writes the display number it took on its standard output.
         server = std::make_unique<kit::Child>(
             std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            kit::Child::Options{.quietErrors = true});
+            kit::Child::Options{.env = {}, .quietErrors = true});
         const auto number = server->ReadLine(30);
         if (number && !number->empty()) name = ":" + *number;
     }
@@ -138,10 +139,16 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     ASSERT_EQ(quiv.Ask("wait 7")["ok"], true) << "the splash runs its 6 s in real time";
     ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
     ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);
-    const auto tree = quiv.Ask("tree");
-    const auto tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    // Real frames come slower on a loaded machine: the stage is given ten seconds more to appear.
+    nlohmann::json tree = quiv.Ask("tree");
+    std::vector<float> tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    const bool shown = kit::StepUntil([&] { return tile.size() == 4; }, [&] {
+        quiv.Ask("wait 0.5");
+        tree = quiv.Ask("tree");
+        tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    }, 20);
+    ASSERT_TRUE(shown) << tree.dump().substr(0, 500);
     const auto human = e2e::RectOf(tree, "Canvas/Stage/Stage/Themes/Theme_pop/Human_3");
-    ASSERT_EQ(tile.size(), 4u) << tree.dump().substr(0, 500);
     ASSERT_EQ(human.size(), 4u);
     ASSERT_EQ(quiv.Ask("record start " + wav)["ok"], true);
     const int x1 = int(tile[0] + tile[2] / 2), y1 = int(tile[1] + tile[3] / 2);
