@@ -232,7 +232,8 @@ TEST_F(BeatControllerTest, RemovingOneOfTwoActiveBeatsKeepsTheClockAndItsPhase) 
 
     // The next tick comes one period after the first, as if nothing had left.
     int tween = beats->progressBar->TweenId();
-    while (beats->progressBar->TweenId() == tween && Now() < start + 2) Step();
+    ASSERT_TRUE(kit::StepUntil([&] { return beats->progressBar->TweenId() != tween || Now() >= start + 2; }, [&] { Step(); },
+                               kit::FramesFor(2)));
     EXPECT_NEAR(Now() - start, 0.5 + 0.75, 1.0 / 60 + 1e-9);
     EXPECT_EQ(Tile(1).audioSource->Clip()->Name(), "q_v2");
     EXPECT_TRUE(Tile(1).audioSource->IsPlaying());
