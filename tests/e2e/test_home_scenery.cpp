@@ -35,7 +35,7 @@ Band ReadBand(const std::string& path, int y0, int y1) {
 }
 
 TEST(HomeSceneryTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
-    e2e::TempDir dir;
+    kit::TempDir dir{"e2e"};
     const std::string a = (dir.path / "home_a.png").string(), b = (dir.path / "home_b.png").string();
     const auto run = e2e::RunQuiv(dir.path, "wait 7\nscreenshot " + a + "\nwait 1\nscreenshot " + b + "\nquit\n",
                                   "--headless");

@@ -52,7 +52,6 @@ TEST(RepeatPiecesTest, CutsWhereTheUvCrossesWholeTextures) {
 }
 
 TEST(RepeatPiecesTest, AScrolledRepeatCoversEveryPixelOnceAndRunsOnAcrossTheCut) {
-    gfxtest::Headless();
     // 16 columns of distinct colours; drawn at half opacity over black, so a gap shows black and
     // a pixel drawn twice shows brighter.
     constexpr int kTexW = 16, kW = 203, kH = 8;

@@ -7,6 +7,7 @@
 #include "game/scenery/FacingCamera.h"
 #include "game/scenery/QuickAnimPlayer.h"
 #include "game/stage/CameraController.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(FacingCameraTest, TheForwardAxisPointsAtTheRig) {
 }
 
 TEST(QuickAnimPlayerTest, StartsTheStateAndTriggerOnItsOwnOrTheObjectsAnimator) {
-    engine::Log::SetEcho(false);
+    kit::QuietLog quiet;
     engine::Engine e;
     engine::Object& o = e.CreateObject("Dancer");
     auto& anim = o.AddComponent<engine::Animator>();
@@ -51,7 +52,6 @@ TEST(QuickAnimPlayerTest, StartsTheStateAndTriggerOnItsOwnOrTheObjectsAnimator) 
     bare.AddComponent<game::QuickAnimPlayer>().animName = "Wave";
     e.Step();  // nothing to play: nothing happens
     EXPECT_FALSE(bare.GetComponent<game::QuickAnimPlayer>()->anim);
-    engine::Log::SetEcho(true);
 }
 
 }  // namespace
