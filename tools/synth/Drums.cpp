@@ -175,7 +175,7 @@ Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
     }
     const double level = params.Number("level") * tone.gain;
     for (float& s : m) s = float(Saturate(s, tone.drive) * level);
-    if (kind == Kind::Hat || kind == Kind::Shaker) {
+    {
         // Squares, noise and drive reach past hearing: a steep low-pass rolls the top off naturally
         // above 14 kHz, so nothing aliases and the true peak stays at the sample peak.
         Svf a, b;

@@ -96,7 +96,7 @@ const std::vector<ParamSpec>& Table(Kind kind) {
          Num("formant", 1, 0.7, 1.4)},
         // chop
         {Word("syllable", {"hey", "uh", "ah", "oh", "yeah"}), Num("formant", 1, 0.7, 1.4), Num("breath", 0.3, 0, 1),
-         Num("release", 0.06, 0.01, 1), Num("fall", 1, 0, 12)},
+         Num("release", 0.06, 0.01, 1), Num("fall", 0, 0, 12)},
         // hum
         {Int("voices", 2, 1, 4), Num("vibrato", 15, 0, 100), Num("attack", 0.2, 0.01, 4), Num("release", 0.4, 0.01, 4),
          Num("formant", 1, 0.7, 1.4)},

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "tools/synth/LoopRenderer.h"
+#include "tools/synth/Measure.h"
 #include "tools/synth/MixCheck.h"
 #include "tools/synth/Recipe.h"
 #include "tools/synth/WavFile.h"
@@ -27,6 +28,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kIndex = "index.json";
 constexpr double kCeiling = 0.891;  // -1 dBFS: the loudest any mix of a theme may get
+constexpr double kTarget = kCeiling * 0.995;  // a little under it, for stacks whose true peak the loudest one's misses
 
 std::string VerseFile(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
     return theme.name + "/" + loop.name + "_v" + std::to_string(verse + 1) + ".wav";
@@ -301,12 +303,25 @@ ThemeAudio HeardCycles(const ThemeRecipe& theme, const ThemeAudio& audio, const 
 std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, Rendered& r, size_t mixSize, size_t threads) {
     std::vector<MixPeak> worst(themes.size());
     // One-shots are not stacked: each already peaks at its own level, below the ceiling.
+    std::vector<double> level(themes.size(), 0.0);
     ParallelFor(themes.size(), threads, [&](size_t t) {
-        if (!themes[t].oneShot) worst[t] = WorstMix(HeardCycles(themes[t], r.audio[t], r.tails[t]), mixSize);
+        if (themes[t].oneShot) return;
+        const ThemeAudio heard = HeardCycles(themes[t], r.audio[t], r.tails[t]);
+        worst[t] = WorstMix(heard, mixSize);
+        // Between the samples the sum may rise higher still: the loudest stack's true peak counts too.
+        Stereo sum(heard.empty() ? 0 : heard.front().front().Frames());
+        for (const size_t k : worst[t].loops) {
+            const Stereo& s = heard[k][worst[t].cycle];
+            for (size_t i = 0; i < std::min(s.Frames(), sum.Frames()); ++i) {
+                sum.left[i] += s.left[i];
+                sum.right[i] += s.right[i];
+            }
+        }
+        level[t] = std::max(worst[t].peak, TruePeak(sum));
     });
     for (size_t t = 0; t < themes.size(); ++t) {
-        if (worst[t].peak <= kCeiling) continue;
-        const float gain = float(kCeiling / worst[t].peak);
+        if (level[t] <= kTarget) continue;
+        const float gain = float(kTarget / level[t]);
         auto scale = [gain](Stereo& s) {
             for (size_t i = 0; i < s.Frames(); ++i) {
                 s.left[i] *= gain;
@@ -320,7 +335,7 @@ std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, Rende
         std::snprintf(by, sizeof by, "%.1f dB", -ToDb(gain));
         engine::Log::Info(themes[t].name + ": turned down by " + by + " so that any " + std::to_string(mixSize) +
                           " loops together stay at or below " + Db(kCeiling));
-        worst[t].peak = kCeiling;
+        worst[t].peak *= gain;
     }
     return worst;
 }

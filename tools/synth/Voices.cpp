@@ -160,9 +160,9 @@ Stereo Chop(const Params& p, const VoiceRequest& v) {
     for (size_t i = 0; i < out.Frames(); ++i) {
         const double t = i / kRate;
         const Moment m = Syllable(syllable, t, held);
-        // A small scoop up into the note and a fall at its end make it sound spoken-sung; the fall
-        // lands on the key's next note below (fall 1), quickly, so the pitch rests on the scale.
-        const double bend = -30 * std::exp(-t / 0.012) - fall * v.stepDown * 100 * Rise(t - held * 0.8, held * 0.12);
+        // A small scoop up into the note and a fall as it ends make it sound spoken-sung; the fall lands on
+        // the key's next note below (fall 1), quickly and as the voice dies away, so the pitch rests on the scale.
+        const double bend = -30 * std::exp(-t / 0.012) - fall * v.stepDown * 100 * Rise(t - held * 0.9, 0.02);
         const double f = hz * Cents(bend + drift.Next() * 0.5);
         saw.SetHz(f);
         if (i % 16 == 0) bank.Set(m.vowel, shift, f);

@@ -3,16 +3,20 @@
 //   quiv-synth --out build/generated/music content/music
 //   quiv-synth --check content/music/pop.json        # read and check only
 //   quiv-synth --report --out /tmp/music content/music  # also print levels and the loudest mix
+//   quiv-synth --measure build/generated/music            # joins, offsets, key, loudness of rendered loops
 #include <CLI/CLI.hpp>  // command line
 
 #include "engine/core/Log.h"
+#include "tools/synth/MusicCheck.h"
 #include "tools/synth/SynthRun.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"quiv-synth: renders music recipes (content/music/*.json) into 48 kHz stereo 16-bit WAV loops and one-shot sounds"};
     synth::RunOptions options;
     bool verbose = false;
-    app.add_option("inputs", options.inputs, "Recipe files, or folders of them")->required();
+    std::string measure;
+    app.add_option("inputs", options.inputs, "Recipe files, or folders of them");
+    app.add_option("--measure", measure, "Print how the loops a run wrote into this folder sound: joins, offsets, key, loudness");
     app.add_option("--out", options.outDir, "Folder to write <theme>/<loop>_v<k>.wav, <recipe>/<sound>.wav and index.json into");
     app.add_option("--jobs", options.jobs, "Threads to render with (default: one per core)")->check(CLI::Range(1, 256));
     app.add_flag("--check", options.checkOnly, "Only read and check the recipes");
@@ -23,6 +27,11 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 1;
+    }
+    if (!measure.empty()) return synth::PrintMeasures(measure);
+    if (options.inputs.empty()) {
+        engine::Log::Error("quiv-synth: no recipes given");
+        return 1;
     }
     if (!options.checkOnly && options.outDir.empty()) {
         engine::Log::Error("quiv-synth: --out is needed to write loops (or give --check)");

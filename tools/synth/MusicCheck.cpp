@@ -1,0 +1,250 @@
+#include "tools/synth/MusicCheck.h"
+
+#include <nlohmann/json.hpp>  // index.json
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "tools/synth/Measure.h"
+#include "tools/synth/MixCheck.h"
+#include "tools/synth/WavFile.h"
+
+namespace synth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Stereo& VerseFor(const std::vector<Stereo>& v, size_t cycle) { return v[cycle < v.size() ? cycle : 0]; }
+
+// The loop in cycle c, after the cycle before it (the last comes before the first).
+Stereo InCycle(const RenderedLoop& l, size_t cycle, size_t cycles) {
+    const size_t before = (cycle + cycles - 1) % cycles;
+    return HeardAfter(VerseFor(l.verses, cycle), VerseFor(l.tails, before));
+}
+
+Stereo Sum(const std::vector<const Stereo*>& parts) {
+    size_t frames = 0;
+    for (const Stereo* p : parts) frames = std::max(frames, p->Frames());
+    Stereo out(frames);
+    for (const Stereo* p : parts) {
+        for (size_t i = 0; i < p->Frames(); ++i) {
+            out.left[i] += p->left[i];
+            out.right[i] += p->right[i];
+        }
+    }
+    return out;
+}
+
+void Append(Stereo& to, const Stereo& s) {
+    to.left.insert(to.left.end(), s.left.begin(), s.left.end());
+    to.right.insert(to.right.end(), s.right.begin(), s.right.end());
+}
+
+// Energy above 8 kHz in 512 frames across the join of `before` into `after`.
+double JoinTreble(const Stereo& before, const Stereo& after) {
+    constexpr size_t half = 256;
+    Stereo window(2 * half);
+    for (size_t i = 0; i < half; ++i) {
+        const size_t b = before.Frames() - half + i;
+        window.left[i] = before.left[b];
+        window.right[i] = before.right[b];
+        window.left[half + i] = after.left[i];
+        window.right[half + i] = after.right[i];
+    }
+    // A first difference stands in for a high-pass: what jumps is what is heard as a click.
+    double energy = 0;
+    for (size_t i = 1; i < window.Frames(); ++i) {
+        const double w = std::sin(std::numbers::pi * double(i) / double(window.Frames()));
+        const double dl = window.left[i] - window.left[i - 1], dr = window.right[i] - window.right[i - 1];
+        energy += w * w * (dl * dl + dr * dr);
+    }
+    return energy;
+}
+
+double Db(double linear) { return linear > 0 ? 20 * std::log10(linear) : -200; }
+
+}  // namespace
+
+Stereo HeardAfter(const Stereo& verse, const Stereo& before) {
+    Stereo heard = verse;
+    for (size_t i = 0; i < std::min(before.Frames(), heard.Frames()); ++i) {
+        heard.left[i] += before.left[i];
+        heard.right[i] += before.right[i];
+    }
+    return heard;
+}
+
+std::optional<std::vector<RenderedTheme>> ReadRendered(const std::string& folder) {
+    const fs::path dir(folder);
+    std::ifstream in(dir / "index.json", std::ios::binary);
+    const auto index = nlohmann::json::parse(in, nullptr, false);
+    if (!index.is_object() || !index.contains("themes") || !index["themes"].is_array()) {
+        engine::Log::Error((dir / "index.json").string() + ": cannot read the index of the rendered music");
+        return std::nullopt;
+    }
+    std::vector<RenderedTheme> themes;
+    for (const auto& t : index["themes"]) {
+        RenderedTheme theme;
+        theme.name = t.value("name", "");
+        const auto key = ParseKey(t.value("key", ""));
+        if (!key) {
+            engine::Log::Error((dir / "index.json").string() + ": theme '" + theme.name + "' has no key that can be read");
+            return std::nullopt;
+        }
+        theme.key = *key;
+        theme.cycles = std::max<size_t>(t.value("verses", 1), 1);
+        for (const auto& l : t["loops"]) {
+            RenderedLoop loop;
+            loop.name = l.value("name", "");
+            loop.role = l.value("role", "");
+            for (const auto& f : l["files"]) {
+                Stereo tail;
+                auto verse = ReadWav((dir / f.get<std::string>()).string(), nullptr, &tail);
+                if (!verse) return std::nullopt;
+                loop.verses.push_back(std::move(*verse));
+                loop.tails.push_back(std::move(tail));
+            }
+            if (loop.verses.empty()) continue;
+            theme.loops.push_back(std::move(loop));
+        }
+        themes.push_back(std::move(theme));
+    }
+    return themes;
+}
+
+ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned seed) {
+    ThemeFigures figures;
+    figures.name = theme.name;
+    const size_t cycles = theme.cycles;
+    for (const RenderedLoop& l : theme.loops) {
+        LoopFigures f;
+        f.name = l.name;
+        f.role = l.role;
+        std::vector<Stereo> repeating;
+        for (size_t v = 0; v < l.verses.size(); ++v) repeating.push_back(HeardAfter(l.verses[v], l.tails[v]));
+        double selfTreble = 0, worstTreble = 0;
+        for (size_t v = 0; v < repeating.size(); ++v) {
+            const Stereo& w = repeating[v];
+            f.offsetDb = std::max(f.offsetDb, Db(Offset(w)));
+            f.ownStep = std::max(f.ownStep, LargestStep(w, 1, w.Frames()));
+            f.selfJoin = std::max(f.selfJoin, JoinStep(w, w));
+            selfTreble = std::max(selfTreble, JoinTreble(w, w));
+            for (size_t u = 0; u < repeating.size(); ++u) {
+                if (u == v) continue;
+                const Stereo after = HeardAfter(l.verses[v], l.tails[u]);
+                f.verseJoin = std::max(f.verseJoin, JoinStep(repeating[u], after));
+                worstTreble = std::max(worstTreble, JoinTreble(repeating[u], after));
+            }
+        }
+        if (repeating.size() > 1 && selfTreble > 0) f.verseBurstDb = 10 * std::log10(std::max(worstTreble, 1e-30) / selfTreble);
+        const Stereo& first = repeating.front();
+        if (l.role != "drums") {
+            f.inScale = 1;
+            for (const Stereo& w : repeating) {
+                std::array<double, 12> chroma{};
+                const double share = InScale(w, theme.key, &chroma);
+                if (share > f.inScale) continue;
+                f.inScale = share;
+                size_t most = 0;
+                for (size_t pc = 0; pc < 12; ++pc)
+                    if (!synth::InScale(int(pc), theme.key) && (synth::InScale(int(most), theme.key) || chroma[pc] > chroma[most])) most = pc;
+                static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+                char text[32];
+                std::snprintf(text, sizeof text, "%s %.0f%%", names[most], 100 * chroma[most]);
+                f.offKey = text;
+            }
+        }
+        f.above20k = ShareAbove(first, 20000);
+        f.truePeakOverDb = Db(TruePeak(first)) - Db(first.Peak());
+        f.loudness = Loudness(first);
+        f.correlation = Correlation(first);
+        figures.loops.push_back(std::move(f));
+    }
+
+    // Every loop in every cycle as heard, and whole runs of the cycles for loudness.
+    std::vector<std::vector<Stereo>> heard(theme.loops.size());
+    for (size_t l = 0; l < theme.loops.size(); ++l)
+        for (size_t c = 0; c < cycles; ++c) heard[l].push_back(InCycle(theme.loops[l], c, cycles));
+    auto run = [&](const std::vector<size_t>& chosen) {
+        Stereo all;
+        for (size_t c = 0; c < cycles; ++c) {
+            std::vector<const Stereo*> parts;
+            for (const size_t k : chosen) parts.push_back(&heard[k][c]);
+            Append(all, Sum(parts));
+        }
+        return all;
+    };
+
+    // A full stage: two drums, a bass, chords, two melodies and a voice, as a player would fill it.
+    const std::pair<const char*, int> wanted[] = {{"drums", 2}, {"bass", 1}, {"chords", 1}, {"melody", 2}, {"voice", 1}};
+    std::vector<size_t> stage;
+    for (const auto& [role, count] : wanted) {
+        int taken = 0;
+        for (size_t i = 0; i < theme.loops.size() && taken < count; ++i) {
+            if (theme.loops[i].role != role) continue;
+            stage.push_back(i);
+            figures.fullStage += (figures.fullStage.empty() ? "" : " + ") + theme.loops[i].name;
+            ++taken;
+        }
+    }
+    if (!stage.empty()) figures.fullStageLoudness = Loudness(run(stage));
+
+    std::mt19937 random(seed);
+    const size_t pick = std::min<size_t>(5, theme.loops.size());
+    for (size_t m = 0; m < mixes && pick > 0; ++m) {
+        std::vector<size_t> all(theme.loops.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        for (size_t i = 0; i < pick; ++i) std::swap(all[i], all[i + random() % (all.size() - i)]);
+        all.resize(pick);
+        const Stereo mix = run(all);
+        const double lufs = Loudness(mix);
+        figures.mixLoudnessLow = figures.mixes ? std::min(figures.mixLoudnessLow, lufs) : lufs;
+        figures.mixLoudnessHigh = std::max(figures.mixLoudnessHigh, lufs);
+        figures.mixCrestLow = std::min(figures.mixCrestLow, Db(mix.Peak()) - Db(Rms(mix)));
+        ++figures.mixes;
+    }
+
+    const MixPeak worst = WorstMix(heard, 7);
+    figures.worstPeakDb = Db(worst.peak);
+    if (!worst.loops.empty()) {
+        std::vector<const Stereo*> parts;
+        for (const size_t k : worst.loops) {
+            parts.push_back(&heard[k][worst.cycle]);
+            figures.worst += (figures.worst.empty() ? "" : " + ") + theme.loops[k].name;
+        }
+        figures.worstTruePeakDb = Db(TruePeak(Sum(parts)));
+    }
+    return figures;
+}
+
+int PrintMeasures(const std::string& folder) {
+    const auto themes = ReadRendered(folder);
+    if (!themes) return 1;
+    for (size_t t = 0; t < themes->size(); ++t) {
+        const ThemeFigures f = MeasureTheme((*themes)[t], 25, unsigned(t + 1));
+        std::printf("%s (%s)\n", f.name.c_str(), (*themes)[t].key.text.c_str());
+        std::printf("  %-10s %-7s %8s %8s %8s %7s %7s %7s %8s %7s %7s %7s %5s\n", "loop", "role", "DC dBFS", "in key", "off key", "step",
+                    "self", "verse", "8k burst", ">20kHz", "TP-SP", "LUFS", "L/R");
+        for (const LoopFigures& l : f.loops) {
+            char scale[16] = "-";
+            if (l.inScale >= 0) std::snprintf(scale, sizeof scale, "%.1f%%", 100 * l.inScale);
+            std::printf("  %-10s %-7s %8.1f %8s %8s %7.4f %7.4f %7.4f %+7.1f %6.2f%% %+7.2f %7.1f %5.2f\n", l.name.c_str(), l.role.c_str(),
+                        l.offsetDb, scale, l.offKey.c_str(), l.ownStep, l.selfJoin, l.verseJoin, l.verseBurstDb, 100 * l.above20k, l.truePeakOverDb,
+                        l.loudness, l.correlation);
+        }
+        std::printf("  full stage (%s): %.1f LUFS\n", f.fullStage.c_str(), f.fullStageLoudness);
+        std::printf("  %zu random five-loop mixes: %.1f .. %.1f LUFS, crest at least %.1f dB\n", f.mixes, f.mixLoudnessLow,
+                    f.mixLoudnessHigh, f.mixCrestLow);
+        std::printf("  loudest seven (%s): %.2f dBFS, %.2f dBTP\n", f.worst.c_str(), f.worstPeakDb, f.worstTruePeakDb);
+    }
+    return 0;
+}
+
+}  // namespace synth
