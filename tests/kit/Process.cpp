@@ -109,10 +109,12 @@ bool OnPath(std::string_view tool) {
 
 Ran Run(const std::vector<std::string>& argv, const RunOptions& options) {
     Ran ran;
-    int toChild[2], fromOut[2], fromErr[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0) return ran;
-    if (::pipe2(fromOut, O_CLOEXEC) != 0 || ::pipe2(fromErr, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipes for " << Describe(argv);
+    int toChild[2] = {-1, -1}, fromOut[2] = {-1, -1}, fromErr[2] = {-1, -1};
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromOut, O_CLOEXEC) != 0 || ::pipe2(fromErr, O_CLOEXEC) != 0) {
+        const int error = errno;
+        for (int fd : {toChild[0], toChild[1], fromOut[0], fromOut[1], fromErr[0], fromErr[1]})
+            if (fd >= 0) ::close(fd);
+        ADD_FAILURE() << "no pipes for " << Describe(argv) << ": " << std::strerror(error);
         return ran;
     }
     const pid_t pid = Spawn(argv, options.env, toChild[0], fromOut[1], fromErr[1]);
@@ -186,11 +188,12 @@ Ran Run(const std::vector<std::string>& argv, const RunOptions& options) {
 Child::Child(const std::vector<std::string>& argv) : Child(argv, Options{}) {}
 
 Child::Child(const std::vector<std::string>& argv, const Options& options) {
-    int toChild[2], fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0) return;
-    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-        ::close(toChild[0]);
-        ::close(toChild[1]);
+    int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1};
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) {
+        const int error = errno;
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            if (fd >= 0) ::close(fd);
+        ADD_FAILURE() << "no pipes for " << Describe(argv) << ": " << std::strerror(error);
         return;
     }
     pid = Spawn(argv, options.env, toChild[0], fromChild[1], options.quietErrors ? -1 : 2);
