@@ -22,6 +22,8 @@
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
 #include "game/services/DontDestroyController.h"
+#include "game/services/ObjectPoolManager.h"
+#include "game/services/ParticleRecycler.h"
 #include "game/services/GlobalController.h"
 #include "game/services/LeaderboardController.h"
 #include "game/services/SoundController.h"
@@ -36,6 +38,18 @@
 namespace game {
 namespace {
 constexpr engine::Color kInk{0.13f, 0.10f, 0.22f, 1};
+constexpr std::string_view kConfettiTemplate = "effects/Confetti";
+
+// The win's confetti: a burst from a strip across the top, removed by its recycler once the last
+// particle has landed (the burst's 2 s and the longest life, 2.5 s).
+engine::Object& BuildConfetti(engine::Engine& e, engine::Object* parent) {
+    engine::Object& o = kit::Panel(e, "Confetti", parent, {0, 700}, {1000, 100});
+    auto& effect = o.AddComponent<engine::ParticleEffect>();
+    auto& recycler = o.AddComponent<ParticleRecycler>();
+    recycler.e = &effect;
+    recycler.duration = effect.Duration + effect.Lifetime.y;
+    return o;
+}
 
 // The services that the splash needs and that live on into "Game".
 void BuildServices(engine::Engine& e, const LaunchOptions& options) {
@@ -161,8 +175,11 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
     ui.resultCover = &kit::Picture(resultCover, "", {0, 0, 0, 0.45f});
     ui.resultCover->RaycastTarget = false;
     resultCover.SetLocalScale({0, 0, 1});
-    engine::Object& confetti = kit::Panel(e, "Confetti", &canvas, {0, 700}, {1000, 100});
-    ui.eVictory = &confetti.AddComponent<engine::ParticleEffect>();
+    // Each win throws a fresh confetti effect here (effects/Confetti), from the pool prepared below.
+    engine::Object& confetti = kit::Fill(e, "Confetti", &canvas);
+    ui.victoryPrefab = std::string(kConfettiTemplate);
+    ui.victoryParent = &confetti;
+    canvas.AddComponent<ObjectPoolManager>().lstPool = std::vector<PoolAndInstantiate>{{0, std::string(kConfettiTemplate), &confetti}};
     engine::Object& mrec = kit::Panel(e, "MRECFrame", &canvas, {0, -650}, {700, 580});
     ui.UIMREC = &kit::Picture(mrec, "sprites/ui/panel.svg");
     mrec.SetActive(false);
@@ -260,6 +277,7 @@ void Register(engine::Engine& e, const LaunchOptions& options) {
                             slot->catalogue = catalogue;
                         });
     e.RegisterScreenSet("Sandbox", BuildSandbox);
+    e.RegisterTemplate(std::string(kConfettiTemplate), BuildConfetti);
 }
 
 }  // namespace game

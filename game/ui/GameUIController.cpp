@@ -4,8 +4,10 @@
 
 #include "engine/core/PrefStore.h"
 #include "game/services/AssetController.h"
+#include "engine/core/ObjectPool.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/ParticleRecycler.h"
 #include "game/services/SoundController.h"
 
 namespace game {
@@ -147,6 +149,16 @@ void GameUIController::UpdateShopNoti() {
 }
 
 void GameUIController::ShowConfetti() {
+    // Each win throws a fresh effect from the pool; its recycler removes it once it has run, so
+    // wins in a row neither cut the last confetti short nor pile effects up.
+    if (!victoryPrefab.empty())
+        if (auto* pool = engine::ObjectPool::Find(GetEngine()))
+            if (engine::Object* thrown = pool->Spawn(victoryPrefab, victoryParent.Get()))
+                if (auto* recycler = thrown->GetComponent<ParticleRecycler>()) {
+                    eVictory = recycler->e;
+                    recycler->Play();
+                    return;
+                }
     if (auto* e = eVictory.Get()) e->Play();
 }
 
@@ -212,6 +224,8 @@ void GameUIController::ListFields(engine::FieldVisitor& f) {
     f.Refs("txtProgress", txtProgress);
     f.Ref("resultCover", resultCover);
     f.Ref("eVictory", eVictory);
+    f.Value("victoryPrefab", victoryPrefab);
+    f.Ref("victoryParent", victoryParent);
     f.Ref("settingUI", settingUI);
     f.Ref("PopUpAdsTxt", PopUpAdsTxt);
     f.Ref("UIMREC", UIMREC);

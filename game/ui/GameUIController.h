@@ -32,7 +32,9 @@ public:
     engine::Ref<engine::Group> inGameUI;
     engine::Ref<engine::Image> resultCover;
     engine::Ref<engine::Group> resultWin, resultFail;
-    engine::Ref<engine::ParticleEffect> eVictory;
+    engine::Ref<engine::ParticleEffect> eVictory;  // the win's confetti: the last one thrown
+    std::string victoryPrefab;                      // a template with a ParticleRecycler: one fresh effect per win
+    engine::Ref<engine::Object> victoryParent;      // where those effects are thrown
     engine::Ref<engine::Group> settingUI;
     engine::Ref<engine::Image> PopUpAds;
     engine::Ref<engine::Label> PopUpAdsTxt;

@@ -16,7 +16,9 @@ void ExpectPoints(const std::vector<V>& got, const std::vector<V>& want, const c
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(got[i].x, want[i].x, 1e-5) << what << " point " << i;
         EXPECT_NEAR(got[i].y, want[i].y, 1e-5) << what << " point " << i;
-        if constexpr (std::is_same_v<V, Vec3>) EXPECT_NEAR(got[i].z, want[i].z, 1e-5) << what << " point " << i;
+        if constexpr (std::is_same_v<V, Vec3>) {
+            EXPECT_NEAR(got[i].z, want[i].z, 1e-5) << what << " point " << i;
+        }
     }
 }
 

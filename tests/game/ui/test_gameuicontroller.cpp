@@ -6,6 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/services/GlobalController.h"
+#include "engine/core/ObjectPool.h"
+#include "game/services/ObjectPoolManager.h"
+#include "game/services/ParticleRecycler.h"
 #include "game/ui/GameUIController.h"
 #include "tests/game/services/ServicesFixture.h"
 
@@ -211,6 +214,56 @@ TEST_F(GameUIControllerTest, NarrowerThanNineBySixteenMatchesWidth) {
         services->SetScreenSize({c.w, c.h});
         EXPECT_EQ(GameUIController::IsUIMatchWidth(), c.width) << c.w << "x" << c.h;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The win's confetti as the layout builds it: one fresh effect per win, from the pool, gone after its run.
+size_t Thrown(const engine::Object& layer) {
+    size_t n = 0;
+    for (const engine::Object* c : layer.Children()) n += c->Name() == "Confetti" && !c->IsPendingDestroy();
+    return n;
+}
+
+TEST_F(GameUIControllerTest, EachWinThrowsFreshConfettiThatIsRemovedOnceItHasRun) {
+    engine::Engine& e = *services;
+    e.RegisterTemplate("fx/Confetti", [](engine::Engine& en, engine::Object* parent) -> engine::Object& {
+        engine::Object& o = en.CreateObject("Confetti", parent);
+        auto& fx = o.AddComponent<engine::ParticleEffect>();
+        fx.Duration = 1;
+        fx.Lifetime = {0.5f, 0.5f};
+        auto& r = o.AddComponent<game::ParticleRecycler>();
+        r.e = &fx;
+        r.duration = 1.5f;
+        return o;
+    });
+    engine::Object& layer = e.CreateObject("ConfettiLayer");
+    layer.SetActive(false);  // as in a screen set being built: the manager's creation waits for its list
+    layer.AddComponent<game::ObjectPoolManager>().lstPool = std::vector<game::PoolAndInstantiate>{{0, "fx/Confetti", &layer}};
+    layer.SetActive(true);
+    ui->victoryPrefab = "fx/Confetti";
+    ui->victoryParent = &layer;
+    e.Step();
+
+    ui->ShowConfetti();
+    ASSERT_EQ(Thrown(layer), 1u);
+    engine::ParticleEffect* first = ui->eVictory.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsPlaying());
+    e.AdvanceSeconds(0.5);
+    ui->ShowConfetti();  // a second win: the first confetti flies on
+    EXPECT_EQ(Thrown(layer), 2u);
+    EXPECT_NE(ui->eVictory.Get(), first);
+    EXPECT_TRUE(first->IsPlaying());
+    e.AdvanceSeconds(1.1);
+    EXPECT_EQ(Thrown(layer), 1u) << "the first is removed 1.5 s after it started";
+    e.AdvanceSeconds(0.6);
+    EXPECT_EQ(Thrown(layer), 0u);
+
+    for (int i = 0; i < 100; ++i) ui->ShowConfetti();  // a burst of wins
+    EXPECT_EQ(int(Thrown(layer)), engine::ObjectPool::kDefaultLimit) << "the pool's limit";
 }
 
 }  // namespace
