@@ -8,6 +8,7 @@ namespace game {
 namespace sdk = engine::sdk;
 
 void GoogleAdsController::OnStarted() {
+    if (Instance() != this) return;  // a second splash's copy, on its way out
     AOAEnable = !GlobalController::IsRu();
     const auto* global = GlobalController::Instance();
     forTesting = global && global->ForTesting;

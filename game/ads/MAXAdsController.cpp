@@ -36,8 +36,8 @@ bool MAXAdsController::ForTestingOn() const {
 double MAXAdsController::RetryDelay(int failures) { return std::pow(2.0, std::min(6, std::max(0, failures))); }
 
 void MAXAdsController::OnCreated() {
-    Singleton::OnCreated();
-    if (Instance() == this) AdMediation::SetCurrent(this);
+    if (!Register()) return;  // a second splash's copy gives way to the live controller
+    AdMediation::SetCurrent(this);
 }
 
 void MAXAdsController::OnDestroyed() {
@@ -46,6 +46,7 @@ void MAXAdsController::OnDestroyed() {
 }
 
 void MAXAdsController::OnStarted() {
+    if (Instance() != this) return;
     UseAOA = GlobalController::IsRu();
     auto& max = Max();
     engine::Ref<MAXAdsController> self = this;
