@@ -18,7 +18,8 @@ std::string AnalyticsController::LevelText(int level) {
 
 void AnalyticsController::Init() {
     // The continuation may run on a worker thread: it touches nothing but the SDK, the log and this component's flags.
-    sdk::Analytics::Get().CheckAndFixDependenciesAsync([this](sdk::DependencyStatus status) {
+    sdk::Analytics::Get().CheckAndFixDependenciesAsync([this, alive = alive](sdk::DependencyStatus status) {
+        if (!*alive) return;
         dependencyStatus = status;
         if (status == sdk::DependencyStatus::Available) {
             sdk::Analytics::Get().LogEvent(sdk::Analytics::EventAppOpen);
@@ -31,7 +32,9 @@ void AnalyticsController::Init() {
 
 void AnalyticsController::FetchDataAsync() {
     engine::Log::Info("Fetching data...");
-    sdk::Analytics::Get().FetchAsync(0, [this](const sdk::TaskResult& task) { FetchComplete(task); });
+    sdk::Analytics::Get().FetchAsync(0, [this, alive = alive](const sdk::TaskResult& task) {
+        if (*alive) FetchComplete(task);
+    });
 }
 
 void AnalyticsController::FetchComplete(const sdk::TaskResult& fetchTask) {

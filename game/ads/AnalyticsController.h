@@ -10,6 +10,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/sdk/Analytics.h"
@@ -46,6 +47,14 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnDestroyed() override {
+        *alive = false;
+        Singleton::OnDestroyed();
+    }
+
+private:
+    // Cleared when this component goes: a continuation the SDK still delivers afterwards finds nobody.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 // AppsflyerController: named events to the attribution SDK, and the start of its ad-revenue module.

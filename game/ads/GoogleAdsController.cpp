@@ -17,7 +17,7 @@ void GoogleAdsController::OnStarted() {
 
 void GoogleAdsController::Init() {
     engine::Log::Info("Google Ads initializing...");
-    sdk::AdNetwork::Get().Initialize([this] { OnInit(); });
+    sdk::AdNetwork::Get().Initialize(Guarded([this] { OnInit(); }));
 }
 
 void GoogleAdsController::OnInit() {
@@ -40,7 +40,7 @@ bool GoogleAdsController::IsAOAAdAvailable() const {
 
 void GoogleAdsController::LoadAOA() {
     engine::Log::Info("Google Ads: Loading AOA...");
-    sdk::AdNetwork::Get().LoadAppOpenAd(aoa_unit_id, {}, [this](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+    sdk::AdNetwork::Get().LoadAppOpenAd(aoa_unit_id, {}, Guarded([this](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
         if (error || !ad) {
             engine::Log::Error("Failed to load the AOA. (reason: " + (error ? error->Message : std::string()) + ")");
             return;
@@ -48,7 +48,7 @@ void GoogleAdsController::LoadAOA() {
         std::lock_guard lock(mutex);
         aoaAd = ad;
         loadTime = engine::DateTime::FromSecondsSinceEpoch(engine::Calendar::Now().SecondsSinceEpoch());
-    });
+    }));
 }
 
 bool GoogleAdsController::ShowAOAAdIfAvailable(std::function<void()> onClose) {
@@ -60,7 +60,7 @@ bool GoogleAdsController::ShowAOAAdIfAvailable(std::function<void()> onClose) {
     if (forTesting || !ad || isShowingAOAAd || !AOAEnable) return false;
     if (auto* max = MAXAdsController::Instance(); max && max->IsShowingFullscreenAds()) return false;
     onAOADismissed = std::move(onClose);
-    ad->OnAdFullScreenContentClosed = [this] {
+    ad->OnAdFullScreenContentClosed = Guarded([this] {
         engine::Log::Info("Closed app open ad");
         {
             std::lock_guard lock(mutex);
@@ -70,8 +70,8 @@ bool GoogleAdsController::ShowAOAAdIfAvailable(std::function<void()> onClose) {
         LoadAOA();
         // The close action belongs to the game's components: it runs on the main thread's next frame.
         aoaClosedPending = true;
-    };
-    ad->OnAdFullScreenContentFailed = [this](const sdk::AdError& error) {
+    });
+    ad->OnAdFullScreenContentFailed = Guarded([this](const sdk::AdError& error) {
         engine::Log::Info("Failed to present the ad (reason: " + error.Message + ")");
         {
             std::lock_guard lock(mutex);
@@ -79,11 +79,11 @@ bool GoogleAdsController::ShowAOAAdIfAvailable(std::function<void()> onClose) {
         }
         isShowingAOAAd = false;
         LoadAOA();
-    };
-    ad->OnAdFullScreenContentOpened = [this] {
+    });
+    ad->OnAdFullScreenContentOpened = Guarded([this] {
         engine::Log::Info("Displayed app open ad");
         isShowingAOAAd = true;
-    };
+    });
     ad->OnAdImpressionRecorded = [] { engine::Log::Info("Recorded ad impression"); };
     ad->OnAdPaid = [](const sdk::AdValue& v) {
         engine::Log::Info("Received paid event. (currency: " + v.CurrencyCode + ", value: " + std::to_string(v.Value));
@@ -108,7 +108,7 @@ void GoogleAdsController::LoadInterstitialAd() {
         }
     }
     engine::Log::Info("Loading the interstitial ad.");
-    sdk::AdNetwork::Get().LoadInterstitialAd(inter_unit_id, {}, [this](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+    sdk::AdNetwork::Get().LoadInterstitialAd(inter_unit_id, {}, Guarded([this](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
         if (error || !ad) {
             engine::Log::Error("interstitial ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
             return;
@@ -120,17 +120,17 @@ void GoogleAdsController::LoadInterstitialAd() {
         ad->OnAdImpressionRecorded = [] { engine::Log::Info("Interstitial ad recorded an impression."); };
         ad->OnAdClicked = [] { engine::Log::Info("Interstitial ad was clicked."); };
         ad->OnAdFullScreenContentOpened = [] { engine::Log::Info("Interstitial ad full screen content opened."); };
-        ad->OnAdFullScreenContentClosed = [this] {
+        ad->OnAdFullScreenContentClosed = Guarded([this] {
             engine::Log::Info("Interstitial ad full screen content closed.");
             LoadInterstitialAd();
-        };
-        ad->OnAdFullScreenContentFailed = [this](const sdk::AdError& e) {
+        });
+        ad->OnAdFullScreenContentFailed = Guarded([this](const sdk::AdError& e) {
             engine::Log::Error("Interstitial ad failed to open full screen content with error : " + e.ToString());
             LoadInterstitialAd();
-        };
+        });
         std::lock_guard lock(mutex);
         _interstitialAd = ad;
-    });
+    }));
 }
 
 void GoogleAdsController::ShowInterstitialAd() {
@@ -181,12 +181,12 @@ void GoogleAdsController::Request(Slot slot) {
     engine::Log::Info(requests[slot]);
     sdk::AdNetwork::Get().LoadNativeAd(
         native_unit_id, {},
-        [this, slot](std::shared_ptr<sdk::NativeAd> ad) {
+        Guarded([this, slot](std::shared_ptr<sdk::NativeAd> ad) {
             engine::Log::Info(loaded[slot]);
             std::lock_guard lock(mutex);
             SlotAd(slot) = ad;
             if (slot == General) nativeAdLoaded = true;  // after the ad is stored
-        },
+        }),
         [](const sdk::AdError& error) { engine::Log::Info("Native ad failed to load: " + error.Message); });
 }
 

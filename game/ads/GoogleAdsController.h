@@ -87,6 +87,20 @@ private:
     mutable std::mutex mutex;           // the ads above, written by the SDK's worker
     bool forTesting = false;            // read once at start: the worker must not reach other components
     std::atomic<bool> aoaClosedPending{false};  // the close action waits for the main thread
+    // Cleared when this component goes: an answer the SDK still delivers afterwards finds nobody.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    template <class F>
+    auto Guarded(F fn) {
+        return [alive = alive, fn = std::move(fn)](auto&&... args) {
+            if (*alive) fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+protected:
+    void OnDestroyed() override {
+        *alive = false;
+        Singleton::OnDestroyed();
+    }
 };
 
 }  // namespace game
