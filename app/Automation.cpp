@@ -68,6 +68,7 @@ std::optional<double> ParsePixel(std::string_view word) {
 Automation::Automation(Runtime& r, std::function<void()> f) : runtime(r), frame(std::move(f)) {
     if (!frame) frame = [this] { runtime.Engine().Step(); };
     RegisterCore();
+    RegisterAds();
 }
 
 void Automation::Frames(long long n) {

@@ -45,6 +45,7 @@ private:
     void RegisterPrefs();
     void RegisterAudio();
     void ClockFields(nlohmann::ordered_json& answer) const;  // "frame" and "time", as the clock stands
+    void RegisterAds();  // AdsCommand.cpp
     void Tap(engine::Vec2 at);
     std::string Drag(engine::Vec2 from, engine::Vec2 to, double seconds);
 

@@ -8,6 +8,7 @@
 #include "engine/core/PrefStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "game/layout/Game.h"
 
 namespace app {
@@ -26,6 +27,8 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     engine::Rand().Reseed(o.seed ? *o.seed : engine::ClockSeed());
     engine::Log::Info("random seed " + std::to_string(engine::Rand().Seed()));
     if (o.region) engine::Calendar::SetRegionOverride(*o.region);
+    // After the seed: the stand-ins draw their fills from it.
+    engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(dataDir), dataDir);
 
     engine::AudioConfig audioConfig;
     audioConfig.device = audioDevice;

@@ -235,6 +235,9 @@ AudioStats AudioSystem::Stats() const {
     return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices()};
 }
 
+void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }
+bool AudioSystem::MasterMuted() const { return core->GetMixer().MasterMuted(); }
+
 bool AudioSystem::StartRecording(const std::string& path) { return recorder->Start(path); }
 void AudioSystem::StopRecording() { recorder->Stop(); }
 bool AudioSystem::IsRecording() const { return recorder->IsRecording(); }

@@ -118,6 +118,10 @@ public:
     // Offline and None only; runs on the rendering thread.
     void SetTap(Tap tap);
 
+    // Silences the whole mix (a full-screen ad is up) while every voice keeps its place.
+    void SetMasterMute(bool muted);
+    bool MasterMuted() const;
+
     // The window system says output device `id` went away; a device other than ours is ignored.
     void DeviceRemoved(uint32_t id);
 

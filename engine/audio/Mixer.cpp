@@ -494,6 +494,8 @@ void Mixer::Render(float* out, int frames) {
         pos = next;
     }
     Limit(out, 2 * frames);
+    // Muted, the voices still advanced above: the mix keeps its place and comes back in step.
+    if (masterMuted.load(std::memory_order_relaxed)) std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
     renderPos = end;
     Publish();
     framesRendered.store(end, std::memory_order_release);

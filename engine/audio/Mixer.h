@@ -86,6 +86,9 @@ public:
     int VoiceCount() const { return int(voices.size()); }
     int64_t FramesRendered() const { return framesRendered.load(std::memory_order_acquire); }
     int ActiveVoices() const { return activeCount.load(std::memory_order_relaxed); }
+    // Silences the master output from the next block on; the voices keep advancing.
+    void SetMasterMute(bool muted) { masterMuted.store(muted, std::memory_order_relaxed); }
+    bool MasterMuted() const { return masterMuted.load(std::memory_order_relaxed); }
 
     // Audio thread: renders the next `frames` stereo frames into `out` (2 * frames floats, overwritten).
     void Render(float* out, int frames);
@@ -152,6 +155,7 @@ private:
     std::atomic<int64_t> framesRendered{0};
     std::atomic<int> activeCount{0};
     int playingCount = 0;
+    std::atomic<bool> masterMuted{false};
 };
 
 }  // namespace engine

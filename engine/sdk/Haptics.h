@@ -1,7 +1,7 @@
 // Haptics: the local stand-in for a phone's haptics plugin. A desktop has no
-// vibration motor: a pulse goes to the device set with SetDevice (a rumble
-// pad, a test's recorder) and is otherwise dropped. Played counts what was
-// asked for, device or not. Main thread only.
+// vibration motor: a pulse goes to the device set with SetDevice (a test's
+// recorder), else to a connected game controller's rumble, and is otherwise
+// dropped. Played counts what was asked for, device or not. Main thread only.
 //
 //   engine::sdk::Haptics::Get().Play(engine::sdk::Haptic::Light);
 //   engine::sdk::Haptics::Get().SetDevice([](engine::sdk::Haptic h) { ... });
@@ -19,7 +19,7 @@ public:
     using Device = std::function<void(Haptic)>;
 
     static Haptics& Get();
-    // One pulse on the device; false when there is none (nothing happens).
+    // One pulse on the device, else on the first connected game controller; false when there is neither.
     bool Play(Haptic pattern);
     int Played() const { return played; }
     void SetDevice(Device d) { device = std::move(d); }

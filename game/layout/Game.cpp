@@ -7,12 +7,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/sdk/Attribution.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/SpriteRenderer.h"
+#include "game/ads/AnalyticsController.h"
+#include "game/ads/GoogleAdsController.h"
+#include "game/ads/MAXAdsController.h"
+#include "game/ads/NativeAdsObject.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/Sandbox.h"
 #include "game/layout/StageLayout.h"
@@ -51,6 +57,55 @@ engine::Object& BuildConfetti(engine::Engine& e, engine::Object* parent) {
     return o;
 }
 
+std::string UnitOf(const std::map<std::string, std::string>& units, const char* format) {
+    auto it = units.find(format);
+    return it == units.end() ? std::string() : it->second;
+}
+
+// The ad and telemetry controllers, with the keys and ad units of the service settings.
+void BuildAdServices(engine::Object& root) {
+    const auto& services = engine::sdk::CurrentServiceSettings();
+    auto& max = root.AddComponent<MAXAdsController>();
+    const auto& m = services.mediation.adUnits;
+    max.sdkKey = services.mediation.sdkKey;
+    max.adUnitIdBanner = UnitOf(m, "banner");
+    max.adUnitIdInter = UnitOf(m, "interstitial");
+    max.adUnitIdReward = UnitOf(m, "rewarded");
+    max.adUnitIdMREC = UnitOf(m, "mrec");
+    max.adUnitIdAOA = UnitOf(m, "appOpen");
+    root.AddComponent<AnalyticsController>();
+    root.AddComponent<AppsflyerController>();
+    auto& attribution = root.AddComponent<engine::sdk::AttributionObject>();
+    attribution.devKey = services.attribution.devKey;
+    attribution.appId = services.attribution.appId;
+    auto& direct = root.AddComponent<GoogleAdsController>();
+    const auto& d = services.direct.adUnits;
+    direct.app_id = services.direct.appId;
+    direct.aoa_unit_id = UnitOf(d, "appOpen");
+    direct.collap_ad_unit_id = UnitOf(d, "collapsibleBanner");
+    direct.inter_unit_id = UnitOf(d, "interstitial");
+    direct.native_unit_id = UnitOf(d, "native");
+}
+
+// A native ad view: its background, the picture inside it, the AdChoices mark and a cover for no ad.
+NativeAdsObject& BuildNativeAdView(engine::Engine& e, engine::Object* parent, engine::Vec2 at, engine::Vec2 size) {
+    engine::Object& panel = kit::Panel(e, "NativeAd", parent, at, size);
+    auto& view = panel.AddComponent<NativeAdsObject>();
+    view.bg = &kit::Picture(panel, "", {1, 1, 1, 0.18f});
+    view.bg->RaycastTarget = false;
+    view.fitBg = Dimension::Both;
+    view.keepBgSize = true;
+    engine::Object& picture = kit::Panel(e, "Picture", &panel, {0, 0}, {size.x - 20, size.y - 20});
+    view.image = &picture.AddComponent<engine::RawImage>();
+    engine::Object& mark = kit::Panel(e, "AdChoices", &panel, {size.x / 2 - 30, size.y / 2 - 30}, {40, 40});
+    view.adchoice = &kit::Picture(mark, "sprites/ads/adchoices.svg");
+    engine::Object& cover = kit::Fill(e, "NoAd", &panel);
+    kit::Picture(cover, "", {1, 1, 1, 0.10f}).RaycastTarget = false;
+    view.noAdCover = &cover;
+    view.noAdCover->SetActive(true);
+    return view;
+}
+
 // The services that the splash needs and that live on into "Game".
 void BuildServices(engine::Engine& e, const LaunchOptions& options) {
     engine::Object& root = e.CreateObject("Services");
@@ -59,6 +114,7 @@ void BuildServices(engine::Engine& e, const LaunchOptions& options) {
     root.AddComponent<DataController>();
     root.AddComponent<GlobalController>().ForTesting = options.forTesting;
     root.AddComponent<LeaderboardController>();
+    BuildAdServices(root);
     engine::Object& soundObject = e.CreateObject("Sound", &root);
     auto& sound = soundObject.AddComponent<SoundController>();
     SourceRef* effects[] = {&sound.efxSource1, &sound.efxSource2, &sound.efxSource3, &sound.efxSource4, &sound.efxSource5,
@@ -169,6 +225,11 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
         kit::Picture(kit::Panel(e, "Panel", &panel, {0, 0}, {900, 700}), "sprites/ui/panel.svg");
         kit::Text(kit::Panel(e, "Title", &panel, {0, 120}, {800, 200}), win ? "<b>Great mix!</b>" : "<b>Try again</b>", 80, kInk);
         (win ? ui.resultWin : ui.resultFail) = &group;
+        // The win panel has room for a native ad under its title: the direct network's general slot.
+        if (win) {
+            NativeAdsObject& native = BuildNativeAdView(e, &panel, {0, -150}, {760, 360});
+            if (auto* direct = GoogleAdsController::Instance()) direct->ParseNativeAdsObject(&native);
+        }
     }
     engine::Object& resultCover = kit::Fill(e, "ResultCover", &canvas);
     resultCover.SetSiblingIndex(resultCover.SiblingIndex() - 2);  // behind the two panels

@@ -21,11 +21,25 @@ struct QuivRun {
     std::string err;  // standard error
 };
 
+// Service settings for runs that test something other than ads: no app-open ad, interstitial, banner
+// or MREC fills, so nothing covers the game; rewarded videos still fill. Written unless the data
+// folder already has its own services.json.
+inline void QuietServices(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / "services.json";
+    if (std::filesystem::exists(file)) return;
+    kit::WriteFile(file, R"({"mediation": {"formats": {"interstitial": {"fill": 0}, "banner": {"fill": 0},
+                                                 "mrec": {"fill": 0}, "appOpen": {"fill": 0}}},
+      "direct": {"formats": {"appOpen": {"fill": 0}, "interstitial": {"fill": 0}, "banner": {"fill": 0}}},
+      "analytics": {}, "attribution": {}})");
+}
+
 // Runs `quiv <options> --seed 1 --data-dir <dir>/data --script <dir>/script.txt`, answers parsed line by line.
+// The data folder gets the quiet service settings unless it has its own.
 // `options` are words without quoting, e.g. "--headless --start Sandbox".
 inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& script, std::string_view options) {
     const auto file = dir / "script.txt";
     kit::WriteFile(file, script);
+    QuietServices(dir / "data");
     std::vector<std::string> argv = kit::Command("quiv", options);
     for (const std::string& word : {std::string("--seed"), std::string("1"), std::string("--data-dir"),
                                     (dir / "data").string(), std::string("--script"), file.string()})

@@ -133,6 +133,7 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     kit::TempDir dir{"window"};
     const std::string wav = dir.File("mix.wav");
+    e2e::QuietServices(dir / "data");
     kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
                     {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
     ASSERT_TRUE(quiv.Started());
