@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Inspect.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
 #include "game/layout/Game.h"
@@ -256,7 +257,6 @@ void Automation::RegisterInspect() {
             for (auto& c : o.Components()) {
                 if (c->TypeName() != args.words[0] || !c->IsAlive()) continue;
                 engine::Fields fields;
-                c->Describe(fields);
                 c->ListFields(fields);
                 ordered_json entry;
                 entry["path"] = o.Path();

@@ -6,6 +6,21 @@ namespace engine {
 
 const Object* ObjectOf(const Component* component) { return component ? &component->GetObject() : nullptr; }
 
+namespace {
+// Made on first use: registrations run during static initialisation, in no set order.
+std::vector<ComponentType>& Registry() {
+    static std::vector<ComponentType> types;
+    return types;
+}
+}  // namespace
+
+const std::vector<ComponentType>& ComponentTypes() { return Registry(); }
+
+bool detail::RegisterComponentType(ComponentType type) {
+    Registry().push_back(type);
+    return true;
+}
+
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/FieldList.h"
-#include "engine/core/Inspect.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -52,9 +52,6 @@ public:
     // The component's fields, listed once (engine/core/FieldList.h): a copy
     // remaps the references, `inspect` shows the values.
     virtual void ListFields(FieldVisitor&) {}
-    // Being removed: the old pair that ListFields replaces (three stage components still use it).
-    virtual void RemapCopy(const CopyMap&) {}
-    virtual void Describe(Fields&) const {}
 
     // Timed calls, on scaled time. Each call adds a separate schedule.
     void Invoke(std::string name, std::function<void()> call, double delay);
@@ -92,21 +89,39 @@ private:
     bool queuedForStart = false;
 };
 
+// Every component type linked into the program (each QUIV_COMPONENT registers
+// itself before main), so checks can reach all of them, the tests' own included.
+struct ComponentType {
+    std::string_view name;
+    // Adds a default-made one to an object; none when the type has no default constructor.
+    Component* (*addDefault)(Object& to);
+};
+const std::vector<ComponentType>& ComponentTypes();
+
 namespace detail {
 template <class T>
 std::unique_ptr<Component> CloneOf(const T& c) {
     if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(c);
     else return nullptr;
 }
+template <class T>
+Component* AddDefault(Object& to) {
+    if constexpr (std::is_default_constructible_v<T>) return &to.AddComponent<T>();
+    else return nullptr;
+}
+bool RegisterComponentType(ComponentType type);
 }  // namespace detail
 
 }  // namespace engine
 
-// Declares a component's type name and copy. Put it first in the class body.
+// Declares a component's type name and copy, and registers the type. Put it
+// first in the body of a class at namespace scope.
 #define QUIV_COMPONENT(Type)                                                             \
 public:                                                                                  \
     static constexpr std::string_view StaticTypeName = #Type;                           \
     std::string_view TypeName() const override { return #Type; }                        \
     std::unique_ptr<engine::Component> Clone() const override { return engine::detail::CloneOf(*this); } \
                                                                                          \
-private:
+private:                                                                                 \
+    static inline const bool quivRegistered =                                            \
+        engine::detail::RegisterComponentType({#Type, &engine::detail::AddDefault<Type>});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <future>
 
+#include "engine/core/CopyCensus.h"
 #include "engine/core/Log.h"
 #include "engine/core/TimedCallContext.h"
 
@@ -251,7 +252,7 @@ Object& Engine::CopyTree(const Object& original, Object* parent, std::vector<std
     objects.emplace_back(&original, &copy);
     for (auto& c : original.components) {
         if (c->pendingDestroy) continue;
-        auto clone = c->Clone();
+        auto clone = CopyCensus::Clone(*c, comps.size());
         if (!clone) {
             Log::Warning("cannot copy component " + std::string(c->TypeName()) + " of " + original.Path());
             continue;
@@ -270,6 +271,7 @@ Object& Engine::CopyTree(const Object& original, Object* parent, std::vector<std
 Object& Engine::Copy(const Object& original, Object* parent) {
     std::vector<std::pair<const Object*, Object*>> objects;
     std::vector<std::pair<const Component*, Component*>> comps;
+    auto census = std::make_unique<CopyCensus>();  // ends before the copy's hooks run
     ++holdDepth;
     Object& copy = CopyTree(original, parent, objects, comps);
     --holdDepth;
@@ -290,13 +292,16 @@ Object& Engine::Copy(const Object& original, Object* parent) {
     } map(objects, comps);
     struct Remapper final : FieldVisitor {
         const CopyMap& map;
-        explicit Remapper(const CopyMap& m) : map(m) {}
-        void OnRef(std::string_view, RefSlot& slot) override { slot.Remap(map); }
-    } remapper(map);
-    for (auto& [from, to] : comps) {
-        to->ListFields(remapper);
-        to->RemapCopy(map);
-    }
+        CopyCensus& census;
+        Remapper(const CopyMap& m, CopyCensus& c) : map(m), census(c) {}
+        void OnRef(std::string_view, RefSlot& slot) override {
+            slot.Remap(map);
+            census.Listed(slot.Address());
+        }
+    } remapper(map, *census);
+    for (auto& [from, to] : comps) to->ListFields(remapper);
+    census->ReportUnlisted(original, objects, comps);
+    census.reset();
     Activate(copy);
     return copy;
 }

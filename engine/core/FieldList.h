@@ -13,8 +13,8 @@
 //       f.Value("Locked", IsLocked());            // read-only derived values are fine
 //   }
 //
-// Rules: list every engine::Ref a component holds (a copy-check test finds a
-// reference that was copied but not listed); values are passed by value and a
+// Rules: list every engine::Ref a component holds (a copy warns for a set
+// reference that is not listed, see engine/core/CopyCensus.h); values are passed by value and a
 // visitor never writes them; references are passed by reference because a copy
 // remaps them. Visitors override the On* hooks they care about.
 #pragma once

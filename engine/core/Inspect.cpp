@@ -1,31 +1,25 @@
 #include "engine/core/Inspect.h"
 
-#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
-
-void Fields::AddRef(std::string_view name, const Object* target) {
-    json[std::string(name)] = target ? nlohmann::ordered_json(target->Path()) : nlohmann::ordered_json(nullptr);
+namespace {
+nlohmann::ordered_json PathOf(const Object* target) {
+    return target ? nlohmann::ordered_json(target->Path()) : nlohmann::ordered_json(nullptr);
 }
-
-void Fields::AddRef(std::string_view name, const Component* target) {
-    AddRef(name, target ? &target->GetObject() : nullptr);
-}
+}  // namespace
 
 void Fields::OnRecord(std::string_view name, std::string_view jsonText) {
     // The text comes from the record writer; a fault there shows as null rather than ending the answer.
-    json[std::string(name)] = nlohmann::ordered_json::parse(jsonText, nullptr, false);
-    if (json[std::string(name)].is_discarded()) json[std::string(name)] = nullptr;
+    auto value = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+    json[std::string(name)] = value.is_discarded() ? nlohmann::ordered_json(nullptr) : std::move(value);
 }
 
-void Fields::OnRef(std::string_view name, RefSlot& slot) { AddRef(name, slot.TargetObject()); }
+void Fields::OnRef(std::string_view name, RefSlot& slot) { json[std::string(name)] = PathOf(slot.TargetObject()); }
 
 void Fields::OnRefs(std::string_view name, const std::vector<RefSlot*>& slots) {
     auto list = nlohmann::ordered_json::array();
-    for (RefSlot* s : slots) {
-        const Object* o = s->TargetObject();
-        list.push_back(o ? nlohmann::ordered_json(o->Path()) : nlohmann::ordered_json(nullptr));
-    }
+    for (RefSlot* s : slots) list.push_back(PathOf(s->TargetObject()));
     json[std::string(name)] = std::move(list);
 }
 

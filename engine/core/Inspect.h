@@ -1,12 +1,11 @@
-// Fields: what a component shows of itself to the automation command `inspect`:
-// each plain-valued field of its data model by name; references as the
-// referenced object's path; enumerations by name.
+// Fields: the answer of the automation command `inspect` for one component,
+// built by visiting its field list (engine/core/FieldList.h): each value by its
+// name; references as the referenced object's path (or null), lists of them as
+// lists of paths; enumerations by label; records as JSON objects.
 //
-//   void Describe(engine::Fields& f) const override {
-//       f.Add("Coin", Coin);
-//       f.AddEnum("Status", int(Status), StatusName(Status));
-//       f.AddRef("Human", human.Get());
-//   }
+//   engine::Fields fields;
+//   component.ListFields(fields);
+//   answer["fields"] = std::move(fields.Json());
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -15,17 +14,8 @@
 
 namespace engine {
 
-class Object;
-class Component;
-
-// Builds the JSON answer of `inspect` from a component's field list.
 class Fields final : public FieldVisitor {
 public:
-    template <class V>
-    void Add(std::string_view name, const V& value) { json[std::string(name)] = value; }
-    void AddEnum(std::string_view name, std::string_view label) { json[std::string(name)] = label; }
-    void AddRef(std::string_view name, const Object* target);
-    void AddRef(std::string_view name, const Component* target);
     nlohmann::ordered_json& Json() { return json; }
 
 protected:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace {
 using engine::Engine;
@@ -163,6 +164,36 @@ TEST_F(LifecycleTest, CopyPointsReferencesInsideTheCopiedTreeAtTheCopies) {
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->inside.Get(), copy.Find("Part"));
     EXPECT_EQ(cp->outside.Get(), &other);
+}
+
+// Lists its references in records through a projection, and leaves one out of its list.
+struct Leaky : engine::Component {
+    QUIV_COMPONENT(Leaky)
+public:
+    struct Slot {
+        engine::Ref<Object> target;
+    };
+    std::vector<Slot> slots;
+    engine::Ref<Object> forgotten, forgottenEmpty;
+    void ListFields(engine::FieldVisitor& f) override { f.Refs("slots", slots, &Slot::target); }
+};
+
+TEST_F(LifecycleTest, CopyRemapsReferencesInRecordsAndWarnsForOneLeftOutOfTheList) {
+    Engine e;
+    Object& original = e.CreateObject("Original");
+    Object& part = e.CreateObject("Part", &original);
+    auto& leaky = original.AddComponent<Leaky>();
+    leaky.slots = {{&part}, {&original}};
+    leaky.forgotten = &part;
+    engine::LogCapture log;
+    Object& copy = e.Copy(original, nullptr);
+    auto* c = copy.GetComponent<Leaky>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->slots[0].target.Get(), copy.Find("Part"));
+    EXPECT_EQ(c->slots[1].target.Get(), &copy);
+    EXPECT_EQ(c->forgotten.Get(), &part) << "a reference left out of the list keeps pointing into the original";
+    ASSERT_EQ(log.Count("does not list"), 1u) << "the empty one left out is harmless";
+    EXPECT_TRUE(log.Contains("Leaky on Original holds a reference its ListFields does not list (to Original/Part in the original)"));
 }
 
 TEST_F(LifecycleTest, SiblingIndexGetAndSet) {
