@@ -57,23 +57,25 @@ inline bool TileLocked(kit::Child& quiv, size_t index) {
 // From start to the unlocked beat; the answers are checked on the way.
 inline void UnlockByWatching(kit::Child& quiv, const std::function<void(float, float)>& press, LockedTile& tile) {
     ASSERT_EQ(quiv.Ask("wait 7")["ok"], true);
-    ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
-    // Real frames come slower on a loaded machine: the stage gets ten seconds to appear.
+    // Real frames come slower on a loaded machine: the home screen may still be under its cover when the
+    // first click comes, so the theme is asked for again every 5 s until the stage shows (half a minute at most).
+    int tries = 0;
     ASSERT_TRUE(kit::StepUntil([&] { return tile.id >= 0; }, [&] {
+        if (tries++ % 10 == 0) quiv.Ask("click Canvas/Home/Theme_0");
         quiv.Ask("wait 0.5");
         tile = FindLockedTile(quiv);
-    }, 20)) << "no locked tile on the pop stage";
+    }, 60)) << "no locked tile on the pop stage";
     ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);  // the level-break cover fades out first
     press(tile.x, tile.y);
     nlohmann::json ads;
     ASSERT_TRUE(kit::StepUntil([&] { return ads.is_object() && ads["fullScreen"].is_object(); },
-                               [&] { quiv.Ask("wait 0.2"); ads = quiv.Ask("ads"); }, 20))
+                               [&] { quiv.Ask("wait 0.2"); ads = quiv.Ask("ads"); }, 100))
         << "the rewarded test video never came up: " << ads.dump();
     EXPECT_EQ(ads["fullScreen"]["name"], "Rewarded");
     EXPECT_EQ(ads["gameSoundMuted"], true);
     EXPECT_TRUE(TileLocked(quiv, tile.index)) << "no reward before the video's end";
     ASSERT_TRUE(kit::StepUntil([&] { return ads["fullScreen"].is_object() && ads["fullScreen"]["rewardGranted"] == true; },
-                               [&] { quiv.Ask("wait 0.5"); ads = quiv.Ask("ads"); }, 30));
+                               [&] { quiv.Ask("wait 0.5"); ads = quiv.Ask("ads"); }, 60));
 }
 
 }  // namespace e2e

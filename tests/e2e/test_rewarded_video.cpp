@@ -11,7 +11,7 @@ TEST(RewardedVideoTest, HeadlessAPlayerUnlocksALockedBeatByWatchingTheVideoAndKe
     const std::string args = "--headless --seed 1 --data-dir " + (dir / "data").string();
     e2e::LockedTile tile;
     {
-        kit::Child quiv(kit::Command("quiv", args), {.quietErrors = true});
+        kit::Child quiv(kit::Command("quiv", args), {.env = {}, .quietErrors = true});
         ASSERT_TRUE(quiv.Started());
         e2e::UnlockByWatching(quiv, [&](float x, float y) {
             ASSERT_EQ(quiv.Ask("tap " + std::to_string(x) + " " + std::to_string(y))["ok"], true);
@@ -25,7 +25,7 @@ TEST(RewardedVideoTest, HeadlessAPlayerUnlocksALockedBeatByWatchingTheVideoAndKe
         EXPECT_EQ(quiv.Ask("ads close")["error"], "no full-screen ad is on screen");
         quiv.Ask("quit");
     }
-    kit::Child again(kit::Command("quiv", args), {.quietErrors = true});
+    kit::Child again(kit::Command("quiv", args), {.env = {}, .quietErrors = true});
     ASSERT_TRUE(again.Started());
     ASSERT_EQ(again.Ask("wait 7")["ok"], true);
     ASSERT_EQ(again.Ask("click Canvas/Home/Theme_0")["ok"], true);
