@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/QuivProcess.h"
+#include "tests/e2e/RewardedFlow.h"
 #include "tests/kit/Until.h"
 
 namespace {
@@ -166,6 +167,34 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     EXPECT_EQ(beats["components"][0]["fields"]["listBeatActive"], 1) << beats.dump().substr(0, 400);
     ASSERT_EQ(quiv.Ask("record stop")["ok"], true);
     EXPECT_GT(PeakOfWav(wav), 0.02f) << "the loop is heard in the recording";
+    quiv.Ask("quit");
+}
+
+TEST(RealWindowTest, APlayerUnlocksALockedBeatByWatchingTheRewardedVideoWithTheRealMouse) {
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kit::TempDir dir{"window"};
+    kit::WriteFile(dir / "data" / "services.json", e2e::kRewardedOnly);
+    kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
+    ASSERT_TRUE(quiv.Started());
+    auto click = [&](float x, float y) {
+        const std::string press = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(int(x)) + " " +
+                                  std::to_string(int(y)) + " mousedown 1 sleep 0.05 mouseup 1";
+        ASSERT_TRUE(XdoTool(display.name, press)) << press;
+    };
+    e2e::LockedTile tile;
+    e2e::UnlockByWatching(quiv, click, tile);
+    // The video's own close control, pressed with the mouse.
+    const auto close = e2e::RectOf(quiv.Ask("tree"), "AdOverlay/Rewarded/Close");
+    ASSERT_EQ(close.size(), 4u);
+    click(close[0] + close[2] / 2, close[1] + close[3] / 2);
+    nlohmann::json ads;
+    ASSERT_TRUE(kit::StepUntil([&] { return ads.is_object() && ads["fullScreen"].is_null(); },
+                               [&] { quiv.Ask("wait 0.2"); ads = quiv.Ask("ads"); }, 50));
+    EXPECT_EQ(ads["gameSoundMuted"], false);
+    EXPECT_FALSE(e2e::TileLocked(quiv, tile.index));
     quiv.Ask("quit");
 }
 
