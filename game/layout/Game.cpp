@@ -41,7 +41,6 @@
 #include "game/stage/StageController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/GameUIController.h"
-#include "game/ui/MenuFlow.h"
 #include "game/ui/UIButton.h"
 
 namespace game {
@@ -305,11 +304,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
             }
         engine::Log::Error(std::string("stage layout: no control named ") + name);
     };
-    // With loops playing the back control asks first (the menu flow's pop-up).
-    bind("Back", [flowRef] {
-        if (auto* menu = MenuFlow::Instance()) menu->AskBackHome();
-        else if (flowRef) flowRef->GetBackHome();
-    });
+    // "Back" is the menus' (BuildMenus): with loops playing it asks first.
     bind("Win", [flowRef] { if (flowRef) flowRef->End(true); });
 
     // The developer's switch for clean captures (shown with --for-testing; the S key does the same):

@@ -9,8 +9,10 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
 #include "game/layout/LayoutKit.h"
+#include "game/layout/StageLayout.h"
 #include "game/services/AssetController.h"
 #include "game/services/GlobalController.h"
+#include "game/stage/BeatController.h"
 #include "game/stage/LevelController.h"
 #include "game/stage/StageController.h"
 #include "game/ui/CardGrid.h"
@@ -125,6 +127,7 @@ ShopItem& BuildShopCardTemplate(engine::Engine& e, engine::Object& parent) {
     item.avatar = &Mark(e, "Avatar", &card, {0, 70}, {240, 240}, "");
     item.select = &Mark(e, "Selected", &card, {105, 165}, {70, 70}, "sprites/ui/check.svg").GetObject();
     auto& note = Caption(e, "UnlockAtLevel", &card, {0, -120}, {280, 140}, "", 40, kMuted);
+    note.GetObject().SetActive(false);  // shown by a card whose item waits for a level
     item.txtUnlockAtLevel = &note;
     engine::Object& buy = Control(e, "Purchase", &card, {0, -140}, {240, 84}, "sprites/ui/button.svg");
     item.btnPurchase = &buy;
@@ -225,11 +228,13 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     Mark(e, "Video", &next, {-300, 60}, {90, 90}, "sprites/ui/video.svg");
     next.SetActive(false);
     bonus.btnClaimNext = &next;
-    engine::Object& skip = Control(e, "Skip", &box, {0, -700}, {300, 90}, "", "<b>No, thanks</b>",
-                                   [ref] { if (ref) ref->Hide(); }, 44);
-    skip.GetComponent<engine::Image>()->Color = {0, 0, 0, 0};
+    // The group comes first on its object: the fade-in tweens the first alpha there.
+    engine::Object& skip = kit::Panel(e, "Skip", &box, {0, -700}, {300, 90});
     auto& skipGroup = skip.AddComponent<engine::Group>();
     Hidden(skipGroup);
+    kit::Picture(skip, "", {0, 0, 0, 0});
+    kit::Text(kit::Fill(e, "Label", &skip), "<b>No, thanks</b>", 44, kMuted).RaycastTarget = false;
+    skip.AddComponent<UIButton>().onPress.AddListener([ref] { if (ref) ref->Hide(); });
     skip.SetActive(false);
     bonus.btnSkip = &skipGroup;
     return bonus;
@@ -271,9 +276,8 @@ LevelSelectorUI& BuildLevelSelector(engine::Engine& e, engine::Object& canvas, c
     card.SetActive(false);
     selector.levelItemPrefab = &item;
 
-    // The developers' level picker, with --for-testing only.
-    const auto* global = GlobalController::Instance();
-    if (global && global->ForTesting) {
+    // The developers' level picker (it shows itself with --for-testing only).
+    {
         engine::Object& widget = kit::Panel(e, "LevelWidget", &box, {0, -800}, {900, 100});
         auto& picker = widget.AddComponent<LevelSelectorWidget>();
         engine::Object& field = kit::Panel(e, "Input", &widget, {0, 0}, {220, 90});
@@ -353,9 +357,9 @@ PopUp& BuildPopUp(engine::Engine& e, engine::Object& canvas) {
     popup.bg = &kit::Picture(back, "", {0, 0, 0, 0});
     back.SetActive(false);
     engine::Object& box = kit::Panel(e, "Box", &root, {0, 0}, {860, 620});
-    kit::Picture(box, "sprites/ui/panel.svg");
-    auto& content = box.AddComponent<engine::Group>();
+    auto& content = box.AddComponent<engine::Group>();  // first: the alpha tweens reach the group
     Hidden(content);
+    kit::Picture(box, "sprites/ui/panel.svg");
     popup.content = &content;
     popup.txtContent = &Caption(e, "Text", &box, {0, 80}, {740, 300}, "", 56);
     engine::Ref<PopUp> ref = &popup;
@@ -450,6 +454,14 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     Caption(e, "Mark", &badge, {0, 0}, {56, 56}, "<b>!</b>", 40, engine::Color::White());
     badge.SetActive(false);
     ui.shopNoti = &badge;
+
+    // The stage's back control asks first while loops play.
+    const auto stages = canvas.GetComponentsInChildren<BeatController>(true);
+    engine::Object* back = stages.empty() ? nullptr : stages.front()->GetObject().Find(kStageBackPath);
+    if (auto* button = back ? back->GetComponent<UIButton>() : nullptr)
+        button->onPress.AddListener([menuRef] { if (menuRef) menuRef->AskBackHome(); });
+    else
+        engine::Log::Error(std::string("game layout: no stage control ") + kStageBackPath);
 
     // The result panels lead on.
     if (engine::Object* win = canvas.Find("ResultWin")) {

@@ -12,6 +12,7 @@
 //   RateUs      Star_1 ... Star_5
 //   PopUp       Box/Yes, Box/No
 //   ResultWin   Next, Home;  ResultFail  Home
+//   the stage's TopBar/Back   bound here: with loops playing it asks through the pop-up
 //
 //   BuildMenus(e, canvas, items, ui, flow);   // after the stage and the result panels are built
 #pragma once

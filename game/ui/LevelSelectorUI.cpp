@@ -161,6 +161,11 @@ void LevelSelectorUI::ListFields(engine::FieldVisitor& f) {
 // ---------------------------------------------------------------- developer widget
 
 void LevelSelectorWidget::OnCreated() {
+    const auto* global = GlobalController::Instance();
+    if (!global || !global->ForTesting) {  // a developers' tool
+        GetObject().SetActive(false);
+        return;
+    }
     if (const auto* data = DataController::Instance()) selectedLevel = data->Data.LevelIndex;
     if (inpLevel) inpLevel->SetTextWithoutNotify(std::to_string(selectedLevel));
 }
