@@ -55,6 +55,7 @@ Band ReadBand(const std::string& path, int y0, int y1) {
 
 TEST(ScenerySnapshotTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");  // the first day's bonus would cover the home screen
     const std::string a = (dir.path / "home_a.png").string(), b = (dir.path / "home_b.png").string();
     const auto run = e2e::RunQuiv(dir.path, "wait 7\nscreenshot " + a + "\nwait 1\nscreenshot " + b + "\nquit\n",
                                   "--headless");
@@ -86,6 +87,7 @@ TEST(ScenerySnapshotTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
 
 TEST(ScenerySnapshotTest, AWonLevelShowsConfettiThatIsGoneOnceItHasRun) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");  // the first day's bonus would cover the home screen
     const std::string before = (dir.path / "before.png").string(), won = (dir.path / "won.png").string();
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.6\nclick Canvas/Home/Theme_0\nwait 1\n"
