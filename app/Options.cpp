@@ -20,6 +20,18 @@ std::optional<Size> ParseSize(const std::string& text) {
     return Size{*w, *h};
 }
 
+std::optional<Date> ParseDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return std::nullopt;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    if (d.day > kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0)) return std::nullopt;
+    return d;
+}
+
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Quiv: a loop-mixing music game.\n"
                  "Without options the game opens in a window; --headless runs it without one,\n"
@@ -43,6 +55,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--seed", seed, "Seed the random source for a repeatable run")->option_text("N");
     cli.add_flag("--for-testing", o.forTesting, "Developer switch: no ads, every reward granted, everything unlocked, a 0.1 s splash");
     cli.add_option("--region", region, "Two-letter region code instead of the one of the locale")->option_text("CC");
+    std::string today;
+    cli.add_option("--today", today, "Take DATE as today's date for the whole run (login days, the daily bonus)")->option_text("YYYY-MM-DD");
     cli.add_option("--screen", screen, "Headless screen size in pixels (default 1080x1920)")->option_text("WxH");
     cli.add_flag("--verbose", o.verbose, "Also print information lines of the log on standard error");
     std::string record;
@@ -94,6 +108,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         for (char& c : region) c = char(std::toupper(static_cast<unsigned char>(c)));
         o.region = region;
+    }
+    if (!today.empty()) {
+        if (!ParseDate(today)) {
+            std::cerr << "quiv: --today wants a date YYYY-MM-DD, like 2026-12-24, not \"" << today << "\"\n";
+            return {std::nullopt, 2};
+        }
+        o.today = today;
     }
     if (o.script && !o.headless && !o.automation) o.headless = true;  // a script alone needs no window
     return {o, 0};

@@ -11,6 +11,10 @@ struct Size {
     int w = 0, h = 0;
 };
 
+struct Date {
+    int year = 0, month = 0, day = 0;
+};
+
 struct Options {
     bool headless = false;
     bool automation = false;                // a window that also takes the protocol on stdin
@@ -21,6 +25,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     std::optional<std::string> region;      // two letters
+    std::optional<std::string> today;       // YYYY-MM-DD: the calendar's today for the run
     std::optional<uint64_t> seed;
     Size screen{1080, 1920};                // headless screen in pixels
     std::optional<std::string> record;      // master mix to a WAV file from the first frame
@@ -37,6 +42,8 @@ struct ParseResult {
 
 // Parses argv; prints help, version or a clear error itself.
 ParseResult ParseOptions(int argc, const char* const* argv);
+// "2026-12-24" -> a calendar date; none when malformed or no such day.
+std::optional<Date> ParseDate(const std::string& text);
 // "1080x1920" -> size; none when malformed or not positive.
 std::optional<Size> ParseSize(const std::string& text);
 

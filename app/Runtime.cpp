@@ -29,6 +29,9 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     if (o.region) engine::Calendar::SetRegionOverride(*o.region);
     // After the seed: the stand-ins draw their fills from it.
     engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(dataDir), dataDir);
+    if (o.today)
+        if (const auto d = ParseDate(*o.today))  // noon of that day, all run long: only the date is read
+            engine::Calendar::SetNowOverride(engine::DateTime{d->year, d->month, d->day, 12, 0, 0});
 
     engine::AudioConfig audioConfig;
     audioConfig.device = audioDevice;

@@ -55,6 +55,21 @@ bool Skeleton::SetSkin(std::string_view name) {
     return true;
 }
 
+void Skeleton::SetSkinLayers(const std::vector<std::string>& names) {
+    layers.clear();
+    for (const std::string& name : names) {
+        if (const Skin* found = data->FindSkin(name)) layers.push_back(found);
+        else Log::Warning(data->Source + ": no skin '" + name + "' to wear over '" + skin->Name + "'");
+    }
+}
+
+const Attachment* Skeleton::Resolve(int slot, int name) const {
+    if (name < 0) return nullptr;
+    for (const Skin* layer : layers)
+        if (const Attachment* a = layer->Find(slot, name)) return a;
+    return data->ResolveAttachment(skin, slot, name);
+}
+
 bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachment) {
     const int slot = data->FindSlot(slotName);
     if (slot < 0) {
@@ -66,7 +81,7 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
         return true;
     }
     const int name = data->FindAttachmentName(attachment);
-    if (!data->ResolveAttachment(skin, slot, name)) {
+    if (!Resolve(slot, name)) {
         Log::Warning(data->Source + ": slot '" + std::string(slotName) + "' has no attachment '" +
                      std::string(attachment) + "' in skin '" + skin->Name + "'");
         return false;
@@ -77,7 +92,7 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
 
 const Attachment* Skeleton::AttachmentOf(int slot) const {
     if (slot < 0 || size_t(slot) >= slots.size()) return nullptr;
-    return data->ResolveAttachment(skin, slot, slots[size_t(slot)].Attachment);
+    return Resolve(slot, slots[size_t(slot)].Attachment);
 }
 
 void Skeleton::UpdateWorldTransform() {

@@ -14,6 +14,7 @@
 #pragma once
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     // An unknown name logs a warning and leaves the skin unchanged (returns false).
     bool SetSkin(std::string_view name);
     const Skin& CurrentSkin() const { return *skin; }
+    // Skins worn over the current one (an outfit over a theme's clothes), the
+    // first name on top: a slot looks in each of them, then in the current skin,
+    // then in the default one. Unknown names log a warning and are left out;
+    // an empty list takes every layer off.
+    void SetSkinLayers(const std::vector<std::string>& names);
+    const std::vector<const Skin*>& SkinLayers() const { return layers; }
 
     // Shows attachment `attachment` on slot `slot` (empty name hides the slot).
     // Unknown names log a warning and change nothing (returns false).
@@ -71,7 +78,10 @@ public:
 
 private:
     std::shared_ptr<const SkeletonData> data;
+    const Attachment* Resolve(int slot, int name) const;
+
     const Skin* skin;
+    std::vector<const Skin*> layers;
     std::vector<Bone> bones;
     std::vector<Slot> slots;
 };

@@ -19,7 +19,9 @@
 #include "game/ads/GoogleAdsController.h"
 #include "game/ads/MAXAdsController.h"
 #include "game/ads/NativeAdsObject.h"
+#include "game/layout/ItemContent.h"
 #include "game/layout/LayoutKit.h"
+#include "game/layout/MenuLayout.h"
 #include "game/layout/Sandbox.h"
 #include "game/layout/StageLayout.h"
 #include "game/scenery/GradientBackground.h"
@@ -107,10 +109,10 @@ NativeAdsObject& BuildNativeAdView(engine::Engine& e, engine::Object* parent, en
 }
 
 // The services that the splash needs and that live on into "Game".
-void BuildServices(engine::Engine& e, const LaunchOptions& options) {
+void BuildServices(engine::Engine& e, const LaunchOptions& options, const ItemContent& items) {
     engine::Object& root = e.CreateObject("Services");
     root.AddComponent<DontDestroyController>();
-    root.AddComponent<AssetController>();
+    FillCatalogue(root.AddComponent<AssetController>(), items);
     root.AddComponent<DataController>();
     root.AddComponent<GlobalController>().ForTesting = options.forTesting;
     root.AddComponent<LeaderboardController>();
@@ -129,9 +131,9 @@ void BuildServices(engine::Engine& e, const LaunchOptions& options) {
     if (engine::Resources::Exists("music/ui/click.wav")) sound.SfxButton = engine::LoadClip("music/ui/click.wav");
 }
 
-void BuildSplash(engine::Engine& e, const LaunchOptions& options) {
+void BuildSplash(engine::Engine& e, const LaunchOptions& options, const ItemContent& items) {
     // A second open of the splash builds the services again; their marker removes the copy.
-    BuildServices(e, options);
+    BuildServices(e, options, items);
     engine::Object& canvas = kit::CanvasWithCamera(e, "SplashCanvas");
     kit::Picture(kit::Fill(e, "Background", &canvas), "sprites/ui/cover.svg");
     kit::Picture(kit::Panel(e, "Logo", &canvas, {0, 250}, {800, 400}), "sprites/ui/logo.svg");
@@ -252,7 +254,7 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
     ui.cover = &kit::Picture(cover, "sprites/ui/cover.svg");
 }
 
-void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
+void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, const ItemContent& items) {
     std::shared_ptr<const BeatCatalogueData> catalogue;
     {
         std::lock_guard lock(slot->mutex);
@@ -302,7 +304,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
             }
         engine::Log::Error(std::string("stage layout: no control named ") + name);
     };
-    bind("Back", [flowRef] { if (flowRef) flowRef->GetBackHome(); });
+    // "Back" is the menus' (BuildMenus): with loops playing it asks first.
     bind("Win", [flowRef] { if (flowRef) flowRef->End(true); });
 
     // The developer's switch for clean captures (shown with --for-testing; the S key does the same):
@@ -315,6 +317,10 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot) {
     bind("ToggleUI", [uiRef] { if (uiRef) uiRef->ToggleUI(); });
     ui.btnToggleUI = stage.Find("Stage/ToggleUI");
     BuildOverlays(e, canvas, ui);
+    BuildMenus(e, canvas, items, ui, flow);
+    // The menus go under the ad countdown and the cover, which stay on top of everything.
+    for (const char* top : {"PopUpAds", "Cover"})
+        if (engine::Object* o = canvas.Find(top)) o->SetSiblingIndex(int(canvas.Children().size()) - 1);
 }
 
 }  // namespace
@@ -328,10 +334,13 @@ std::shared_ptr<const BeatCatalogueData> CurrentCatalogue() {
 }
 
 void Register(engine::Engine& e, const LaunchOptions& options) {
-    e.RegisterScreenSet("Splash", [options](engine::Engine& en) { BuildSplash(en, options); });
+    // The shop's items, the day records and the levels: read once, shared by both screen sets.
+    auto items = std::make_shared<const ItemContent>(LoadItemContent());
+    RegisterLevelTemplates(e, *items);
+    e.RegisterScreenSet("Splash", [options, items](engine::Engine& en) { BuildSplash(en, options, *items); });
     auto slot = std::make_shared<CatalogueSlot>();
     currentSlot = slot;
-    e.RegisterScreenSet("Game", [slot](engine::Engine& en) { BuildGame(en, slot); },
+    e.RegisterScreenSet("Game", [slot, items](engine::Engine& en) { BuildGame(en, slot, *items); },
                         [slot] {
                             auto catalogue = std::make_shared<const BeatCatalogueData>(LoadCatalogue());
                             std::lock_guard lock(slot->mutex);

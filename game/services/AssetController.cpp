@@ -30,7 +30,7 @@ void AssetController::OnCreated() {
 
 namespace {
 // Progress never goes down; with saveData the saved list follows and is saved.
-void UpdateProgress(std::map<int, ShopItem>& items, std::vector<int> GameData::*list, int id, int current, bool saveData) {
+void UpdateProgress(std::map<int, ShopItemRecord>& items, std::vector<int> GameData::*list, int id, int current, bool saveData) {
     auto it = items.find(id);
     if (it == items.end()) return;
     auto* data = DataController::Instance();
@@ -86,7 +86,7 @@ void AssetController::UnlockItem(const ShopItemData& item) {
 }
 
 namespace {
-void AddItem(std::vector<ShopItem>& records, std::vector<std::string>& pictures, ItemType type) {
+void AddItem(std::vector<ShopItemRecord>& records, std::vector<std::string>& pictures, ItemType type) {
     auto item = std::make_shared<ShopItemData>();
     item->ID = int(records.size());
     item->AvatarSprite = pictures.empty() ? std::string() : pictures.back();
@@ -95,7 +95,7 @@ void AddItem(std::vector<ShopItem>& records, std::vector<std::string>& pictures,
     records.push_back(item);
     pictures.push_back(item->AvatarSprite);
 }
-void RemoveItem(std::vector<ShopItem>& records, std::vector<std::string>& pictures, int index) {
+void RemoveItem(std::vector<ShopItemRecord>& records, std::vector<std::string>& pictures, int index) {
     if (index >= 0 && size_t(index) < records.size()) records.erase(records.begin() + index);
     if (index >= 0 && size_t(index) < pictures.size()) pictures.erase(pictures.begin() + index);
 }
@@ -105,6 +105,19 @@ void AssetController::AddSkin() { AddItem(ListSkinItemData, ListSkinSprites, Ite
 void AssetController::AddWeapon() { AddItem(ListWeaponItemData, ListHeadsetSprites, ItemType::Weapon); }
 void AssetController::RemoveSkin(int index) { RemoveItem(ListSkinItemData, ListSkinSprites, index); }
 void AssetController::RemoveWeapon(int index) { RemoveItem(ListWeaponItemData, ListHeadsetSprites, index); }
+
+std::vector<std::string> AssetController::EquippedOutfit() const {
+    std::vector<std::string> out;
+    const auto* data = DataController::Instance();
+    if (!data) return out;
+    auto add = [&out](const std::map<int, ShopItemRecord>& items, int id) {
+        auto it = items.find(id);
+        if (it != items.end() && !it->second->MainMaterial.empty()) out.push_back(it->second->MainMaterial);
+    };
+    add(WeaponItems, data->Data.WeaponID);
+    add(SkinItems, data->Data.SkinID);
+    return out;
+}
 
 int AssetController::Compare(const ShopItemData& x, const ShopItemData& y) {
     if (x.IsUnlocked()) return -1;

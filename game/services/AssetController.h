@@ -36,7 +36,8 @@ struct ShopItemData {
 private:
     int ucCurrent = 0;
 };
-using ShopItem = std::shared_ptr<ShopItemData>;
+// A shared record (ShopItem is the shop's card of one).
+using ShopItemRecord = std::shared_ptr<ShopItemData>;
 
 class AssetController : public Singleton<AssetController> {
     QUIV_COMPONENT(AssetController)
@@ -44,11 +45,11 @@ public:
     std::vector<std::string> ListSkinSprites;
     std::vector<std::string> ListHeadsetSprites;
     std::vector<std::string> ListDecoSprites;
-    std::vector<ShopItem> ListSkinItemData;
-    std::vector<ShopItem> ListWeaponItemData;
-    std::vector<ShopItem> ListItemsToUnlock;
-    std::map<int, ShopItem> WeaponItems;
-    std::map<int, ShopItem> SkinItems;
+    std::vector<ShopItemRecord> ListSkinItemData;
+    std::vector<ShopItemRecord> ListWeaponItemData;
+    std::vector<ShopItemRecord> ListItemsToUnlock;
+    std::map<int, ShopItemRecord> WeaponItems;
+    std::map<int, ShopItemRecord> SkinItems;
 
     void UpdateSkinItemUC(int id, int current, bool saveData = true);
     void UpdateWeaponItemUC(int id, int current, bool saveData = true);
@@ -61,6 +62,9 @@ public:
     void AddWeapon();
     void RemoveSkin(int index);
     void RemoveWeapon(int index);
+    // The skeleton skins the equipped headset and outfit name (MainMaterial), headset first;
+    // the performers and the shop's preview wear them over their own.
+    std::vector<std::string> EquippedOutfit() const;
     // The catalogue's order of two records: negative when x comes first; never 0.
     static int Compare(const ShopItemData& x, const ShopItemData& y);
 

@@ -7,6 +7,7 @@
 #include "game/ads/AdMediation.h"
 #include "game/services/DataController.h"
 #include "game/stage/StageController.h"
+#include "game/ui/MenuFlow.h"
 #include "game/ui/GameUIController.h"
 
 namespace game {
@@ -26,6 +27,8 @@ bool GlobalController::IsRu() { return engine::Calendar::Region() == "RU"; }
 void GlobalController::ResetStatics() {
     Run = GlobalRunValues{};
     StageController::IsStart = false;
+    MenuFlow::PendingLevel = 0;
+    MenuFlow::PendingRating = false;
 }
 
 void GlobalController::OnCreated() {

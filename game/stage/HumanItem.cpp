@@ -4,6 +4,7 @@
 #include "engine/ui/Drawable.h"
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/UIRect.h"
+#include "game/services/AssetController.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 
@@ -40,6 +41,7 @@ void HumanItem::SetUpOnActive(const std::string& imgHumanIdle, const std::string
     if (statusActiveAnim && statusActiveAnim->GetComponent<engine::SkeletonGraphic>() && spineAnim) {
         spineAnim->SetSkeletonDataAsset(std::move(animActive));
         if (!Skin.empty()) spineAnim->ChangeSkin(Skin);
+        if (auto* assets = AssetController::Instance()) spineAnim->SetSkinLayers(assets->EquippedOutfit());
         spineAnim->SetAnimationName(nameAnim);
     }
     missingAnim.clear();

@@ -59,6 +59,10 @@ void SpineAnimController::ChangeSkin(const std::string& skin) {
     if (auto* target = Target(); target && target->GetSkeleton()) target->GetSkeleton()->SetSkin(skin);
 }
 
+void SpineAnimController::SetSkinLayers(const std::vector<std::string>& skins) {
+    if (auto* target = Target(); target && target->GetSkeleton()) target->GetSkeleton()->SetSkinLayers(skins);
+}
+
 void SpineAnimController::FlipX(bool isFlip) {
     if (auto* world = SkeletonData.Get(); world && world->GetSkeleton()) world->GetSkeleton()->ScaleX = isFlip ? -1.0f : 1.0f;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/core/Engine.h"
@@ -29,6 +30,8 @@ public:
                         std::function<void()> onEnd = {});
     TrackEntry AddAnimToQueue(const std::string& anim, bool loop, float delay, float mixDuration);  // world only
     void ChangeSkin(const std::string& skin);
+    // Skins worn over that one (the equipped outfit and headset), top first.
+    void SetSkinLayers(const std::vector<std::string>& skins);
     void FlipX(bool isFlip);                         // world only
     engine::SkeletonAnimation* GetSkeleton() const;  // world only
     void StopAllAnimations(bool resetPose);

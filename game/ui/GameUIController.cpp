@@ -9,6 +9,9 @@
 #include "game/services/GlobalController.h"
 #include "game/services/ParticleRecycler.h"
 #include "game/services/SoundController.h"
+#include "game/ui/LevelSelectorUI.h"
+#include "game/ui/UIDailyBonus.h"
+#include "game/ui/UIRateUs.h"
 
 namespace game {
 namespace {
@@ -137,7 +140,7 @@ void GameUIController::UpdateShopNoti() {
     auto* data = DataController::Instance();
     bool show = false;
     if (assets && data) {
-        auto unowned = [](const std::vector<ShopItem>& items, const std::vector<int>& owned) {
+        auto unowned = [](const std::vector<ShopItemRecord>& items, const std::vector<int>& owned) {
             for (const auto& item : items)
                 if (item->IsUnlocked() && std::find(owned.begin(), owned.end(), item->ID) == owned.end()) return true;
             return false;
@@ -189,8 +192,22 @@ void GameUIController::ToggleSound(bool) {
     engine::Prefs().SetInt("IsSoundOn", GlobalController::IsSoundOn ? 1 : 0);
 }
 
+void GameUIController::ShowRateUs(std::function<void()> onClose, std::function<void()> onRatePositive) {
+    if (auto* rate = rateUI.Get()) {
+        rate->OnClose = std::move(onClose);
+        rate->OnRatePositive = std::move(onRatePositive);
+        rate->Show();
+    }
+}
+
+void GameUIController::ShowLevelSelector() {
+    if (auto* panel = levelSelectorUI.Get()) panel->Show();
+    if (auto* g = GlobalController::Instance()) g->ShowMREC(false);
+}
+
 void GameUIController::HideLevelSelector() {
     GlobalController::CurrentStage = StageScreen::Home;
+    if (auto* panel = levelSelectorUI.Get()) panel->Hide();
     if (auto* g = GlobalController::Instance()) g->ShowBanner();
 }
 
@@ -211,6 +228,9 @@ void GameUIController::ListFields(engine::FieldVisitor& f) {
     f.Ref("resultWin", resultWin);
     f.Ref("resultFail", resultFail);
     f.Ref("PopUpAds", PopUpAds);
+    f.Ref("rateUI", rateUI);
+    f.Ref("uiDailyBonus", uiDailyBonus);
+    f.Ref("levelSelectorUI", levelSelectorUI);
     f.Value("isUION", isUION);
     f.Value("coverAlpha", cover ? cover->Color.a : 0.0f);
     f.Value("coverTakesInput", cover ? cover->RaycastTarget : false);

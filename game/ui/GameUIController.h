@@ -18,11 +18,16 @@
 
 namespace game {
 
+class UIRateUs;
+class UIDailyBonus;
+class LevelSelectorUI;
+
 class GameUIController : public Singleton<GameUIController> {
     QUIV_COMPONENT(GameUIController)
 public:
     std::vector<engine::Ref<engine::Canvas>> canvasScalers;
     engine::Ref<engine::Image> cover;
+    engine::Ref<UIRateUs> rateUI;
     engine::Ref<engine::Object> btnToggleUI;
     std::vector<engine::Ref<engine::Object>> uiToToggles;
     engine::Ref<engine::Object> shopNoti;
@@ -30,6 +35,7 @@ public:
     std::vector<engine::Ref<engine::Label>> txtProgress;
     engine::Ref<engine::Label> txtCoin;
     engine::Ref<engine::Group> inGameUI;
+    engine::Ref<UIDailyBonus> uiDailyBonus;
     engine::Ref<engine::Image> resultCover;
     engine::Ref<engine::Group> resultWin, resultFail;
     engine::Ref<engine::ParticleEffect> eVictory;  // the win's confetti: the last one thrown
@@ -39,6 +45,7 @@ public:
     engine::Ref<engine::Image> PopUpAds;
     engine::Ref<engine::Label> PopUpAdsTxt;
     bool isUION = true;
+    engine::Ref<LevelSelectorUI> levelSelectorUI;
     engine::Ref<engine::Image> UIMREC;
 
     // The screen is narrower than 9:16.
@@ -55,7 +62,9 @@ public:
     void ShowConfetti();
     void ShowGameEnd(bool win);
     void SetEndResultLabelActive(bool win, bool isActive);
+    void ShowRateUs(std::function<void()> onClose, std::function<void()> onRatePositive);
     void ToggleSound(bool isOn);
+    void ShowLevelSelector();
     void HideLevelSelector();
     void ShowUIMREC();
     void HideUIMREC();

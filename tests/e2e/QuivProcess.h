@@ -33,6 +33,12 @@ inline void QuietServices(const std::filesystem::path& dataDir) {
       "analytics": {}, "attribution": {}})");
 }
 
+// A data folder whose first day's bonus is already claimed, so a first launch shows the home screen bare.
+inline void SkipDailyBonus(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    kit::WriteFile(data / "prefs.json", R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})");
+}
+
 // Runs `quiv <options> --seed 1 --data-dir <dir>/data --script <dir>/script.txt`, answers parsed line by line.
 // The data folder gets the quiet service settings unless it has its own.
 // `options` are words without quoting, e.g. "--headless --start Sandbox".

@@ -8,6 +8,7 @@ bool HasRoot(const nlohmann::json& tree, const std::string& path) { return !Rect
 
 TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHome) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 5.9\n"                            // 0
                                   "tree\n"                                // 1: still the splash
@@ -35,6 +36,7 @@ TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHom
 
 TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");
     // Tile 0 of the pop grid and the middle performer, at the 1080 x 1920 reference screen.
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.6\n"
@@ -46,12 +48,14 @@ TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) 
                                   "wait 0.6\n"
                                   "inspect BeatItem\n"                    // 7: its loop plays
                                   "inspect HumanItem\n"                   // 8: the performer is Active
-                                  "click Canvas/Stage/Stage/TopBar/Back\n"       // 9
+                                  "click Canvas/Stage/Stage/TopBar/Back\n"       // 9: loops play, so it asks
+                                  "wait 0.3\n"
+                                  "click Canvas/PopUp/Box/Yes\n"          // 11
                                   "wait 1\n"
-                                  "inspect BeatController\n"              // 11
-                                  "tree\n",                               // 12
+                                  "inspect BeatController\n"              // 13
+                                  "tree\n",                               // 14
                                   "--headless");
-    ASSERT_GE(run.answers.size(), 13u) << run.raw;
+    ASSERT_GE(run.answers.size(), 15u) << run.raw;
     for (const auto& a : run.answers) ASSERT_EQ(a["ok"], true) << a.dump();
     const auto& before = run.answers[5]["components"][0]["fields"];
     EXPECT_EQ(before["listBeatActive"], 1);
@@ -61,9 +65,9 @@ TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) 
     bool active = false;
     for (const auto& c : run.answers[8]["components"]) active = active || c["fields"]["status"] == "Active";
     EXPECT_TRUE(active);
-    const auto& after = run.answers[11]["components"][0]["fields"];
+    const auto& after = run.answers[13]["components"][0]["fields"];
     EXPECT_EQ(after["playing"], false) << "home again: the stage is torn down";
-    EXPECT_FALSE(HasRoot(run.answers[12], "Canvas/Stage/Stage/BeatGrid/Row_1"));
+    EXPECT_FALSE(HasRoot(run.answers[14], "Canvas/Stage/Stage/BeatGrid/Row_1"));
 }
 
 // The "active" of the object at that path in a tree answer; null when there is none.
@@ -92,6 +96,7 @@ TEST(GameSessionTest, TheDevelopersUiSwitchHidesTheStageControlsOnlyWithTheSwitc
 
 TEST(GameSessionTest, AColdStartOfTheMainSetIsSentToTheSplash) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");
     const auto run = e2e::RunQuiv(dir.path, "step 2\ntree\n", "--headless --start Game");
     ASSERT_EQ(run.answers.size(), 2u) << run.raw;
     EXPECT_TRUE(HasRoot(run.answers[1], "SplashCanvas"));

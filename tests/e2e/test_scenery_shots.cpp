@@ -55,6 +55,7 @@ Band ReadBand(const std::string& path, int y0, int y1) {
 
 TEST(ScenerySnapshotTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");  // the first day's bonus would cover the home screen
     const std::string a = (dir.path / "home_a.png").string(), b = (dir.path / "home_b.png").string();
     const auto run = e2e::RunQuiv(dir.path, "wait 7\nscreenshot " + a + "\nwait 1\nscreenshot " + b + "\nquit\n",
                                   "--headless");
@@ -86,6 +87,7 @@ TEST(ScenerySnapshotTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
 
 TEST(ScenerySnapshotTest, AWonLevelShowsConfettiThatIsGoneOnceItHasRun) {
     kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir / "data");  // the first day's bonus would cover the home screen
     const std::string before = (dir.path / "before.png").string(), won = (dir.path / "won.png").string();
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.6\nclick Canvas/Home/Theme_0\nwait 1\n"
@@ -97,11 +99,14 @@ TEST(ScenerySnapshotTest, AWonLevelShowsConfettiThatIsGoneOnceItHasRun) {
                                   "quit\n",
                                   "--headless");
     ASSERT_EQ(run.answers.size(), 11u) << run.raw;
-    const auto& effects = run.answers[7]["components"];
-    ASSERT_EQ(effects.size(), 1u) << run.answers[7].dump();
-    EXPECT_EQ(effects[0]["path"], "Canvas/Confetti/Confetti");
-    EXPECT_EQ(effects[0]["fields"]["Playing"], true);
-    EXPECT_GT(effects[0]["fields"]["Particles"], 0);
+    // The win's confetti; the menus carry effects of their own (the shop's, a day card's), not playing.
+    nlohmann::json confetti;
+    for (const auto& c : run.answers[7]["components"])
+        if (c["path"] == "Canvas/Confetti/Confetti") confetti = c;
+        else EXPECT_EQ(c["fields"]["Playing"], false) << c.dump();
+    ASSERT_TRUE(confetti.is_object()) << run.answers[7].dump();
+    EXPECT_EQ(confetti["fields"]["Playing"], true);
+    EXPECT_GT(confetti["fields"]["Particles"], 0);
     // The confetti flies over the top of the stage, where the stage itself shows little of its colours.
     const int without = ConfettiPixels(before, 0, 400), with = ConfettiPixels(won, 0, 400);
     EXPECT_GT(with, without + 2000) << "confetti on screen (" << without << " such pixels before the win)";

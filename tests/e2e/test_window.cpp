@@ -135,6 +135,7 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
     kit::TempDir dir{"window"};
     const std::string wav = dir.File("mix.wav");
     e2e::QuietServices(dir / "data");
+    e2e::SkipDailyBonus(dir / "data");
     kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
                     {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
     ASSERT_TRUE(quiv.Started());

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's art into content/: tile icons, stage backdrops, speakers,
-performer looks, performer skeletons and UI sprites.
+performer looks, performer skeletons, UI sprites and the menu's art (levels,
+shop cards, marks).
 
     python3 tools/art/make_art.py            # everything
     python3 tools/art/make_art.py tiles ui   # some groups only
@@ -77,7 +78,12 @@ def make_ui():
     write_all(CONTENT)
 
 
-GROUPS = {"tiles": make_tiles, "stage": make_stage, "performers": make_performers, "ui": make_ui}
+def make_menu():
+    from menu import write_all
+    write_all(CONTENT)
+
+
+GROUPS = {"tiles": make_tiles, "stage": make_stage, "performers": make_performers, "ui": make_ui, "menu": make_menu}
 
 
 def main(argv):

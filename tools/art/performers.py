@@ -673,6 +673,25 @@ ANIMATIONS = {"drums": _anim_drums, "bass": _anim_bass, "chords": _anim_chords, 
 
 SKINS = ["default", "pop", "hiphop", "electro"]
 
+# Shop outfits (shirt, trim, pants, shoes) and headset colours; the menu art draws their cards from the same table.
+SHOP_OUTFITS = {
+    "outfit_denim": ("#3f6fb5", "#ffffff", "#24365e", "#f4f1ee"),
+    "outfit_neon": ("#1fe5ff", "#ff2ed1", "#1b1f4a", "#ff2ed1"),
+    "outfit_gold": ("#ffc229", "#7a3cc8", "#3a1458", "#ffc229"),
+    "outfit_tiger": ("#ff7f32", "#2a1a10", "#2a1a10", "#ffffff"),
+    "outfit_royal": ("#7a3cc8", "#ffc229", "#2a1450", "#ffc229"),
+    "outfit_space": ("#e9edf5", "#ff5a5f", "#8f94a8", "#e9edf5"),
+    "outfit_party": ("#ff3e86", "#4dffc3", "#3a1458", "#4dffc3"),
+}
+SHOP_PHONES = {
+    "phones_gold": "#ffc229",
+    "phones_mint": "#4dffc3",
+    "phones_fire": "#ff5a1f",
+    "phones_ice": "#bfe9ff",
+}
+OUTFIT_ROLES = {"shirt", "shirt_dark", "trim", "pants", "pants_dark", "shoes", "sole"}
+PHONES_ROLES = {"phones", "phones_dark"}
+
 
 # ---------------------------------------------------------------- stills
 
@@ -760,8 +779,21 @@ def write_all(content):
     for category in CATEGORIES:
         rig = build(category)
         skins = {skin: colours_for(category, skin) for skin in SKINS}
+        layers = {}
+        # The shop's outfits and headsets, worn over the theme's skin (content/items.json names them).
+        for name, (shirt, trim, pants, shoes) in SHOP_OUTFITS.items():
+            c = colours_for(category, "default")
+            c.update(shirt=shirt, shirt_dark=darken(shirt, 0.18), trim=trim, pants=pants,
+                     pants_dark=darken(pants, 0.2), shoes=shoes, sole="#f4f1ee" if shoes != "#ffffff" else "#c9c9d6")
+            skins[name] = c
+            layers[name] = OUTFIT_ROLES
+        for name, phones in SHOP_PHONES.items():
+            c = colours_for(category, "default")
+            c.update(phones=phones, phones_dark=darken(phones, 0.3))
+            skins[name] = c
+            layers[name] = PHONES_ROLES
         with open(os.path.join(content, "skeletons", category + ".json"), "w") as f:
-            f.write(rig.to_json(skins))
+            f.write(rig.to_json(skins, layers))
         idle_sprite(category).write(os.path.join(sprites, "idle_%s.svg" % category))
         inactive_sprite(category).write(os.path.join(sprites, "inactive_%s.svg" % category))
     empty_sprite().write(os.path.join(sprites, "empty.svg"))

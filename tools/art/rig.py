@@ -119,8 +119,11 @@ class Rig:
 
     # ------------------------------------------------------------ file
 
-    def to_json(self, skins):
-        """skins: {skin name: role colours}; 'default' must be there."""
+    def to_json(self, skins, layers=None):
+        """skins: {skin name: role colours}; 'default' must be there.
+        layers: {skin name: roles}: such a skin carries every attachment of
+        those roles and nothing else, so it can be worn over another skin."""
+        layers = layers or {}
         bones = []
         for b in self.bones:
             d = {"name": b["name"]}
@@ -140,7 +143,10 @@ class Rig:
                 atts = {}
                 for an, (points, role) in self.attachments[s["name"]].items():
                     colour, alpha = _role_colour(colours, role)
-                    if skin_name != "default" and _role_colour(base, role) == (colour, alpha):
+                    if skin_name in layers:
+                        if role not in layers[skin_name]:
+                            continue  # left to the skin worn under this one
+                    elif skin_name != "default" and _role_colour(base, role) == (colour, alpha):
                         continue  # the default skin already has it
                     atts[an] = {"type": "polygon", "color": skel_colour(colour, alpha),
                                 "vertices": [[_num(x), _num(y)] for x, y in points]}
