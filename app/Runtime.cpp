@@ -36,6 +36,7 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     engine::AudioConfig audioConfig;
     audioConfig.device = audioDevice;
     audioConfig.bufferFrames = o.audioBuffer;
+    audioConfig.masterBus = true;  // what the player hears, recordings included, goes through the master bus
     audio = std::make_unique<engine::AudioSystem>(audioConfig);
     engine::SetCurrentAudio(audio.get());
     if (o.record) audio->StartRecording(*o.record);

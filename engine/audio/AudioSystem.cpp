@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioCore.h"
 #include "engine/audio/AudioRecorder.h"
+#include "engine/audio/MasterBus.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
 
@@ -50,6 +51,7 @@ AudioSystem::AudioSystem(AudioConfig config)
         config.commandCapacity = 16384;
     }
     scratch.resize(size_t(kScratchFrames) * 2);
+    if (config.masterBus) bus = std::make_unique<MasterBus>();
     // Threaded whenever a device may render; the main thread writes directly while there is none.
     recorder = std::make_unique<AudioRecorder>(wantsDevice);
     if (wantsDevice) {
@@ -60,6 +62,7 @@ AudioSystem::AudioSystem(AudioConfig config)
                 Log::Warning("audio: the device took a buffer of " + std::to_string(output->BufferFrames()) + " frames");
             bufferFrames = output->BufferFrames();
             core = std::make_shared<AudioCore>(config.maxPlayers, config.commandCapacity, LatencyFor(config, bufferFrames));
+            core->GetMixer().SetClamp(!bus);
             deviceStartNs = WallNs();
             output->Start();
             return;
@@ -70,6 +73,7 @@ AudioSystem::AudioSystem(AudioConfig config)
         nextTryNs = silentSinceNs + kRetryNs;
     }
     core = std::make_shared<AudioCore>(config.maxPlayers, config.commandCapacity, LatencyFor(config, bufferFrames));
+    core->GetMixer().SetClamp(!bus);
 }
 
 AudioSystem::~AudioSystem() {
@@ -88,6 +92,7 @@ void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
     const int64_t first = mixer.FramesRendered();
     audio->PublishClock(first, frames);
     mixer.Render(stereo, frames);
+    if (audio->bus) audio->bus->Process(stereo, frames);
     audio->recorder->Capture(stereo, frames, first);
 }
 
@@ -225,6 +230,8 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
     for (int64_t first = mixer.FramesRendered(); first < frame; first = mixer.FramesRendered()) {
         const int n = int(std::min<int64_t>(kScratchFrames, frame - first));
         mixer.Render(scratch.data(), n);
+        if (rawTap) rawTap(scratch.data(), n, first);
+        if (bus) bus->Process(scratch.data(), n);
         if (tap) tap(scratch.data(), n, first);
         recorder->Write(scratch.data(), n, first);
     }
@@ -254,6 +261,14 @@ void AudioSystem::SetTap(Tap t) {
         return;
     }
     tap = std::move(t);
+}
+
+void AudioSystem::SetRawTap(Tap t) {
+    if (device == AudioConfig::Sdl) {
+        Log::Warning("audio: a tap works only with the offline or silent device; ignored");
+        return;
+    }
+    rawTap = std::move(t);
 }
 
 }  // namespace engine

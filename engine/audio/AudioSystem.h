@@ -58,6 +58,7 @@ namespace engine {
 
 class AudioCore;
 class AudioRecorder;
+class MasterBus;
 
 struct AudioConfig {
     enum Device { Offline, Sdl, None };
@@ -66,6 +67,9 @@ struct AudioConfig {
     int latencyFrames = -1;     // L; -1: bufferFrames + 1280 (a 60 Hz frame and 10 ms), at most 2400 (50 ms)
     int maxPlayers = 256;       // size of the voice pool
     int commandCapacity = 16384;
+    // The game's output bus (MasterBus.h): compressor, make-up and a -1 dBTP limiter, 1.3 ms late.
+    // Off: the plain sum, clamped to full scale, exactly on the tick's samples.
+    bool masterBus = false;
     // Tests script the device and the wall clock; empty: the SDL device and the steady clock.
     std::function<std::unique_ptr<AudioOutput>()> makeOutput = nullptr;
     std::function<int64_t()> wallClockNs = nullptr;  // called on the device's thread too
@@ -81,7 +85,7 @@ struct AudioStats {
 class AudioSystem {
 public:
     static constexpr int kRate = 48000;
-    // Offline listener of the master mix: each rendered block, after the limiter.
+    // Offline listener of the master mix: each rendered block, after the master bus (or the clamp).
     using Tap = std::function<void(const float* stereo, int frames, int64_t firstFrame)>;
 
     explicit AudioSystem(AudioConfig config = {});
@@ -117,6 +121,9 @@ public:
 
     // Offline and None only; runs on the rendering thread.
     void SetTap(Tap tap);
+    // The same, before the master bus: the plain sum of the voices, for checks of exactness.
+    void SetRawTap(Tap tap);
+    bool HasMasterBus() const { return bus != nullptr; }
 
     // Silences the whole mix (a full-screen ad is up) while every voice keeps its place.
     void SetMasterMute(bool muted);
@@ -141,11 +148,12 @@ private:
     std::function<int64_t()> wallClockNs;
     std::shared_ptr<AudioCore> core;
     std::unique_ptr<AudioRecorder> recorder;
+    std::unique_ptr<MasterBus> bus;
     std::unique_ptr<AudioOutput> output;
     std::mutex clipsMutex;
     std::unordered_map<std::string, std::weak_ptr<const AudioClip>> clips;
     std::vector<float> scratch;  // rendering on the main thread
-    Tap tap;
+    Tap tap, rawTap;
 
     // None: the clock runs on wall time from silentBase, reached at silentSinceNs.
     double silentBase = 0.0;

@@ -493,7 +493,7 @@ void Mixer::Render(float* out, int frames) {
         if (activeDirty) RebuildActive();
         pos = next;
     }
-    Limit(out, 2 * frames);
+    if (clamp) Limit(out, 2 * frames);
     // Muted, the voices still advanced above: the mix keeps its place and comes back in step.
     if (masterMuted.load(std::memory_order_relaxed)) std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
     renderPos = end;

@@ -92,6 +92,8 @@ public:
 
     // Audio thread: renders the next `frames` stereo frames into `out` (2 * frames floats, overwritten).
     void Render(float* out, int frames);
+    // Before the first Render: false leaves the sum unclamped, for a bus after the mixer that limits it.
+    void SetClamp(bool on) { clamp = on; }
 
 private:
     // What still sounds of an earlier pass: a tail playing to its end, or a cut pass fading out.
@@ -156,6 +158,7 @@ private:
     std::atomic<int> activeCount{0};
     int playingCount = 0;
     std::atomic<bool> masterMuted{false};
+    bool clamp = true;
 };
 
 }  // namespace engine

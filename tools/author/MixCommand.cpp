@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MasterBus.h"
 #include "engine/core/Log.h"
 
 namespace author {
@@ -28,7 +29,7 @@ std::vector<std::shared_ptr<const engine::AudioClip>> DecodeAll(const std::vecto
 
 }  // namespace
 
-int RunMix(const std::vector<std::string>& inputs, const std::string& out) {
+int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool raw) {
     if (inputs.empty()) {
         engine::Log::Error("quiv-author mix: no input files");
         return 1;
@@ -45,7 +46,7 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out) {
         }
     }
 
-    engine::AudioSystem audio({.device = engine::AudioConfig::Offline, .maxPlayers = int(clips.size())});
+    engine::AudioSystem audio({.device = engine::AudioConfig::Offline, .maxPlayers = int(clips.size()), .masterBus = !raw});
     std::vector<std::shared_ptr<engine::AudioPlayer>> players;
     int64_t longest = 0;
     for (const auto& clip : clips) {
@@ -53,8 +54,9 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out) {
         player->SetClip(clip);
         player->Play();  // outside a timed call: at the next sample, which is sample 0
         players.push_back(std::move(player));
-        longest = std::max(longest, clip->Frames());
+        longest = std::max(longest, clip->Frames() + clip->TailFrames());
     }
+    if (!raw) longest += engine::MasterBus::kLookahead;
     if (!audio.StartRecording(out)) return 1;  // the reason is logged
     audio.RenderUntilFrame(longest);
     const bool complete = audio.IsRecording() && audio.Stats().framesRendered == longest;

@@ -23,12 +23,14 @@ void AddMix(CLI::App& app, int& result) {
     struct Args {
         std::vector<std::string> inputs;
         std::string out;
+        bool raw = false;
     };
     auto args = std::make_shared<Args>();
-    CLI::App* mix = app.add_subcommand("mix", "Mix clips aligned at sample 0 into one WAV file (48 kHz stereo float)");
+    CLI::App* mix = app.add_subcommand("mix", "Mix clips aligned at sample 0 into one WAV file (48 kHz stereo float), through the game's master bus");
     mix->add_option("--out", args->out, "The WAV file to write, as long as the longest clip")->required()->option_text("FILE.wav REQUIRED");
     mix->add_option("inputs", args->inputs, "Clips to mix (WAV, FLAC, Ogg Vorbis; any rate, resampled to 48 kHz)")->required();
-    mix->callback([args, &result] { result = author::RunMix(args->inputs, args->out); });
+    mix->add_flag("--raw", args->raw, "The plain sum of the clips, without the master bus (clamped only past full scale)");
+    mix->callback([args, &result] { result = author::RunMix(args->inputs, args->out, args->raw); });
 }
 
 // The options every catalogue command takes: which file, and which content folder its paths are in.

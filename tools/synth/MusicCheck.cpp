@@ -11,6 +11,7 @@
 #include <numbers>
 #include <random>
 
+#include "engine/audio/MasterBus.h"
 #include "engine/core/Log.h"
 #include "tools/synth/Measure.h"
 #include "tools/synth/MixCheck.h"
@@ -69,6 +70,25 @@ double JoinTreble(const Stereo& before, const Stereo& after) {
 }
 
 double Db(double linear) { return linear > 0 ? 20 * std::log10(linear) : -200; }
+
+// A mix as the game plays it out, through its master bus, once round for the bus to settle.
+Stereo ThroughBus(const Stereo& mix) {
+    engine::MasterBus bus;
+    std::vector<float> frames(2 * mix.Frames());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < mix.Frames(); ++i) {
+            frames[2 * i] = mix.left[i];
+            frames[2 * i + 1] = mix.right[i];
+        }
+        bus.Process(frames.data(), int(mix.Frames()));
+    }
+    Stereo out(mix.Frames());
+    for (size_t i = 0; i < mix.Frames(); ++i) {
+        out.left[i] = frames[2 * i];
+        out.right[i] = frames[2 * i + 1];
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -194,7 +214,11 @@ ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned see
             ++taken;
         }
     }
-    if (!stage.empty()) figures.fullStageLoudness = Loudness(run(stage));
+    if (!stage.empty()) {
+        const Stereo plain = run(stage);
+        figures.fullStagePlain = Loudness(plain);
+        figures.fullStageLoudness = Loudness(ThroughBus(plain));
+    }
 
     std::mt19937 random(seed);
     const size_t pick = std::min<size_t>(5, theme.loops.size());
@@ -203,7 +227,10 @@ ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned see
         for (size_t i = 0; i < all.size(); ++i) all[i] = i;
         for (size_t i = 0; i < pick; ++i) std::swap(all[i], all[i + random() % (all.size() - i)]);
         all.resize(pick);
-        const Stereo mix = run(all);
+        const Stereo plain = run(all);
+        figures.mixPlainLow = figures.mixes ? std::min(figures.mixPlainLow, Loudness(plain)) : Loudness(plain);
+        figures.mixPlainHigh = std::max(figures.mixPlainHigh, Loudness(plain));
+        const Stereo mix = ThroughBus(plain);
         const double lufs = Loudness(mix);
         figures.mixLoudnessLow = figures.mixes ? std::min(figures.mixLoudnessLow, lufs) : lufs;
         figures.mixLoudnessHigh = std::max(figures.mixLoudnessHigh, lufs);
@@ -213,13 +240,17 @@ ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned see
 
     const MixPeak worst = WorstMix(heard, 7);
     figures.worstPeakDb = Db(worst.peak);
+    figures.worstLoops = worst.loops;
+    figures.worstCycle = worst.cycle;
     if (!worst.loops.empty()) {
         std::vector<const Stereo*> parts;
         for (const size_t k : worst.loops) {
             parts.push_back(&heard[k][worst.cycle]);
             figures.worst += (figures.worst.empty() ? "" : " + ") + theme.loops[k].name;
         }
-        figures.worstTruePeakDb = Db(TruePeak(Sum(parts)));
+        const Stereo loudest = Sum(parts);
+        figures.worstTruePeakDb = Db(TruePeak(loudest));
+        figures.worstBusTruePeakDb = Db(TruePeak(ThroughBus(loudest)));
     }
     return figures;
 }
@@ -239,10 +270,12 @@ int PrintMeasures(const std::string& folder) {
                         l.offsetDb, scale, l.offKey.c_str(), l.ownStep, l.selfJoin, l.verseJoin, l.verseBurstDb, 100 * l.above20k, l.truePeakOverDb,
                         l.loudness, l.correlation);
         }
-        std::printf("  full stage (%s): %.1f LUFS\n", f.fullStage.c_str(), f.fullStageLoudness);
-        std::printf("  %zu random five-loop mixes: %.1f .. %.1f LUFS, crest at least %.1f dB\n", f.mixes, f.mixLoudnessLow,
-                    f.mixLoudnessHigh, f.mixCrestLow);
-        std::printf("  loudest seven (%s): %.2f dBFS, %.2f dBTP\n", f.worst.c_str(), f.worstPeakDb, f.worstTruePeakDb);
+        std::printf("  full stage (%s): %.1f LUFS plain, %.1f LUFS after the master bus\n", f.fullStage.c_str(), f.fullStagePlain,
+                    f.fullStageLoudness);
+        std::printf("  %zu random five-loop mixes: %.1f .. %.1f LUFS plain; after the master bus %.1f .. %.1f LUFS, crest at least %.1f dB\n",
+                    f.mixes, f.mixPlainLow, f.mixPlainHigh, f.mixLoudnessLow, f.mixLoudnessHigh, f.mixCrestLow);
+        std::printf("  loudest seven (%s): %.2f dBFS, %.2f dBTP plain; %.2f dBTP after the master bus\n", f.worst.c_str(),
+                    f.worstPeakDb, f.worstTruePeakDb, f.worstBusTruePeakDb);
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 // loop is heard from each boundary as its verse under the tail of the pass
 // before (docs/audio.md), so a join is measured between what a pass ends on and
 // what the next one starts with: the same verse again (the self-join), or each
-// other verse (the verse-joins).
+// other verse (the verse-joins). Mixes are measured plain and through the
+// game's master bus (engine/audio/MasterBus.h), as the player hears them.
 //
 //   const auto music = synth::ReadRendered("build/generated/music");
 //   for (const auto& theme : *music) synth::MeasureTheme(theme);
@@ -54,11 +55,15 @@ struct ThemeFigures {
     std::string name;
     std::vector<LoopFigures> loops;
     std::string fullStage;       // the loops of a typical full stage
-    double fullStageLoudness = -200;
-    double mixLoudnessLow = 0, mixLoudnessHigh = -200, mixCrestLow = 200;  // random five-loop mixes
+    double fullStagePlain = -200, fullStageLoudness = -200;  // LUFS: the plain sum, and after the master bus
+    // Random five-loop mixes after the master bus (and their plain sums' loudness).
+    double mixLoudnessLow = 0, mixLoudnessHigh = -200, mixCrestLow = 200, mixPlainLow = 0, mixPlainHigh = -200;
     size_t mixes = 0;
-    double worstPeakDb = -200, worstTruePeakDb = -200;  // the loudest seven loops together
+    double worstPeakDb = -200, worstTruePeakDb = -200;  // the loudest seven loops together, plain
+    double worstBusTruePeakDb = -200;                    // and after the master bus
     std::string worst;
+    std::vector<size_t> worstLoops;  // by index
+    size_t worstCycle = 0;
 };
 
 ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes = 25, unsigned seed = 1);

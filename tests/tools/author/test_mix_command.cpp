@@ -1,6 +1,7 @@
 // quiv-author mix, run as the content author runs it.
 #include <gtest/gtest.h>
 
+#include "engine/audio/MasterBus.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/Process.h"
 #include "tests/kit/TempDir.h"
@@ -19,7 +20,7 @@ TEST(MixCommandTest, SumsInputsAlignedAtSampleZeroForTheLongestLength) {
     ASSERT_TRUE(audiotest::WriteSound(dir.File("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, mono));
     ASSERT_TRUE(audiotest::WriteSound(dir.File("b.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, stereo));
 
-    const kit::Ran run = Author("mix --out " + dir.File("out.wav") + " " + dir.File("a.wav") + " " + dir.File("b.flac"));
+    const kit::Ran run = Author("mix --raw --out " + dir.File("out.wav") + " " + dir.File("a.wav") + " " + dir.File("b.flac"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     SF_INFO info;
     const auto out = audiotest::ReadSound(dir.File("out.wav"), info);
@@ -31,6 +32,24 @@ TEST(MixCommandTest, SumsInputsAlignedAtSampleZeroForTheLongestLength) {
         ASSERT_EQ(out[2 * i], m + 0.25f) << i;
         ASSERT_EQ(out[2 * i + 1], m - 0.125f) << i;
     }
+}
+
+// Without --raw the preview is what the game plays out: through its master bus, held under -1 dBTP.
+TEST(MixCommandTest, APreviewGoesThroughTheMasterBus) {
+    TempDir dir{"author"};
+    std::vector<float> loud(48000);
+    for (size_t i = 0; i < loud.size(); ++i) loud[i] = 0.8f * float(std::sin(0.05 * double(i)));
+    ASSERT_TRUE(audiotest::WriteSound(dir.File("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, loud));
+    ASSERT_TRUE(audiotest::WriteSound(dir.File("b.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, loud));
+    const kit::Ran run = Author("mix --out " + dir.File("out.wav") + " " + dir.File("a.wav") + " " + dir.File("b.wav"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    SF_INFO info;
+    const auto out = audiotest::ReadSound(dir.File("out.wav"), info);
+    EXPECT_EQ(info.frames, 48000 + engine::MasterBus::kLookahead);
+    float peak = 0;
+    for (const float v : out) peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 0.891f);  // the plain sum would reach 1.6
+    EXPECT_GT(peak, 0.8f);
 }
 
 TEST(MixCommandTest, BadInvocationsFailWithAClearMessage) {

@@ -1,0 +1,49 @@
+// MasterBus: what the sum of the voices goes through on its way out — a gentle
+// bus compressor that brings a thin stack and a full one closer in loudness, a
+// make-up gain, and a true-peak limiter that holds every sample and the peaks
+// between them at -1 dBTP, one-shots over a full stage included.
+//
+// Runs on the thread that renders (the audio thread, or the main thread offline):
+// Process never locks and never allocates. The limiter looks kLookahead frames
+// ahead, so what comes out is that many frames late against what goes in; the
+// mixer's raw sum (before the bus) stays on the tick's samples for exactness
+// checks. The compressor reads a slow level (tens of milliseconds) and never
+// acts on single peaks, so the mix keeps its punch (crest).
+//
+//   engine::MasterBus bus;
+//   bus.Process(stereo, frames);   // in place, 2 * frames floats
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+class MasterBus {
+public:
+    static constexpr int kLookahead = 64;       // frames, 1.3 ms
+    static constexpr double kCeilingDb = -1.2;  // true peak, a little under -1 dBTP: the estimate is short
+    static constexpr double kThresholdDb = -30.0, kRatio = 2.0, kMakeupDb = 10.5;
+
+    MasterBus();
+    void Process(float* stereo, int frames);
+
+private:
+    // Each channel's peak between the last two samples, by 4x interpolation.
+    double InterSamplePeak(int channel) const;
+
+    double level = 0.0;           // the compressor's mean square
+    double compressorGain = 1.0;
+    // The limiter: the last inputs (for the peak between samples), the delay line, and the gains.
+    std::array<std::array<double, 16>, 2> history{};
+    int historyAt = 0;
+    std::array<float, 2 * kLookahead> delay{};
+    int at = 0;
+    // Over the frame coming out and every frame after it: the gain each needs, and the held gain.
+    static constexpr int kWindow = kLookahead + 1;
+    std::array<double, kWindow> wanted{}, box{};
+    int windowAt = 0;
+    double held = 1.0;         // the released hold of the wanted gain
+    double boxSum = kWindow;   // moving sum of the held gain over the window
+};
+
+}  // namespace engine
