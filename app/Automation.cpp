@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Inspect.h"
@@ -85,6 +86,42 @@ void Automation::Seconds(double s) {
     // Real time: run frames until the clock has moved on by s.
     const double until = clock.UnscaledTime() + s;
     while (clock.UnscaledTime() < until && !runtime.Engine().QuitRequested()) Frame();
+}
+
+bool LineReader::Next(std::istream& in, std::string& line, bool& tooLong) {
+    tooLong = false;
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || !in.good()) return false;
+    using Traits = std::streambuf::traits_type;
+    if (skipping) {
+        for (int c = buf->sbumpc(); c != '\n'; c = buf->sbumpc())
+            if (c == Traits::eof()) {
+                in.setstate(std::ios::eofbit);
+                return false;
+            }
+        skipping = false;
+    }
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == Traits::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() == kMaxLineBytes) {
+            skipping = true;
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            return true;
+        }
+        line.push_back(char(c));
+    }
+}
+
+std::string LineReader::TooLongAnswer() {
+    return R"({"ok":false,"error":"line too long (over 1 MiB); ignored"})";
 }
 
 void Automation::Register(std::string name, Handler handler) { handlers[std::move(name)] = std::move(handler); }
@@ -308,15 +345,22 @@ void Automation::RegisterPrefs() {
         // The value is the rest of the line after the type, so texts may hold spaces.
         const size_t at = args.rest.find(type, args.rest.find(key) + key.size());
         const std::string value(Trim(std::string_view(args.rest).substr(at + type.size())));
+        // The store keeps UTF-8 only; refused here so the answer does not say ok for a value never stored.
+        if (!engine::PrefStore::IsUtf8(key)) return "the key is not UTF-8 text; nothing stored";
         if (type == "int") {
             auto n = ParseNumber(value);
-            if (!n || *n != std::floor(*n) || std::fabs(*n) > 2147483647.0) return "not a whole number: \"" + value + "\"";
+            if (!n || *n != std::floor(*n)) return "not a whole number: \"" + value + "\"";
+            if (*n < double(std::numeric_limits<int>::min()) || *n > double(std::numeric_limits<int>::max()))
+                return "out of the int range (-2147483648 to 2147483647): \"" + value + "\"";
             prefs.SetInt(key, int(*n));
         } else if (type == "float") {
             auto n = ParseNumber(value);
             if (!n) return "not a number: \"" + value + "\"";
+            if (std::fabs(*n) > double(std::numeric_limits<float>::max()))
+                return "too large for a float (at most about 3.4e38): \"" + value + "\"";
             prefs.SetFloat(key, float(*n));
         } else if (type == "string") {
+            if (!engine::PrefStore::IsUtf8(value)) return "the text is not UTF-8; nothing stored";
             prefs.SetString(key, value);
         } else {
             return "prefs set wants the type int, float or string, not \"" + type + "\"";

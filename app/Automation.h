@@ -7,6 +7,7 @@
 //   std::cout << a.Execute("step 60") << "\n";   // {"ok":true,"frame":60,"time":1.0}
 #pragma once
 #include <functional>
+#include <istream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,6 +58,22 @@ private:
     std::function<void()> frame;
     std::map<std::string, Handler, std::less<>> handlers;
     bool quit = false;
+};
+
+// Reads the protocol's lines with a bound: a line over kMaxLineBytes (a script
+// with no line end, /dev/zero) answers once as too long, and its rest is read
+// and dropped without being kept, so memory stays flat whatever the input.
+class LineReader {
+public:
+    static constexpr size_t kMaxLineBytes = size_t(1) << 20;
+    // False at the end of the input. True with a line; or with tooLong set and
+    // `line` empty as soon as a line passes the bound.
+    bool Next(std::istream& in, std::string& line, bool& tooLong);
+    // The answer to a line that was too long; it does not echo the line.
+    static std::string TooLongAnswer();
+
+private:
+    bool skipping = false;  // in the rest of a line already answered as too long
 };
 
 // Parses a number the way the protocol does: the whole word must be a finite number.

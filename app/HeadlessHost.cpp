@@ -12,14 +12,20 @@ namespace app {
 
 int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
     Runtime runtime(options);
+    if (!runtime.Refusal().empty()) {
+        std::cerr << "quiv: " << runtime.Refusal() << "\n";
+        return 1;
+    }
     Automation automation(runtime);
     // Headless frames are drawn only when a screenshot asks for one.
     engine::gfx::Renderer renderer(options.screen.w, options.screen.h);
     Drawing drawing(runtime, renderer, false);
     drawing.AddCommands(automation);
     runtime.OpenFirstScreenSet();
-    for (std::string line; !automation.QuitRequested() && std::getline(in, line);) {
-        const std::string answer = automation.Execute(line);
+    LineReader reader;
+    bool tooLong = false;
+    for (std::string line; !automation.QuitRequested() && reader.Next(in, line, tooLong);) {
+        const std::string answer = tooLong ? LineReader::TooLongAnswer() : automation.Execute(line);
         if (!answer.empty()) out << answer << '\n' << std::flush;
         if (runtime.Engine().QuitRequested()) break;
     }

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <filesystem>
+#include <utility>
 #include <iostream>
 
 namespace app {
@@ -68,6 +70,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);  // prints the help, the version or the problem
         return {std::nullopt, code == 0 ? 0 : 2};  // a usage error is 2, like every other bad option
+    }
+    // A folder where a file is meant would be read as an empty script or fail later without a word.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--script", &script},
+                                       {"--font", &font}, {"--record", &record}}) {
+        std::error_code ec;
+        if (!path->empty() && std::filesystem::is_directory(*path, ec)) {
+            std::cerr << "quiv: " << option << " wants a file, but " << *path << " is a folder\n";
+            return {std::nullopt, 2};
+        }
     }
     if (!script.empty()) o.script = script;
     if (!record.empty()) o.record = record;

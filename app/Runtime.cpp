@@ -15,11 +15,21 @@ namespace app {
 
 Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioConfig::Device audioDevice) : options(o) {
     engine::Log::SetVerbose(o.verbose);
-    dataDir = engine::ResolveDataDir(o.dataDir);
+    bool writable = true;
+    dataDir = engine::ResolveDataDir(o.dataDir, &writable);
+    if (dataDir) {
+        // Two runs on one folder would each save over the other's progress.
+        if (std::string holder; !folderLock.Acquire(*dataDir, holder)) {
+            refusal = "the data folder " + *dataDir + " is in use by " + holder +
+                      " (another Quiv run); close that one first, or give this run its own --data-dir";
+            dataDir.reset();
+            return;
+        }
+    }
     engine::SetDataFolder(dataDir);
     if (dataDir) {
-        engine::Log::AttachFile(*dataDir + "/quiv.log");
-        engine::Prefs().Load(*dataDir);
+        if (writable) engine::Log::AttachFile(*dataDir + "/quiv.log");
+        engine::Prefs().Load(*dataDir, writable);
     } else {
         engine::Log::Error("no usable data folder: preferences are kept in memory for this run only");
     }
@@ -69,7 +79,7 @@ void Runtime::OpenFirstScreenSet() {
 }
 
 void Runtime::Shutdown() {
-    if (shutDown) return;
+    if (shutDown || !engine) return;
     shutDown = true;
     if (audio && audio->IsRecording()) audio->StopRecording();
     if (engine::Prefs().HasFolder()) engine::Prefs().Save();

@@ -1,6 +1,8 @@
 // Runtime: one run of the game as the hosts set it up from the options:
 // data folder, log file, preference store, random seed, region, content root,
 // the engine with the game registered, and the clean shutdown (flush).
+// A data folder another run holds (DataDirLock) is refused: the runtime is then
+// not set up at all and Refusal() says why; the host prints it and exits 1.
 #pragma once
 #include <memory>
 #include <optional>
@@ -8,6 +10,7 @@
 
 #include "app/Options.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DataDir.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
 
@@ -27,6 +30,7 @@ public:
     engine::UiSystem& Ui() { return *ui; }
     const Options& GetOptions() const { return options; }
     const std::optional<std::string>& DataDir() const { return dataDir; }
+    const std::string& Refusal() const { return refusal; }  // "" when the run is set up
 
     void OpenFirstScreenSet();
     // Flushes the preference store; safe to call more than once.
@@ -34,6 +38,8 @@ public:
 
 private:
     Options options;
+    engine::DataDirLock folderLock;
+    std::string refusal;
     std::optional<std::string> dataDir;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Engine> engine;

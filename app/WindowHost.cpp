@@ -20,6 +20,9 @@
 namespace app {
 namespace {
 
+// Stands for a line that was too long: no real line holds a line end.
+constexpr std::string_view kTooLongMarker = "\n";
+
 // Lines of the protocol arrive on a reader thread and are run between frames.
 // A blocked read of stdin cannot be interrupted, so the thread is detached and
 // owns everything it touches: the queue, and a script file when there is one.
@@ -29,9 +32,11 @@ public:
         state->script = std::move(script);
         std::thread([s = state] {
             std::istream& in = s->script ? *s->script : std::cin;
-            for (std::string line; std::getline(in, line);) {
+            LineReader reader;
+            bool tooLong = false;
+            for (std::string line; reader.Next(in, line, tooLong);) {
                 std::lock_guard lock(s->mutex);
-                s->lines.push_back(std::move(line));
+                s->lines.push_back(tooLong ? std::string(kTooLongMarker) : std::move(line));
             }
             s->ended = true;
         }).detach();
@@ -64,6 +69,10 @@ int RunWindow(const Options& options) {
     engine::EngineConfig config;
     config.virtualClock = false;
     Runtime runtime(options, config, engine::AudioConfig::Sdl);
+    if (!runtime.Refusal().empty()) {
+        std::cerr << "quiv: " << runtime.Refusal() << "\n";
+        return 1;
+    }
     engine::Engine& e = runtime.Engine();
     engine::AudioSystem& audio = runtime.Audio();
     e.SetClockSource([&audio] { return audio.ClockSeconds(); });
@@ -120,7 +129,7 @@ int RunWindow(const Options& options) {
     while (!closing && !e.QuitRequested()) {
         std::string line;
         if (automation && reader->Next(line)) {
-            const std::string answer = automation->Execute(line);
+            const std::string answer = line == kTooLongMarker ? LineReader::TooLongAnswer() : automation->Execute(line);
             if (!answer.empty()) std::cout << answer << '\n' << std::flush;
             if (automation->QuitRequested()) break;
             continue;

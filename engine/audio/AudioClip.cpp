@@ -66,8 +66,9 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
         Log::Error("audio clip " + label + ": " + std::to_string(channels) + " channels; only mono and stereo clips are supported");
         return nullptr;
     }
-    if (rate <= 0 || rate > 768000) {
-        Log::Error("audio clip " + label + ": sample rate " + std::to_string(rate) + " Hz is not usable");
+    if (rate < kLowestRate || rate > kHighestRate) {
+        Log::Error("audio clip " + label + ": sample rate " + std::to_string(rate) + " Hz is not usable (" +
+                   std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz)");
         return nullptr;
     }
     if (samples.empty() || samples.size() % size_t(channels) != 0) {
@@ -78,10 +79,17 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
     // scale, but not 36 dB past it: beyond that it is damage, and it would overflow the resampler.
     constexpr float kMostSample = 64.0f;
     for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -kMostSample, kMostSample) : 0.0f;
+    // The length counts at the mixer's rate, before resampling makes it (a 1 Hz header would be huge).
+    if (double(samples.size() / size_t(channels)) * kRate / rate > double(kMaxFrames)) {
+        Log::Error("audio clip " + label + ": longer than 30 minutes");
+        return nullptr;
+    }
     if (rate != kRate) {
         const int64_t inFrames = int64_t(samples.size()) / channels;
         samples = Resample(label, samples, channels, rate);
         if (samples.empty()) return nullptr;
+        // The resampler's ringing can overshoot the bound it was given.
+        for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -kMostSample, kMostSample) : 0.0f;
         if (loopFrames > 0) loopFrames = std::llround(double(loopFrames) * int64_t(samples.size()) / channels / double(inFrames));
     }
     if (int64_t(samples.size()) / channels > kMaxFrames) {
@@ -108,11 +116,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
                    " channels; only mono and stereo clips are supported");
         return nullptr;
     }
-    if (info.samplerate <= 0 || info.samplerate > 768000) {
-        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz");
+    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
+        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz (" +
+                   std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz are usable)");
         return nullptr;
     }
-    // The header's frame count is a hint only; read until the data ends, within the length guard.
+    // The header's frame count is a hint only; read until the data ends, within the length guard
+    // (30 minutes at the mixer's rate, counted at the file's).
     const int64_t limit = kMaxFrames * info.samplerate / kRate;
     std::vector<float> samples;
     samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, limit)) * size_t(info.channels));

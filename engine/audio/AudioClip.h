@@ -31,6 +31,9 @@ class AudioClip {
 public:
     static constexpr int kRate = 48000;                      // every clip is at the mixer rate
     static constexpr int64_t kMaxFrames = int64_t(kRate) * 60 * 30;  // 30 minutes: guards memory against bad headers
+    // Rates a clip may come in at; outside them a header is damaged (1 Hz would resample to gigabytes).
+    static constexpr int kLowestRate = 8000;
+    static constexpr int kHighestRate = 384000;
 
     // Decodes and resamples a file; null (with a logged error naming the file) when it cannot be used.
     static std::shared_ptr<const AudioClip> Load(const std::string& path);

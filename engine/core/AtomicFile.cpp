@@ -39,7 +39,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to, int& error)
 }  // namespace
 
 std::optional<std::string> Read(const std::string& path, std::string& problem, size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO or device in the file's place must not hang the open; fstat refuses it next.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         problem = "cannot open it: " + SystemError(errno);
         return std::nullopt;

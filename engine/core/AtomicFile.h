@@ -29,6 +29,7 @@ inline constexpr std::string_view kTempInfix = ".tmp-";
 // The whole content of a regular file. None, with `problem` set ("cannot open
 // it: ...", "it is not a regular file", "it is larger than N MB", "cannot read
 // it: ..."), when it cannot be read; files above maxBytes are refused unread.
+// The open never blocks (a FIFO in the file's place is refused, not waited on).
 std::optional<std::string> Read(const std::string& path, std::string& problem,
                                 size_t maxBytes = std::numeric_limits<size_t>::max());
 

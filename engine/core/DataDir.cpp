@@ -1,8 +1,13 @@
 #include "engine/core/DataDir.h"
 
-#include <unistd.h>  // access: the folder must be writable
+#include <fcntl.h>     // open: the lock file, never through a link
+#include <sys/file.h>  // flock
+#include <unistd.h>    // access: the folder must be writable; the lock holder's pid
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -37,7 +42,8 @@ std::optional<fs::path> Choose(const std::optional<std::string>& fromCommandLine
 }
 }  // namespace
 
-std::optional<std::string> ResolveDataDir(const std::optional<std::string>& fromCommandLine) {
+std::optional<std::string> ResolveDataDir(const std::optional<std::string>& fromCommandLine, bool* writable) {
+    if (writable) *writable = true;
     const std::optional<fs::path> chosen = Choose(fromCommandLine);
     if (!chosen) return std::nullopt;
     std::error_code ec;
@@ -61,10 +67,60 @@ std::optional<std::string> ResolveDataDir(const std::optional<std::string>& from
         }
     }
     if (::access(where.c_str(), W_OK | X_OK) != 0) {
-        Log::Error("data folder " + where + " is not writable; preferences stay in memory");
-        return std::nullopt;
+        // Still the player's folder: it is read, only nothing is written back.
+        if (writable) *writable = false;
+        Log::Warning("data folder " + where + " is not writable; it is read, but changes made in this run will not be kept");
     }
     return where;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+DataDirLock::~DataDirLock() { Release(); }
+
+void DataDirLock::Release() {
+    if (fd >= 0) ::close(fd);  // closing lets go of the lock
+    fd = -1;
+}
+
+bool DataDirLock::Acquire(const std::string& dir, std::string& holder) {
+    Release();
+    const std::string path = dir + "/quiv.lock";
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    bool writable = true;
+    int f = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (f < 0) {
+        writable = false;
+        f = ::open(path.c_str(), O_RDONLY | kFlags);
+    }
+    if (f < 0) {
+        Log::Warning("cannot open the lock file " + path + " (" + std::strerror(errno) +
+                     "); another run on this folder would not be noticed");
+        return true;
+    }
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        char text[32] = {};
+        const ssize_t n = ::pread(f, text, sizeof text - 1, 0);
+        ::close(f);
+        if (error != EWOULDBLOCK) {
+            Log::Warning("cannot lock " + path + " (" + std::strerror(error) + "); another run would not be noticed");
+            return true;
+        }
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(text, text + (n > 0 ? n : 0), pid);
+        holder = ec == std::errc() && end != text && pid > 0 ? "process " + std::to_string(pid) : "another process";
+        return false;
+    }
+    fd = f;
+    if (writable) {
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
+            Log::Warning("cannot write the process id into " + path);
+    }
+    return true;
 }
 
 }  // namespace engine

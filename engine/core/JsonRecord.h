@@ -22,10 +22,10 @@
 // missing, or of the wrong type, keeps its constructed value. The types are
 // strict: an int member takes only a JSON integer in its range (3.0 is wrong),
 // a bool only true/false (0 and 1 are wrong), a float any number in range.
-// A list or map with one element of the wrong type is wrong as a whole and
-// keeps its constructed value too; a nested record reads member by member.
-// Each wrong member is described in `problems` when given, with its path,
-// e.g. "Levels[2]: expected an integer, found a string".
+// A list or map keeps its good elements: one of the wrong type is left out
+// (the others keep their order); a nested record reads member by member.
+// Each wrong member or element is described in `problems` when given, with
+// its path, e.g. "Levels[2]: expected an integer, found a string".
 //
 // Member types: bool, int, int64_t (any integral type), float, double,
 // std::string, enums (as their integer value), std::vector<T>,
@@ -148,8 +148,7 @@ public:
                 const size_t depth = Push("[" + std::to_string(i) + "]");
                 const bool ok = Read(j[i], item);
                 Pop(depth);
-                if (!ok) return false;
-                result.push_back(std::move(item));
+                if (ok) result.push_back(std::move(item));  // a bad element is left out, the rest kept
             }
             out = std::move(result);
             return true;
@@ -161,8 +160,7 @@ public:
                 const size_t depth = Push("[\"" + it.key() + "\"]");
                 const bool ok = Read(it.value(), item);
                 Pop(depth);
-                if (!ok) return false;
-                result.insert_or_assign(it.key(), std::move(item));
+                if (ok) result.insert_or_assign(it.key(), std::move(item));
             }
             out = std::move(result);
             return true;

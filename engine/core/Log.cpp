@@ -1,9 +1,14 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>     // open with O_NOFOLLOW: the log never writes through a link
+#include <sys/stat.h>  // fstat: only a regular file is appended to
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 
 namespace engine {
@@ -13,7 +18,7 @@ std::mutex mutex;
 std::vector<LogCapture*> captures;
 std::deque<LogLine> history;
 constexpr size_t kHistory = 1000;
-std::ofstream file;
+int file = -1;
 bool echo = true;
 bool verbose = false;
 }  // namespace
@@ -33,7 +38,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (LogCapture* c : captures) c->lines.push_back(line);
     if (echo && (level != LogLevel::Info || verbose))
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
-    if (file.is_open()) file << '[' << LevelName(level) << "] " << text << '\n' << std::flush;
+    if (file >= 0) {
+        std::string out = std::string("[") + LevelName(level) + "] ";
+        out.append(text);
+        out += '\n';
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = ::write(file, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // a full disk loses log lines, nothing else
+            done += size_t(n);
+        }
+    }
     history.push_back(std::move(line));
     if (history.size() > kHistory) history.pop_front();
 }
@@ -43,18 +58,32 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::AttachFile(const std::string& path) {
+    std::string problem;
     {
         std::lock_guard lock(mutex);
-        if (file.is_open()) file.close();
-        file.open(path, std::ios::app);
-        if (file.is_open()) return;
+        if (file >= 0) ::close(file);
+        file = -1;
+        // Not through a link (it could point anywhere outside the data folder), never blocking on a FIFO.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                              0644);
+        struct stat info {};
+        if (fd < 0) {
+            problem = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            problem = "it is not a regular file";
+            ::close(fd);
+        } else {
+            file = fd;
+            return;
+        }
     }
-    Error("cannot open log file " + path);
+    Error("cannot open log file " + path + ": " + problem);
 }
 
 void Log::DetachFile() {
     std::lock_guard lock(mutex);
-    if (file.is_open()) file.close();
+    if (file >= 0) ::close(file);
+    file = -1;
 }
 
 void Log::SetEcho(bool toStderr) { std::lock_guard lock(mutex); echo = toStderr; }

@@ -26,7 +26,7 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
-void AttachFile(const std::string& path);  // appends from now on; a failure is itself logged
+void AttachFile(const std::string& path);  // appends from now on (never through a link); a failure is itself logged
 void DetachFile();
 void SetEcho(bool toStderr);               // tests turn the stderr echo off
 void SetVerbose(bool verbose);             // Info lines echo only when verbose

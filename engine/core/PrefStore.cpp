@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <utility>
 #include <nlohmann/json.hpp>
@@ -142,33 +143,53 @@ std::string PrefStore::FilePath() const {
     return folder.empty() ? std::string() : folder + "/" + std::string(kFileName);
 }
 
-bool PrefStore::Load(std::string_view dir) {
+bool PrefStore::Load(std::string_view dir, bool folderWritable) {
     values.clear();
     dirty = false;
-    inMemoryOnly = false;
+    notKept.clear();
     folder = std::string(dir);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) {
         Log::Error("preference store given an empty folder; preferences stay in memory");
         return true;
     }
-    AtomicFile::RemoveDeadTemporaries(FilePath());
-
     const std::string path = FilePath();
+    if (!folderWritable)
+        notKept = "the data folder " + folder + " cannot be written to, so changes made in this run will not be kept";
+    else
+        AtomicFile::RemoveDeadTemporaries(path);
+
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        if (!notKept.empty()) Log::Error("preferences: " + notKept);
+        return true;
+    }
     std::string problem;
-    if (!ReadFile(path, problem)) {
+    bool readWhole = false;
+    if (!ReadFile(path, problem, readWhole)) {
         values.clear();
-        MoveAside(path, problem);
+        if (readWhole && folderWritable) {
+            MoveAside(path, problem);
+        } else if (readWhole) {
+            Log::Error("preference file " + path + " is unreadable (" + problem +
+                       "); starting with empty preferences, and " + notKept);
+        } else {
+            // Not read is not damaged: the progress may well be in there, so nothing replaces it.
+            notKept = path + " cannot be read (" + problem +
+                      "), so it is left as it is and not overwritten; changes made in this run will not be kept";
+            Log::Error("preferences: " + notKept);
+        }
         return false;
     }
+    if (!notKept.empty()) Log::Error("preferences: " + notKept);
     return true;
 }
 
-bool PrefStore::ReadFile(const std::string& path, std::string& problem) {
+bool PrefStore::ReadFile(const std::string& path, std::string& problem, bool& readWhole) {
     const std::optional<std::string> text = AtomicFile::Read(path, problem, kMaxFileSize);
     if (!text) return false;
+    readWhole = true;
+    size_t skipped = 0;
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(*text);
@@ -211,11 +232,46 @@ bool PrefStore::ReadFile(const std::string& path, std::string& problem) {
             // The entry itself is not printed: a hostile file could nest it deep enough to exhaust the stack.
             Log::Warning("preference file " + path + ": skipping key \"" + key + "\", its entry (" + EntryShape(entry) +
                          ") is not [\"int\"|\"float\"|\"text\", value] with a value of that type");
+            ++skipped;
             continue;
         }
         values.insert_or_assign(key, std::move(*value));
     }
+    // The next save leaves the skipped entries out; the file as read is kept first.
+    if (skipped > 0 && notKept.empty()) KeepCopy(path, *text);
     return true;
+}
+
+void PrefStore::KeepCopy(const std::string& path, const std::string& text) {
+    const std::string base = path + ".dropped-";
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = base.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t copies = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (!e.path().filename().string().starts_with(prefix)) continue;
+        ++copies;
+        std::string ignored;
+        if (AtomicFile::Read(e.path().string(), ignored, text.size()) == text) return;  // already kept
+    }
+    if (copies >= kMostDroppedCopies) {
+        Log::Error("preference file " + path + ": no copy of it kept before the skipped entries are left out, " +
+                   std::to_string(copies) + " copies " + base + "... are already there");
+        return;
+    }
+    // A new name each time: written under a temporary one, then moved to a name no file has.
+    const std::string temp = path + ".dropped.new";
+    if (const AtomicFile::WriteResult written = AtomicFile::Write(temp, text); !written) {
+        Log::Error("preference file " + path + ": cannot keep a copy before the skipped entries are left out (" +
+                   written.error + ")");
+        return;
+    }
+    std::string reason;
+    if (const auto target = AtomicFile::MoveAside(temp, base + Timestamp(), reason))
+        Log::Warning("preference file " + path + ": the file as read is kept as " + *target);
+    else
+        Log::Error("preference file " + path + ": cannot keep a copy (" + reason + ")");
 }
 
 void PrefStore::MoveAside(const std::string& path, const std::string& problem) {
@@ -225,9 +281,9 @@ void PrefStore::MoveAside(const std::string& path, const std::string& problem) {
                    " and starting with empty preferences");
         return;
     }
-    inMemoryOnly = true;
+    notKept = path + " cannot be moved aside (" + reason + "), so it is left as it is and not overwritten";
     Log::Error("preference file " + path + " is unreadable (" + problem + ") and cannot be moved aside (" + reason +
-               "); starting with empty preferences kept in memory only, so the file is left as it is");
+               "); starting with empty preferences kept in memory only, so the file is left as it is and not overwritten");
 }
 
 std::string PrefStore::Serialise() const {
@@ -263,12 +319,11 @@ std::string PrefStore::Serialise() const {
 }
 
 bool PrefStore::Save() {
-    if (folder.empty() || inMemoryOnly) {
-        Log::Error(folder.empty() ? "preferences not saved: there is no data folder, they stay in memory"
-                                  : "preferences not saved: " + FilePath() +
-                                        " could not be moved aside at load, so it is not overwritten");
+    if (folder.empty()) {
+        Log::Error("preferences not saved: there is no data folder, they stay in memory");
         return false;
     }
+    if (!notKept.empty()) return false;  // said once, at load
     if (!dirty) return true;
     if (const AtomicFile::WriteResult written = AtomicFile::Write(FilePath(), Serialise()); !written) {
         Log::Error("preferences not saved: " + written.error);
@@ -322,6 +377,8 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
     }
     Put(key, std::string(value));
 }
+
+bool PrefStore::IsUtf8(std::string_view s) { return engine::IsUtf8(s); }
 
 bool PrefStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 

@@ -10,12 +10,19 @@
 // default, as if the key were absent. Keys and texts are UTF-8; a setter given
 // anything else logs an error and changes nothing.
 //
-// Load(dir): a missing file is an empty store. A file that cannot be read or
-// is not a preference file is moved aside to prefs.json.corrupt-<time> (never
-// deleted, never overwritten) with a logged error, and the store starts empty;
-// if it cannot be moved aside, the store stays in memory only for the run, so
-// the unreadable file is not overwritten. An entry of the wrong shape in a good
-// file is skipped with a warning naming its key. Without a loaded folder the
+// Load(dir): a missing file is an empty store. A file read whole that is not a
+// preference file is moved aside to prefs.json.corrupt-<time> (never deleted,
+// never overwritten) with a logged error, and the store starts empty; if it
+// cannot be moved aside, the store stays in memory only for the run, so the
+// file is not overwritten. A file that cannot be opened or read (permissions,
+// an I/O error, not a regular file) is not damaged: it is left untouched and
+// the store keeps its values in memory only for the run, said once at load.
+// Load(dir, false) for a folder that cannot be written to reads the file all
+// the same and never saves (said once at load). An entry of the wrong shape in a good
+// file is skipped with a warning naming its key, and the file as read is kept
+// as prefs.json.dropped-<time> (a new name each time, never over an earlier
+// copy, at most 8 copies, the same text not twice) before a save leaves it out.
+// Without a loaded folder the
 // store works in memory only and Save() logs an error and returns false.
 //
 // The host calls Save() on a clean exit; a Save() with nothing changed since
@@ -46,12 +53,14 @@ public:
 
     // Replaces the values by those of <dir>/prefs.json and saves there from now
     // on. False when the file was unreadable (it was moved aside, see above).
-    bool Load(std::string_view dir);
+    bool Load(std::string_view dir, bool folderWritable = true);
     // Writes the file if anything changed. False (and an error) when there is
     // no folder or the write failed; the values stay and a later Save retries.
     bool Save();
     bool IsDirty() const { return dirty; }
-    bool HasFolder() const { return !folder.empty() && !inMemoryOnly; }
+    bool HasFolder() const { return !folder.empty() && notKept.empty(); }
+    // Why changes of this run are not kept ("" when they are saved normally).
+    const std::string& WhyNotKept() const { return notKept; }
     std::string FilePath() const;  // "" without a folder
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -62,6 +71,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    // What the store takes as a key or text: valid UTF-8.
+    static bool IsUtf8(std::string_view s);
     std::optional<PrefType> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -78,12 +89,14 @@ private:
     using Value = std::variant<int, float, std::string>;  // alternatives in PrefType order
     void Put(std::string_view key, Value value);
     std::string Serialise() const;
-    bool ReadFile(const std::string& path, std::string& problem);
+    bool ReadFile(const std::string& path, std::string& problem, bool& readWhole);
     void MoveAside(const std::string& path, const std::string& problem);
+    void KeepCopy(const std::string& path, const std::string& text);
+    static constexpr size_t kMostDroppedCopies = 8;
 
     std::map<std::string, Value, std::less<>> values;
     std::string folder;
-    bool inMemoryOnly = false;  // the file could not be moved aside: never overwrite it
+    std::string notKept;  // set when the file must not be written over: the run keeps its values in memory
     bool dirty = false;
 };
 

@@ -13,24 +13,49 @@
 namespace game {
 namespace {
 
+// A damaged record's text is kept under `base`, then "<base>-2", "<base>-3", ...:
+// never over an earlier copy, at most kMostCopies of them, and a text already
+// kept under one of them is not kept twice. The key it is under, or "" when
+// every place is taken by other texts.
+constexpr int kMostCopies = 8;
+std::string KeepCopy(const std::string& base, const std::string& text) {
+    auto& prefs = engine::Prefs();
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const std::string key = n == 1 ? base : base + "-" + std::to_string(n);
+        if (!prefs.HasKey(key)) {
+            prefs.SetString(key, text);
+            return key;
+        }
+        if (prefs.TypeOf(key) == engine::PrefType::Text && prefs.GetString(key) == text) return key;
+    }
+    return {};
+}
+
+std::string WhereKept(const std::string& what, const std::string& key, const std::string& base) {
+    return key.empty() ? "no copy of " + what + " kept: " + std::to_string(kMostCopies) + " copies under " + base +
+                             "... already hold other texts"
+                       : what + " is kept under " + key;
+}
+
 // Reads a record text. A text that is not a JSON object gives a fresh record;
-// the text itself is kept under "<key>.corrupt" so nothing the player had is lost.
-// A member of the wrong type is dropped (it keeps its first-run value), each one
-// is named, and the text as stored is kept under "<key>.dropped".
+// the text itself is kept (KeepCopy, "<key>.corrupt") so nothing the player had is lost.
+// A member or list element of the wrong type is left out (the member keeps its
+// first-run value, a list its other elements), each one is named, and the text
+// as stored is kept (KeepCopy, "<key>.dropped").
 template <class Record>
 bool ReadRecord(const std::string& key, const std::string& text, Record& out) {
     std::vector<std::string> problems;
     if (engine::FromJson(text, out, &problems)) {
         for (const auto& p : problems) engine::Log::Warning("saved record " + key + ": " + p);
         if (!problems.empty()) {
-            engine::Prefs().SetString(key + ".dropped", text);
-            engine::Log::Warning("saved record " + key + ": the record as stored is kept under " + key + ".dropped");
+            const std::string kept = KeepCopy(key + ".dropped", text);
+            engine::Log::Warning("saved record " + key + ": " + WhereKept("the record as stored", kept, key + ".dropped"));
         }
         return true;
     }
-    engine::Prefs().SetString(key + ".corrupt", text);
-    engine::Log::Error("saved record " + key + " is not valid JSON; starting a fresh one (the old text is kept under " +
-                       key + ".corrupt)");
+    const std::string kept = KeepCopy(key + ".corrupt", text);
+    engine::Log::Error("saved record " + key + " is not valid JSON; starting a fresh one (" +
+                       WhereKept("the old text", kept, key + ".corrupt") + ")");
     out = Record{};
     return false;
 }

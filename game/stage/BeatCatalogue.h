@@ -45,6 +45,9 @@ struct BeatItemData {
     std::string imgHumanInActive;  // performer: loop running muted
     std::vector<std::shared_ptr<const engine::AudioClip>> Verses;  // verse k plays in cycle k; null = none
     bool IsVideo = false;          // offered behind a rewarded video
+    // A catalogue entry that could not be read: it keeps its place, so the beats
+    // after it keep their IDs (saved locks and unlocks), and is never shown.
+    bool LeftOut = false;
 
     // Where the assets come from: named in messages and written back by the authoring tool.
     std::string Name;                     // the loop's name, e.g. "bass"

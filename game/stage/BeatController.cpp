@@ -51,9 +51,11 @@ void BeatController::ShowDecor(int themeIndex) {
 
 void BeatController::BuildGrid(const ThemeBeat& theme) {
     engine::Engine& e = GetEngine();
+    size_t shown = 0;
     for (size_t i = 0; i < theme.Beats.size(); ++i) {
         const BeatItemData& beat = theme.Beats[i];
-        if (i % kBeatsPerRow == 0) {
+        if (beat.LeftOut) continue;  // reported at load; its ID stays unused
+        if (shown++ % kBeatsPerRow == 0) {
             ++rowIndex;
             if (!rowPref || !beatGrid) {
                 engine::Log::Error("BeatController: the layout gives no row template or beat grid");

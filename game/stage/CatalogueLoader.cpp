@@ -461,8 +461,17 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
     for (ParsedTheme& t : *themes) {
         if (t.bad) continue;
         if (++names[t.beats.Name] == 2) sink.Add(LogLevel::Warning, t.label, "the name is used by an earlier theme too");
-        for (ParsedBeat& b : t.listBeats)
-            if (!b.bad) t.beats.Beats.push_back(std::move(b.beat));
+        for (ParsedBeat& b : t.listBeats) {
+            if (!b.bad) {
+                t.beats.Beats.push_back(std::move(b.beat));
+                continue;
+            }
+            // Its place stays taken: every later beat keeps the ID a saved game knows it by.
+            BeatItemData hole;
+            hole.Name = b.beat.Name;
+            hole.LeftOut = true;
+            t.beats.Beats.push_back(std::move(hole));
+        }
         report.Catalogue.listThemeBeats.push_back(std::move(t.beats));
         report.Catalogue.listThemeHumans.push_back(std::move(t.humans));
     }
@@ -478,7 +487,8 @@ BeatCatalogueData LoadCatalogue(const std::string& relativePath, CatalogueCheck 
     CatalogueReport report = ReadCatalogue(*text, relativePath, check);
     for (const CatalogueProblem& p : report.Problems) engine::Log::Write(p.Level, p.Text);
     size_t beats = 0;
-    for (const ThemeBeat& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
+    for (const ThemeBeat& t : report.Catalogue.listThemeBeats)
+        for (const BeatItemData& b : t.Beats) beats += b.LeftOut ? 0 : 1;
     engine::Log::Info(relativePath + ": " + std::to_string(report.Catalogue.listThemeBeats.size()) + " themes, " +
                       std::to_string(beats) + " beats");
     return std::move(report.Catalogue);
@@ -586,6 +596,7 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
                                   {"samples", clip.Data ? Json(clip.Data->Frames()) : Json(nullptr)}});
             }
             Json beat = {{"ID", id++}, {"name", b.Name}, {"isVideo", b.IsVideo}};
+            if (b.LeftOut) beat["leftOut"] = true;
             PutBeatLooks(beat, b);
             beat["verses"] = std::move(verses);
             beats.push_back(std::move(beat));

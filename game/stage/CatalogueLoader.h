@@ -5,7 +5,8 @@
 // without a first verse or a theme without beats is reported with the file and
 // the entry named, e.g.
 //   catalogue.json: theme "pop" beat 4 ("bass"): verse 1 file music/pop/bass_v1.wav not found (beat left out)
-// and left out; the rest loads. A file that cannot be read or parsed gives an
+// and left out; the rest loads. A beat left out keeps its place in its theme
+// (BeatItemData::LeftOut), so the IDs of the beats after it do not move. A file that cannot be read or parsed gives an
 // empty catalogue and an error. docs/content.md describes the format.
 //
 //   game::BeatCatalogueData cat = game::LoadCatalogue();             // the game: decodes clips and skeletons

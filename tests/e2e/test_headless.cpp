@@ -101,7 +101,7 @@ TEST_F(HeadlessTest, BadCommandsAnswerTheirOwnErrorAndTheHostGoesOn) {
         {"prefs load", "prefs wants nothing, \"save\", or \"set KEY int|float|string VALUE\""},
         {"prefs set K", "prefs wants nothing, \"save\", or \"set KEY int|float|string VALUE\""},
         {"prefs set K int 1.5", "not a whole number: \"1.5\""},
-        {"prefs set K int 3000000000", "not a whole number: \"3000000000\""},
+        {"prefs set K int 3000000000", "out of the int range (-2147483648 to 2147483647): \"3000000000\""},
         {"prefs set K float many", "not a number: \"many\""},
         {"prefs set K bool 1", "prefs set wants the type int, float or string, not \"bool\""},
         {"log x", "log wants a whole number of lines"},

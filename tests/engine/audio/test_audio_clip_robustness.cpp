@@ -58,18 +58,51 @@ TEST(AudioClipRobustnessTest, AbsurdFloatSamplesArePinnedBeforeTheResampler) {
     samples[100] = 1e30f;
     samples[200] = -3e38f;
     samples[300] = 2.0f;  // past full scale, but a float file may hold that
-    for (const int rate : {48000, 44100}) {
+    for (const int rate : {48000, 44100, 15488}) {  // 15488 Hz: the resampler rings well past its input
         const std::string path = dir.File("huge" + std::to_string(rate) + ".wav");
         ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, 1, samples));
         const auto clip = AudioClip::Load(path);
         ASSERT_TRUE(clip) << rate;
         float most = 0;
         for (float v : clip->Samples()) most = std::max(most, std::isfinite(v) ? std::fabs(v) : 1e38f);
-        EXPECT_LE(most, 128.0f) << rate;
+        EXPECT_LE(most, 64.0f) << rate << ": pinned after resampling too";
         if (rate == 48000) {
             EXPECT_FLOAT_EQ(clip->Samples()[300], 2.0f) << "a sample past full scale is kept";
         }
     }
+}
+
+// A header's rate outside 8 kHz to 384 kHz is damage: 1 Hz would resample a
+// few kilobytes into half an hour. Length counts at the mixer's rate.
+TEST(AudioClipRobustnessTest, RatesOutsideTheUsableRangeAndOverlongClipsAreRefusedByName) {
+    kit::TempDir dir{"audio"};
+    kit::QuietLog quiet;
+    struct Case {
+        int rate;
+        size_t frames;
+        bool usable;
+    };
+    const std::vector<Case> cases{
+        {1, 1800, false},       {7999, 800, false},   {8000, 800, true}, {384000, 800, true},
+        {384001, 800, false},   {11025, 1800, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = dir.File("rate" + std::to_string(c.rate) + ".wav");
+        ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.rate, 1,
+                                          std::vector<float>(c.frames, 0.1f)));
+        engine::LogCapture log;
+        const auto clip = AudioClip::Load(path);
+        EXPECT_EQ(bool(clip), c.usable);
+        if (c.usable) continue;
+        EXPECT_TRUE(log.Contains(path));
+        EXPECT_TRUE(log.Contains("sample rate"));
+    }
+    // Just over 30 minutes once at 48 kHz, refused before the resampler makes it.
+    engine::LogCapture log;
+    const size_t frames = size_t(AudioClip::kMaxFrames * 8000 / AudioClip::kRate) + 1;
+    EXPECT_EQ(AudioClip::FromSamples("long", 1, std::vector<float>(frames, 0.0f), 8000), nullptr);
+    EXPECT_TRUE(log.Contains("longer than 30 minutes"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/core/DataDir.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -84,6 +87,45 @@ TEST_F(DataDirTest, FailureIsAClearErrorAndNoFolder) {
         }
     }
     EXPECT_FALSE(fs::exists(base / "home")) << "a failing --data-dir never falls back to the home folder";
+}
+
+}  // namespace
+
+namespace {
+
+// One run per folder: a second holder is told who has it; the lock goes with
+// its holder, even one killed outright.
+TEST_F(DataDirTest, OneRunHoldsAFolderAndTheKernelLetsGoWhenItDies) {
+    std::string holder;
+    {
+        engine::DataDirLock first, second;
+        ASSERT_TRUE(first.Acquire(base.string(), holder));
+        EXPECT_FALSE(second.Acquire(base.string(), holder));
+        EXPECT_EQ(holder, "process " + std::to_string(::getpid()));
+        first.Release();
+        EXPECT_TRUE(second.Acquire(base.string(), holder));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        engine::DataDirLock held;
+        std::string ignored;
+        const char ok = held.Acquire(base.string(), ignored) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    engine::DataDirLock mine;
+    EXPECT_FALSE(mine.Acquire(base.string(), holder));
+    EXPECT_EQ(holder, "process " + std::to_string(child));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(mine.Acquire(base.string(), holder)) << "a killed run leaves nothing locked";
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 }  // namespace

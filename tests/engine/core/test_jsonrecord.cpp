@@ -142,6 +142,29 @@ TEST(JsonRecordTest, ReadingMatchesByNameAndKeepsConstructedValues) {
     EXPECT_TRUE(reused.Words.empty());
 }
 
+// A list or map keeps its good elements: only the bad one is left out (and named).
+TEST(JsonRecordTest, ABadElementOfAListOrMapIsLeftOutAndTheRestKept) {
+    struct Case {
+        const char* text;
+        const char* problemPath;
+        const char* kept;  // the member as read
+    };
+    const std::vector<Case> cases{
+        {R"({"ListLevel":[1,"x",3]})", "ListLevel[1]: expected an integer", R"("ListLevel":[1,3])"},
+        {R"({"Words":[null,"w"]})", "Words[0]: expected a string", R"("Words":["w"])"},
+        {R"({"Scores":{"a":1,"b":"x"}})", "Scores[\"b\"]: expected an integer", R"("Scores":{"a":1})"},
+        {R"({"Items":[{"Count":1},7]})", "Items[1]: expected an object", R"("Items":[{"Count":1,"Label":"none"}])"},
+    };
+    for (const Case& c : cases) {
+        Everything e;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(engine::FromJson(c.text, e, &problems)) << c.text;
+        EXPECT_NE(engine::ToJson(e).find(c.kept), std::string::npos) << c.text << " -> " << engine::ToJson(e);
+        ASSERT_EQ(problems.size(), 1u) << c.text;
+        EXPECT_NE(problems[0].find(c.problemPath), std::string::npos) << problems[0];
+    }
+}
+
 TEST(JsonRecordTest, MemberOfTheWrongTypeIsMissing) {
     struct Case {
         const char* text;
@@ -161,14 +184,11 @@ TEST(JsonRecordTest, MemberOfTheWrongTypeIsMissing) {
         {R"({"Ratio":1e39})", "Ratio: expected a number in range"},
         {R"({"Name":5})", "Name: expected a string"},
         {R"({"Type":1.5})", "Type: expected an integer"},
-        {R"({"ListLevel":[1,"x",3]})", "ListLevel[1]: expected an integer"},
         {R"({"ListLevel":{"0":1}})", "ListLevel: expected an array"},
         {R"({"ListLevel":5})", "ListLevel: expected an array"},
         {R"({"Words":[null]})", "Words[0]: expected a string"},
         {R"({"Scores":[1]})", "Scores: expected an object"},
-        {R"({"Scores":{"a":1,"b":"x"}})", "Scores[\"b\"]: expected an integer"},
         {R"({"Inner":5})", "Inner: expected an object"},
-        {R"({"Items":[{"Count":1},7]})", "Items[1]: expected an object"},
     };
     const std::string defaults = engine::ToJson(Everything{});
     for (const Case& c : cases) {

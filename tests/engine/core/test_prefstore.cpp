@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
 #include "tests/kit/Damaged.h"
 #include "tests/kit/QuietLog.h"
@@ -208,17 +210,106 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST_F(PrefStoreTest, AFolderInPlaceOfTheFileIsMovedAsideToo) {
-    fs::create_directory(File());
-    kit::WriteFile(File() / "inside", "kept");
-    engine::LogCapture log;
-    engine::PrefStore s;
-    EXPECT_FALSE(s.Load(dir.string()));
-    const std::vector<fs::path> aside = FilesStartingWith(dir, "prefs.json.corrupt-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(kit::ReadFile(aside[0] / "inside"), "kept");
-    s.SetInt("a", 1);
-    EXPECT_TRUE(s.Save());
+// Runs `body` in a child process as a user who cannot read or write what only
+// the test's own user may (as root: nobody, uid 65534). Gives the child's failure.
+::testing::AssertionResult AsAnotherUser(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        body();
+        ::_exit(::testing::UnitTest::GetInstance()->current_test_info()->result()->Failed() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the child failed (status " << status << "; its output is above)";
+}
+
+// Not read is not damaged: a file that cannot be opened or read may hold all
+// the player's progress, so it is never moved aside or written over.
+TEST_F(PrefStoreTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    const std::string good = R"({"format":"quiv-prefs","version":1,"values":{"Coin":["int",5]}})";
+    auto expectLeftAlone = [&](engine::PrefStore& s, engine::LogCapture& log, const char* problem) {
+        EXPECT_EQ(s.Size(), 0u);
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << "said once";
+        const std::string line = log.Lines().back().text;
+        EXPECT_NE(line.find(File().string()), std::string::npos) << line;
+        EXPECT_NE(line.find(problem), std::string::npos) << line;
+        EXPECT_NE(line.find("not be kept"), std::string::npos) << line;
+        EXPECT_FALSE(s.WhyNotKept().empty());
+        s.SetInt("Coin", 1);
+        EXPECT_EQ(s.GetInt("Coin"), 1) << "the run goes on in memory";
+        EXPECT_FALSE(s.Save());
+        EXPECT_FALSE(s.Save());
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "saving says nothing more";
+        EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.").empty()) << "nothing moved aside, no temporary left";
+    };
+    {
+        SCOPED_TRACE("a folder in its place");
+        fs::create_directory(File());
+        kit::WriteFile(File() / "inside", "kept");
+        engine::LogCapture log;
+        engine::PrefStore s;
+        EXPECT_FALSE(s.Load(dir.string()));
+        expectLeftAlone(s, log, "not a regular file");
+        EXPECT_EQ(kit::ReadFile(File() / "inside"), "kept");
+        fs::remove_all(File());
+    }
+    {
+        SCOPED_TRACE("a FIFO in its place: the load must not wait for a writer");
+        ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+        engine::LogCapture log;
+        engine::PrefStore s;
+        EXPECT_FALSE(s.Load(dir.string()));
+        expectLeftAlone(s, log, "not a regular file");
+        EXPECT_TRUE(fs::is_fifo(File()));
+        fs::remove(File());
+    }
+    {
+        SCOPED_TRACE("no permission to read it, in a folder open to all");
+        kit::WriteFile(File(), good);
+        fs::permissions(dir, fs::perms::all);
+        fs::permissions(File(), fs::perms::none);
+        EXPECT_TRUE(AsAnotherUser([&] {
+            engine::LogCapture log;
+            engine::PrefStore s;
+            EXPECT_FALSE(s.Load(dir.string()));
+            expectLeftAlone(s, log, "Permission denied");
+        }));
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(kit::ReadFile(File()), good) << "byte for byte";
+        EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.").empty());
+    }
+}
+
+// A read-only mount or another user's folder: the player's values are there for
+// the run, which says once that its changes will not be kept and writes nothing.
+TEST_F(PrefStoreTest, AFolderThatCannotBeWrittenIsStillRead) {
+    const std::string good = R"({"format":"quiv-prefs","version":1,"values":{"Coin":["int",5],"IsSoundOn":["int",0],)"
+                             R"("bad":["int","x"]}})";
+    kit::WriteFile(File(), good);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() != 0) fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_TRUE(AsAnotherUser([&] {
+        engine::LogCapture log;
+        bool writable = true;
+        const std::optional<std::string> found = engine::ResolveDataDir(dir.string(), &writable);
+        ASSERT_TRUE(found.has_value()) << "the folder is still the data folder";
+        EXPECT_FALSE(writable);
+        engine::PrefStore s;
+        s.Load(*found, writable);
+        EXPECT_EQ(s.GetInt("Coin"), 5);
+        EXPECT_EQ(s.GetInt("IsSoundOn", 1), 0);
+        EXPECT_TRUE(log.Contains("will not be kept"));
+        const size_t errors = log.Count(engine::LogLevel::Error);
+        s.SetInt("Coin", 6);
+        EXPECT_FALSE(s.Save());
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), errors) << "said once";
+    }));
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(kit::ReadFile(File()), good);
 }
 
 TEST_F(PrefStoreTest, EarlierCorruptFilesAreNeverOverwritten) {
@@ -287,10 +378,51 @@ TEST_F(PrefStoreTest, EntriesOfTheWrongShapeAreSkippedByName) {
     const std::vector<std::string> bad{"int with fraction", "int too big", "int too small", "float as word",
                                        "float too big", "text as number", "unknown type", "bare value",
                                        "short entry", "long entry", "deep"};
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), bad.size());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), bad.size() + 1) << "one per key, one for the copy kept";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     for (const std::string& key : bad) EXPECT_TRUE(log.Contains("\"" + key + "\"")) << key;
     EXPECT_TRUE(fs::exists(File())) << "a good file stays";
+}
+
+// A skipped entry is gone from the file at the next save, so the file as read
+// is kept first: under a new name each time, never over an earlier copy, the
+// same text once, at most eight copies.
+TEST_F(PrefStoreTest, AFileWithSkippedEntriesIsKeptBeforeTheyAreLeftOut) {
+    auto text = [](int i) {
+        return R"({"format":"quiv-prefs","version":1,"values":{"Coin":["int",5],"Skins":["text",)" + std::to_string(i) +
+               "]}}";
+    };
+    auto copies = [&] {
+        std::vector<std::string> kept;
+        for (const fs::path& p : FilesStartingWith(dir, "prefs.json.dropped-")) kept.push_back(kit::ReadFile(p));
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 10; ++i) {
+        kit::WriteFile(File(), text(i));
+        engine::LogCapture log;
+        engine::PrefStore s;
+        EXPECT_TRUE(s.Load(dir.string()));
+        EXPECT_EQ(s.GetInt("Coin"), 5);
+        if (i <= 8) {
+            expected.push_back(text(i));
+        } else {
+            EXPECT_TRUE(log.Contains("no copy of it kept")) << i;
+        }
+        s.SetInt("Coin", 6);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(kit::ReadFile(File()).find("Skins"), std::string::npos) << "the save leaves the bad entry out";
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(copies(), expected) << i;
+        if (i == 2) {
+            kit::WriteFile(File(), text(2));
+            engine::PrefStore again;
+            again.Load(dir.string());
+            EXPECT_EQ(copies(), expected) << "the same text is not kept twice";
+        }
+    }
+    EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.dropped.new").empty());
 }
 
 TEST_F(PrefStoreTest, WithoutAFolderTheStoreIsMemoryOnly) {

@@ -174,12 +174,60 @@ TEST_F(DataControllerTest, EveryDroppedMemberOfASavedRecordIsNamedAndTheRecordKe
         "saved record com.quiv.game.gamestats: the record as stored is kept under com.quiv.game.gamestats.dropped"}));
     EXPECT_EQ(Data().Data.Coin, 0);
     EXPECT_EQ(Data().Data.LevelIndex, 3);
-    EXPECT_EQ(Data().Data.Levels, (std::vector<int>{1, 2})) << "an unreadable list is rebuilt from LevelIndex";
+    EXPECT_EQ(Data().Data.Levels, (std::vector<int>{1})) << "a list keeps its good entries";
     EXPECT_EQ(Data().Data.BeatsLock, std::vector<int>{2});
     EXPECT_EQ(Data().Stats.TotalScore, 7);
     EXPECT_EQ(engine::Prefs().GetString("com.quiv.game.gamedata.dropped"), data);
     EXPECT_EQ(engine::Prefs().GetString("com.quiv.game.gamestats.dropped"), stats);
     EXPECT_FALSE(engine::Prefs().HasKey("com.quiv.game.gamedata.corrupt"));
+}
+
+TEST_F(DataControllerTest, ABadEntryOfAListLosesOnlyThatEntry) {
+    engine::LogCapture log;
+    engine::Prefs().SetInt("Data163920210421", 0);
+    engine::Prefs().SetString("com.quiv.game.gamedata", R"({"Coin":40,"SkinIDs":[0,3,"x"],"DecoItemIDs":["a",7,"b"]})");
+    Start();
+    EXPECT_EQ(Data().Data.SkinIDs, (std::vector<int>{0, 3}));
+    EXPECT_EQ(Data().Data.DecoItemIDs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Data().Data.Coin, 40);
+    EXPECT_TRUE(log.Contains("SkinIDs[2]: expected an integer, found a string"));
+    EXPECT_TRUE(log.Contains("DecoItemIDs[1]: expected a string"));
+}
+
+// Every damaged text read gets its own copy: a later one never replaces an
+// earlier one, the same text is not kept twice, and the copies are bounded.
+TEST_F(DataControllerTest, EachDamagedTextIsKeptUnderItsOwnNameUpToABound) {
+    auto& prefs = engine::Prefs();
+    const std::string data = "com.quiv.game.gamedata";
+    struct Case {
+        const char* kind;  // the suffix the copies go under
+        std::string (*text)(int);
+    };
+    const std::vector<Case> cases{
+        {".corrupt", [](int i) { return "{\"Coin\":" + std::to_string(i) + ","; }},
+        {".dropped", [](int i) { return R"({"Coin":")" + std::to_string(i) + R"("})"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prefs.DeleteAll();
+        const std::string base = data + c.kind;
+        for (int i = 1; i <= 10; ++i) {
+            prefs.SetInt("Data163920210421", 0);
+            prefs.SetString(data, c.text(i));
+            engine::LogCapture log;
+            Start();
+            if (i > 8) {
+                EXPECT_TRUE(log.Contains("no copy of")) << i;
+            }
+        }
+        prefs.SetInt("Data163920210421", 0);
+        prefs.SetString(data, c.text(2));
+        Start();  // a text already kept is not kept again
+        for (int i = 1; i <= 8; ++i)
+            EXPECT_EQ(prefs.GetString(i == 1 ? base : base + "-" + std::to_string(i)), c.text(i)) << i;
+        EXPECT_FALSE(prefs.HasKey(base + "-9"));
+        EXPECT_FALSE(prefs.HasKey(base + "-10"));
+    }
 }
 
 TEST_F(DataControllerTest, UnreadableLastLoginCountsAsANewDay) {

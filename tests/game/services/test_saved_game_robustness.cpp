@@ -1,6 +1,11 @@
 // Damaged saved-game texts in the preference store: the game starts, says
 // which record it could not read, and its progress lists are ones it can use.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
@@ -72,6 +77,66 @@ TEST_F(SavedGameRobustnessTest, ADamagedRecordIsNamedAndTheGameStartsWithUsableP
         ASSERT_TRUE(engine::FromJson(engine::Prefs().GetString(kData), back));
         EXPECT_EQ(engine::ToJson(back), engine::ToJson(d));
     });
+}
+
+// kill -9 at moments spread over the saves of progress, statistics and settings:
+// the next start always reads whole records of one generation or the next, and
+// a save that finished is never lost.
+TEST_F(SavedGameRobustnessTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewProgress) {
+    constexpr int kKills = 100;
+    Start(Catalogue);
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            for (int g = Data().Data.Coin + 1;; ++g) {
+                Data().Data.Coin = g;
+                Data().Data.Levels.assign(size_t(1 + g % 40), g);
+                Data().SaveData();
+                Data().Stats.GamePlayCount = g;
+                Data().SaveStats();
+                engine::Prefs().SetInt("IsSoundOn", g % 2);
+                if (!engine::Prefs().Save()) ::_exit(2);
+                if (::write(fds[1], &g, sizeof g) != sizeof g) ::_exit(3);
+            }
+        }
+        ::close(fds[1]);
+        // After two finished generations, a point of the next one spread over the rounds:
+        // a fraction of the last generation's time, so any machine speed is covered.
+        int last = 0;
+        auto previous = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration cycle{};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(::read(fds[0], &last, sizeof last), ssize_t(sizeof last));
+            const auto now = std::chrono::steady_clock::now();
+            cycle = now - previous;
+            previous = now;
+        }
+        const auto spinUntil = previous + cycle * round / kKills;
+        while (std::chrono::steady_clock::now() < spinUntil) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (int more = 0; ::read(fds[0], &more, sizeof more) == ssize_t(sizeof more);) last = more;
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, exit code " << WEXITSTATUS(status);
+
+        engine::LogCapture log;
+        ASSERT_TRUE(engine::Prefs().Load(dir.string()));
+        Start(Catalogue);
+        const int g = Data().Data.Coin;
+        EXPECT_GE(g, last) << "a finished save is never lost";
+        EXPECT_LE(g, last + 1);
+        EXPECT_EQ(Data().Data.Levels, std::vector<int>(size_t(1 + g % 40), g)) << "one generation, whole";
+        EXPECT_TRUE(Data().Stats.GamePlayCount == g || Data().Stats.GamePlayCount == g - 1) << Data().Stats.GamePlayCount;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+    }
 }
 
 }  // namespace

@@ -63,6 +63,24 @@ TEST_F(BeatControllerTest, TileIdsCountTheBeatsOfEarlierThemes) {
     }
 }
 
+TEST_F(BeatControllerTest, ABeatLeftOutOfTheCatalogueIsOffTheGridAndKeepsItsId) {
+    auto a = Beats("a", 7);
+    a[2].LeftOut = true;
+    a[5].LeftOut = true;
+    Build(Catalogue({Theme("a", a), Theme("b", Beats("b", 2))}));
+    beats->SetUp(0);
+    std::vector<int> ids;
+    for (BeatItem* t : Tiles()) ids.push_back(t->ID());
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 3, 4, 6}));
+    EXPECT_EQ(RowNames(*beats->beatGrid), (std::vector<std::string>{"Row_1:5"})) << "the grid closes up";
+    beats->StopAll();
+    Step();
+    beats->SetUp(1);
+    ids.clear();
+    for (BeatItem* t : Tiles()) ids.push_back(t->ID());
+    EXPECT_EQ(ids, (std::vector<int>{7, 8})) << "the next theme's IDs do not move";
+}
+
 TEST_F(BeatControllerTest, EmptyLockedListIsFilledWithTheVideoBeatsOfEveryTheme) {
     for (const int theme : {0, 1}) {
         auto a = Beats("a", 8);

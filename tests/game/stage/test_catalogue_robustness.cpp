@@ -30,6 +30,7 @@ protected:
             }
             ASSERT_FALSE(theme.Beats.empty()) << what;
             for (const game::BeatItemData& b : theme.Beats) {
+                if (b.LeftOut) continue;  // a place kept, never shown
                 ASSERT_FALSE(b.VersePaths.empty()) << what;
                 EXPECT_FALSE(b.VersePaths.front().empty()) << what;
                 EXPECT_EQ(b.Verses.size(), b.VersePaths.size()) << what;
@@ -52,7 +53,8 @@ protected:
             }
             // Whatever was lost was reported (a deleted entry is a smaller catalogue, not a damaged one).
             size_t beats = 0;
-            for (const auto& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
+            for (const auto& t : report.Catalogue.listThemeBeats)
+                for (const auto& b : t.Beats) beats += b.LeftOut ? 0 : 1;
             if (beats < 5 && c.what.rfind("deleted", 0) != 0) {
                 EXPECT_GT(errors, 0u);
             }

@@ -20,7 +20,7 @@ protected:
     }
     static std::vector<std::string> Names(const game::ThemeBeat& t) {
         std::vector<std::string> names;
-        for (const auto& b : t.Beats) names.push_back(b.Name);
+        for (const auto& b : t.Beats) names.push_back(b.LeftOut ? "-" : b.Name);  // "-": left out, place kept
         return names;
     }
 };
@@ -80,7 +80,8 @@ TEST_F(CatalogueLoaderTest, ABadEntryIsNamedAndLeftOutAndTheRestLoads) {
         std::string message;
         std::vector<std::string> one;  // beats of theme "one" after the read; empty: the theme is left out
     };
-    const std::vector<std::string> all{"a", "b", "c"}, noB{"a", "c"};
+    // A bad beat keeps its place, so "c" is still beat 2 (its ID does not move).
+    const std::vector<std::string> all{"a", "b", "c"}, noB{"a", "-", "c"};
     const Case cases[] = {
         {[&](Json& d) { b1(d).erase("iconOn"); }, "theme \"one\" beat 1 (\"b\"): iconOn is missing (beat left out)", noB},
         {[&](Json& d) { b1(d)["isVideo"] = 1; }, "beat 1 (\"b\"): isVideo: expected true or false, found a number", noB},
@@ -196,7 +197,7 @@ TEST_F(CatalogueLoaderTest, TheFullCheckDecodesAndChecksAnimationsAndSkins) {
     };
     EXPECT_EQ(problems, expected);
     ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
-    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[0]), std::vector<std::string>{"b"});
+    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[0]), (std::vector<std::string>{"-", "b", "-"}));
     EXPECT_EQ(Names(report.Catalogue.listThemeBeats[1]), (std::vector<std::string>{"d", "e"}));
 }
 
