@@ -135,4 +135,88 @@ bool RepeatPieces(Rect rect, Rect uv, std::vector<RepeatPiece>& out) {
     return true;
 }
 
+namespace {
+using Poly = std::vector<Vertex>;
+
+// The coordinate a cut runs along: 0 for u, 1 for v.
+float Coord(const Vertex& v, int axis) { return axis == 0 ? v.uv.x : v.uv.y; }
+
+// Orders two vertices the same way whichever edge they are met on.
+bool Before(const Vertex& a, const Vertex& b) {
+    if (a.uv.x != b.uv.x) return a.uv.x < b.uv.x;
+    if (a.uv.y != b.uv.y) return a.uv.y < b.uv.y;
+    if (a.position.x != b.position.x) return a.position.x < b.position.x;
+    return a.position.y < b.position.y;
+}
+
+Vertex CutPoint(const Vertex& a, const Vertex& b, int axis, float at) {
+    const Vertex& p = Before(a, b) ? a : b;
+    const Vertex& q = Before(a, b) ? b : a;
+    const float t = (at - Coord(p, axis)) / (Coord(q, axis) - Coord(p, axis));
+    Vertex v{p.position + (q.position - p.position) * t, Lerp(p.color, q.color, t), p.uv + (q.uv - p.uv) * t};
+    (axis == 0 ? v.uv.x : v.uv.y) = at;  // exactly on the line
+    return v;
+}
+
+// Splits a convex polygon by the line coord = at into the parts below and above it.
+void Split(const Poly& in, int axis, float at, Poly& below, Poly& above) {
+    below.clear();
+    above.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Vertex& a = in[i];
+        const Vertex& b = in[(i + 1) % in.size()];
+        const float ca = Coord(a, axis), cb = Coord(b, axis);
+        if (ca <= at) below.push_back(a);
+        if (ca >= at) above.push_back(a);
+        if ((ca < at && cb > at) || (ca > at && cb < at)) {
+            const Vertex cut = CutPoint(a, b, axis, at);
+            below.push_back(cut);
+            above.push_back(cut);
+        }
+    }
+}
+
+// Cuts `poly` along every whole unit of an axis, handing each part to `take`.
+template <class Take>
+bool Strips(const Poly& poly, int axis, Take&& take) {
+    float lo = Coord(poly[0], axis), hi = lo;
+    for (const Vertex& v : poly) lo = std::min(lo, Coord(v, axis)), hi = std::max(hi, Coord(v, axis));
+    if (!std::isfinite(lo) || !std::isfinite(hi) || double(std::ceil(hi)) - double(std::floor(lo)) > kMaxRepeats) return false;
+    Poly rest = poly, below, above;
+    for (double k = std::floor(double(lo)) + 1; k < hi; ++k) {
+        Split(rest, axis, float(k), below, above);
+        if (below.size() >= 3) take(below, float(k - 1));
+        rest.swap(above);
+    }
+    if (rest.size() >= 3) take(rest, std::floor(hi) == hi ? hi - 1 : std::floor(hi));
+    return true;
+}
+}  // namespace
+
+bool RepeatMesh(std::span<const Vertex> vertices, std::span<const int> indices, Mesh& out) {
+    if (indices.size() % 3 != 0) return false;
+    for (int i : indices)
+        if (i < 0 || size_t(i) >= vertices.size()) return false;
+    const size_t keptVertices = out.vertices.size(), keptIndices = out.indices.size();
+    bool ok = true;
+    for (size_t t = 0; ok && t + 2 < indices.size(); t += 3) {
+        const Poly tri{vertices[size_t(indices[t])], vertices[size_t(indices[t + 1])], vertices[size_t(indices[t + 2])]};
+        ok = Strips(tri, 0, [&](const Poly& strip, float cellU) {
+            ok = ok && Strips(strip, 1, [&](const Poly& cell, float cellV) {
+                const int first = int(out.vertices.size());
+                for (Vertex v : cell) {
+                    v.uv = {v.uv.x - cellU, v.uv.y - cellV};
+                    out.vertices.push_back(v);
+                }
+                for (int k = 1; k + 1 < int(cell.size()); ++k) out.indices.insert(out.indices.end(), {first, first + k, first + k + 1});
+            });
+        });
+    }
+    if (!ok) {
+        out.vertices.resize(keptVertices);
+        out.indices.resize(keptIndices);
+    }
+    return ok;
+}
+
 }  // namespace engine::gfx

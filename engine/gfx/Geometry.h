@@ -7,6 +7,7 @@
 //   renderer.DrawMesh(m, texture);
 #pragma once
 #include <array>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -63,5 +64,14 @@ struct RepeatPiece {
 };
 constexpr int kMaxRepeats = 64;
 bool RepeatPieces(Rect rect, Rect uv, std::vector<RepeatPiece>& out);
+
+// The same for any triangles: each triangle whose uvs leave 0..1 is cut along
+// the whole-unit lines of u, then of v, into cells whose uvs lie in 0..1
+// (positions and colours follow the cut). A cut point is computed once from
+// the edge's two ends in a fixed order, so triangles that share an edge, and
+// neighbouring cells, meet exactly. Appends to `out`; false (nothing
+// appended) when a bad index or more than kMaxRepeats repeats along an axis
+// is met.
+bool RepeatMesh(std::span<const Vertex> vertices, std::span<const int> indices, Mesh& out);
 
 }  // namespace engine::gfx

@@ -101,3 +101,55 @@ TEST(RepeatPiecesTest, AScrolledRepeatCoversEveryPixelOnceAndRunsOnAcrossTheCut)
 }
 
 }  // namespace
+
+namespace {
+
+// A quad of two triangles whose uvs run past the texture: cut into cells, each drawn once.
+TEST(RepeatMeshTest, ATexturedQuadScrolledPastItsEdgesIsCoveredOnceWithUvsInside) {
+    constexpr int kTexW = 16, kW = 190, kH = 40;
+    engine::gfx::Image tex(kTexW, kTexW);
+    for (int y = 0; y < kTexW; ++y)
+        for (int x = 0; x < kTexW; ++x) {
+            uint8_t* p = &tex.rgba[size_t(y * kTexW + x) * 4];
+            p[0] = uint8_t(15 * x), p[1] = uint8_t(15 * y), p[2] = 128, p[3] = 255;
+        }
+    engine::gfx::Renderer r(kW + 20, kH + 20, 1);
+    auto texture = r.CreateTexture(tex);
+    ASSERT_TRUE(texture);
+    for (engine::Vec2 offset : {engine::Vec2{0.37f, 0}, engine::Vec2{0.9999f, 0.5f}, engine::Vec2{-2.25f, 3.75f}}) {
+        const float x0 = 10.3f, y0 = 10.6f, x1 = x0 + kW, y1 = y0 + kH;
+        const engine::Color half{1, 1, 1, 0.5f};
+        const engine::gfx::Vertex quad[4] = {{{x0, y0}, half, offset},
+                                             {{x1, y0}, half, {offset.x + 1.6f, offset.y}},
+                                             {{x1, y1}, half, {offset.x + 1.6f, offset.y + 0.7f}},
+                                             {{x0, y1}, half, {offset.x, offset.y + 0.7f}}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        engine::gfx::Mesh cut;
+        ASSERT_TRUE(engine::gfx::RepeatMesh(quad, indices, cut));
+        EXPECT_GT(cut.indices.size(), 6u) << "cut at the whole units";
+        for (const auto& v : cut.vertices) {
+            EXPECT_GE(v.uv.x, -1e-5f);
+            EXPECT_LE(v.uv.x, 1 + 1e-5f);
+            EXPECT_GE(v.uv.y, -1e-5f);
+            EXPECT_LE(v.uv.y, 1 + 1e-5f);
+        }
+        r.Clear(engine::Color::Black());
+        r.DrawMesh(cut, texture.get());
+        r.Present();
+        const engine::gfx::Image img = r.ReadPixels();
+        for (int y = 11; y < 50; ++y)
+            for (int x = 11; x < 200; ++x) {
+                const engine::gfx::Rgba8 got = img.At(x, y);
+                // Half of a texel over black: blue is always 64; a gap shows 0 and a pixel drawn twice 96.
+                ASSERT_NEAR(got.b, 64, 2) << "offset " << offset.x << "," << offset.y << ": pixel " << x << "," << y;
+            }
+    }
+    engine::gfx::Mesh none;
+    const engine::gfx::Vertex wide[3] = {{{0, 0}, {}, {0, 0}}, {{1, 0}, {}, {500, 0}}, {{0, 1}, {}, {0, 1}}};
+    const int tri[3] = {0, 1, 2}, bad[3] = {0, 1, 7};
+    EXPECT_FALSE(engine::gfx::RepeatMesh(wide, tri, none)) << "too many repeats";
+    EXPECT_FALSE(engine::gfx::RepeatMesh(wide, bad, none)) << "a bad index";
+    EXPECT_TRUE(none.vertices.empty());
+}
+
+}  // namespace
