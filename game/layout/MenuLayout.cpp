@@ -426,7 +426,8 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     menu.dailyBonus = &bonus;
     menu.popUp = &popup;
     menu.levelSelector = &levels;
-    levels.OnPlayLevel = [menuRef](int level) { if (menuRef) menuRef->PlayLevel(level); };
+    // Looked up when pressed: a copied panel must not point at this screen set's flow.
+    levels.OnPlayLevel = [](int level) { if (auto* m = MenuFlow::Instance()) m->PlayLevel(level); };
 
     // The home screen's row of controls, under the theme buttons.
     engine::Ref<Shop> shopRef = &shop;

@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
         engine::Prefs().DeleteAll();
+        engine::Prefs().SetInt("RewardDay", 0);  // the first day's bonus claimed: nothing covers the stage
         engine::Calendar::SetCultureOverride("en-US");
         engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
         engine::SetCurrentAudio(&audio);
