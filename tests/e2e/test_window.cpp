@@ -140,9 +140,12 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
                     {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
     ASSERT_TRUE(quiv.Started());
     ASSERT_EQ(quiv.Ask("wait 7")["ok"], true) << "the splash runs its 6 s in real time";
+    // Real frames come slower on a loaded machine (or under the sanitizers): the home screen and
+    // then the stage are each given ten seconds more to appear.
+    auto home = [&] { return e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").size() == 4; };
+    ASSERT_TRUE(kit::StepUntil(home, [&] { quiv.Ask("wait 0.5"); }, 20)) << "no home screen";
     ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
     ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);
-    // Real frames come slower on a loaded machine: the stage is given ten seconds more to appear.
     nlohmann::json tree = quiv.Ask("tree");
     std::vector<float> tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
     const bool shown = kit::StepUntil([&] { return tile.size() == 4; }, [&] {
