@@ -23,6 +23,7 @@
 #include "game/layout/Game.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/StageController.h"
+#include "tests/kit/QuietLog.h"
 
 namespace {
 using engine::Object;
@@ -49,7 +50,6 @@ void Visit(const Object& o, const std::function<void(const Object&)>& fn) {
 class CopyEveryComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         engine::Prefs().DeleteAll();
         engine::Prefs().SetInt("RewardDay", 0);  // the first day's bonus claimed: nothing covers the stage
         engine::Calendar::SetCultureOverride("en-US");
@@ -69,7 +69,6 @@ protected:
         engine::Calendar::SetNowOverride(std::nullopt);
         engine::Calendar::SetCultureOverride(std::nullopt);
         engine::Prefs().DeleteAll();
-        engine::Log::SetEcho(true);
     }
 
     // Copies `original` under an inactive holder (so no hook of the copy runs) and checks the copy.
