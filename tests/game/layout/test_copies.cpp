@@ -115,6 +115,7 @@ protected:
         e->Step();
     }
 
+    kit::QuietLog quiet;
     engine::AudioSystem audio{{.device = engine::AudioConfig::Offline}};
     std::unique_ptr<engine::Engine> e;
     std::unique_ptr<engine::UiSystem> ui;
