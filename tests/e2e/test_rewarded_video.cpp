@@ -8,6 +8,7 @@ namespace {
 TEST(RewardedVideoTest, HeadlessAPlayerUnlocksALockedBeatByWatchingTheVideoAndKeepsIt) {
     kit::TempDir dir{"rewarded"};
     kit::WriteFile(dir / "data" / "services.json", e2e::kRewardedOnly);
+    e2e::SkipDailyBonus(dir / "data");
     const std::string args = "--headless --seed 1 --data-dir " + (dir / "data").string();
     e2e::LockedTile tile;
     {

@@ -180,6 +180,7 @@ TEST(RealWindowTest, APlayerUnlocksALockedBeatByWatchingTheRewardedVideoWithTheR
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     kit::TempDir dir{"window"};
     kit::WriteFile(dir / "data" / "services.json", e2e::kRewardedOnly);
+    e2e::SkipDailyBonus(dir / "data");
     kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
                     {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
     ASSERT_TRUE(quiv.Started());

@@ -52,6 +52,9 @@ protected:
     void Start(const std::string& services, RunOptions options = {}) {
         Stop();
         if (!services.empty()) std::ofstream(dir / "services.json") << services;
+        // The first day's bonus would cover the home screen of a new player.
+        if (!std::filesystem::exists(dir / "prefs.json"))
+            kit::WriteFile(dir / "prefs.json", R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})");
         game::GlobalController::ResetStatics();
         app::Options o;
         o.headless = true;
