@@ -39,6 +39,15 @@ inline void SkipDailyBonus(const std::filesystem::path& data) {
     kit::WriteFile(data / "prefs.json", R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})");
 }
 
+// A data folder with a saved game of `coins` on level 1 and the first day's bonus claimed.
+inline void SeedPrefs(const std::filesystem::path& data, int coins) {
+    std::filesystem::create_directories(data);
+    kit::WriteFile(data / "prefs.json",
+                   R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0],"Data163920210421":["int",0],)"
+                   R"("com.quiv.game.gamedata":["text","{\"Coin\":)" + std::to_string(coins) +
+                       R"(,\"LevelIndex\":1,\"Levels\":[1],\"SkinIDs\":[0]}"]}})");
+}
+
 // Runs `quiv <options> --seed 1 --data-dir <dir>/data --script <dir>/script.txt`, answers parsed line by line.
 // The data folder gets the quiet service settings unless it has its own.
 // `options` are words without quoting, e.g. "--headless --start Sandbox".
