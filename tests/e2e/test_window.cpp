@@ -203,4 +203,41 @@ TEST(RealWindowTest, APlayerUnlocksALockedBeatByWatchingTheRewardedVideoWithTheR
     quiv.Ask("quit");
 }
 
+TEST(RealWindowTest, ARealClickOpensTheShopAndAnotherBuysAnOutfit) {
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kit::TempDir dir{"window"};
+    e2e::QuietServices(dir / "data");
+    e2e::SeedPrefs(dir / "data", 1000);
+    kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
+    ASSERT_TRUE(quiv.Started());
+    auto clickAt = [&](const std::string& path) {
+        std::vector<float> r;
+        const bool found = kit::StepUntil([&] { return r.size() == 4; }, [&] {
+            quiv.Ask("wait 0.5");
+            r = e2e::RectOf(quiv.Ask("tree"), path);
+        }, 40);
+        if (!found) return false;
+        const std::string press = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(int(r[0] + r[2] / 2)) +
+                                  " " + std::to_string(int(r[1] + r[3] / 2)) + " mousedown 1 sleep 0.05 mouseup 1";
+        return XdoTool(display.name, press);
+    };
+    ASSERT_EQ(quiv.Ask("wait 7")["ok"], true) << "the splash runs its 6 s in real time";
+    ASSERT_TRUE(clickAt("Canvas/Home/Shop")) << "no shop control";
+    nlohmann::json shop;
+    ASSERT_TRUE(kit::StepUntil([&] { return shop.is_object() && shop["components"][0]["active"] == true; },
+                               [&] { quiv.Ask("wait 0.2"); shop = quiv.Ask("inspect Shop"); }, 50))
+        << "the click opened the shop";
+    ASSERT_TRUE(clickAt("Canvas/Shop/Box/Page_1/List/Viewport/Content/Card_1/Purchase"));
+    ASSERT_TRUE(kit::StepUntil([&] { return shop["components"][0]["fields"]["coinText"] == "700"; },
+                               [&] { quiv.Ask("wait 0.3"); shop = quiv.Ask("inspect Shop"); }, 50))
+        << "the denim outfit is bought for 300: " << shop.dump().substr(0, 300);
+    const auto prefs = quiv.Ask("prefs");
+    const std::string saved = prefs["prefs"]["com.quiv.game.gamedata"].get<std::string>();
+    EXPECT_NE(saved.find("\"SkinID\":1"), std::string::npos) << saved;
+    quiv.Ask("quit");
+}
+
 }  // namespace
