@@ -1,30 +1,38 @@
 #include "tools/author/MixCommand.h"
 
 #include <algorithm>
-#include <atomic>
+#include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/audio/MasterBus.h"
 #include "engine/core/Log.h"
 
 namespace author {
 namespace {
 
-// Decoding dominates the run, and the files are independent: one thread each, up to the cores there are.
-std::vector<std::shared_ptr<const engine::AudioClip>> DecodeAll(const std::vector<std::string>& inputs) {
-    std::vector<std::shared_ptr<const engine::AudioClip>> clips(inputs.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < inputs.size(); i = next++) clips[i] = engine::AudioClip::Load(inputs[i]);
-    };
-    const size_t threads = std::min<size_t>(inputs.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-    return clips;
+constexpr int kBlock = 4096;  // frames read, summed and written at a time
+
+// The game's mixer at full volume sums its voices in order onto silence, so the same adds in the
+// same order give its output to the bit.
+void AddInto(float* mix, const float* in, int64_t frames, int channels) {
+    if (channels == 2) {
+        for (int64_t j = 0; j < 2 * frames; ++j) mix[j] += in[j];
+    } else {
+        for (int64_t j = 0; j < frames; ++j) {
+            mix[2 * j] += in[j];
+            mix[2 * j + 1] += in[j];
+        }
+    }
+}
+
+void Clamp(float* mix, int64_t n) {
+    for (int64_t j = 0; j < n; ++j) {
+        float v = mix[j];
+        v = v > 1.0f ? 1.0f : v;
+        mix[j] = v < -1.0f ? -1.0f : v;
+    }
 }
 
 }  // namespace
@@ -38,33 +46,58 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
         engine::Log::Error("quiv-author mix: no output file (--out)");
         return 1;
     }
-    const auto clips = DecodeAll(inputs);
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        if (!clips[i]) {
-            engine::Log::Error("quiv-author mix: cannot use input " + inputs[i]);  // the reason is logged just before
+    std::vector<std::unique_ptr<engine::ClipStream>> streams;
+    for (const std::string& path : inputs) {
+        streams.push_back(engine::ClipStream::Open(path));
+        if (!streams.back()) {
+            engine::Log::Error("quiv-author mix: cannot use input " + path);  // the reason is logged just before
             return 1;
         }
     }
-
-    engine::AudioSystem audio({.device = engine::AudioConfig::Offline, .maxPlayers = int(clips.size()), .masterBus = !raw});
-    std::vector<std::shared_ptr<engine::AudioPlayer>> players;
-    int64_t longest = 0;
-    for (const auto& clip : clips) {
-        auto player = audio.CreatePlayer();
-        player->SetClip(clip);
-        player->Play();  // outside a timed call: at the next sample, which is sample 0
-        players.push_back(std::move(player));
-        longest = std::max(longest, clip->Frames() + clip->TailFrames());
-    }
-    if (!raw) longest += engine::MasterBus::kLookahead;
-    if (!audio.StartRecording(out)) return 1;  // the reason is logged
-    audio.RenderUntilFrame(longest);
-    const bool complete = audio.IsRecording() && audio.Stats().framesRendered == longest;
-    audio.StopRecording();
-    if (!complete) {
-        engine::Log::Error("quiv-author mix: " + out + " is incomplete");
+    engine::AudioRecorder recorder(false);
+    if (!recorder.Start(out)) return 1;  // the reason is logged
+    // A stream can still fail part way (a damaged block, too long): then no half-written mix is left.
+    auto abandon = [&](const std::string& why) {
+        recorder.Stop();
+        std::error_code ignored;
+        std::filesystem::remove(out, ignored);
+        engine::Log::Error("quiv-author mix: " + why);
         return 1;
+    };
+    std::unique_ptr<engine::MasterBus> bus = raw ? nullptr : std::make_unique<engine::MasterBus>();
+    std::vector<float> mix(2 * size_t(kBlock)), block(2 * size_t(kBlock));
+    std::vector<bool> ended(streams.size(), false);
+    int64_t written = 0;
+    for (size_t live = streams.size(); live > 0;) {
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        int64_t frames = 0;
+        for (size_t i = 0; i < streams.size(); ++i) {
+            if (ended[i]) continue;
+            const int64_t got = streams[i]->Read(block.data(), kBlock);
+            if (got < 0) return abandon("cannot use input " + inputs[i]);
+            AddInto(mix.data(), block.data(), got, streams[i]->Channels());
+            frames = std::max(frames, got);
+            if (got < kBlock) {
+                ended[i] = true;
+                --live;
+                streams[i].reset();  // its file closes now
+            }
+        }
+        if (frames == 0) break;
+        if (bus) bus->Process(mix.data(), int(frames));
+        else Clamp(mix.data(), 2 * frames);
+        recorder.Write(mix.data(), int(frames), written);
+        written += frames;
+        if (!recorder.IsRecording()) return abandon(out + " is incomplete");
     }
+    if (bus) {
+        // The limiter's look-ahead still holds the last frames: push them out with silence.
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        bus->Process(mix.data(), engine::MasterBus::kLookahead);
+        recorder.Write(mix.data(), engine::MasterBus::kLookahead, written);
+        if (!recorder.IsRecording()) return abandon(out + " is incomplete");
+    }
+    recorder.Stop();
     return 0;
 }
 

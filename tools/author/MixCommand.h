@@ -7,6 +7,10 @@
 // The output is stereo, 48 kHz, 32-bit float, as long as the longest input
 // with its tail (and the bus's 1.3 ms).
 //
+// The inputs are read, resampled and summed a block at a time and the output is
+// written as it goes, so memory does not grow with the clips' length; the sum is
+// the one the mixer makes, to the bit (see MixCommand.cpp).
+//
 //   quiv-author mix --out preview.wav drums.ogg bass.ogg lead.flac
 //   quiv-author mix --raw --out sum.wav drums.ogg bass.ogg
 #pragma once

@@ -1,0 +1,204 @@
+#include "engine/audio/ClipStream.h"
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr sf_count_t kChunk = 4096;
+constexpr float kMostSample = 64.0f;  // as AudioClip: beyond it a float file is damaged
+
+void Sanitise(float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
+}
+
+}  // namespace
+
+ClipStream::~ClipStream() {
+    if (resampler) soxr_delete(resampler);
+    if (file) sf_close(file);
+}
+
+bool ClipStream::Fail(const std::string& message) {
+    Log::Error("cannot use audio clip " + path + ": " + message);
+    failed = true;
+    return false;
+}
+
+std::unique_ptr<ClipStream> ClipStream::Open(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
+        return nullptr;
+    }
+    std::unique_ptr<ClipStream> s(new ClipStream(path));
+    s->file = file;
+    if (info.channels != 1 && info.channels != 2) {
+        s->Fail("it has " + std::to_string(info.channels) + " channels; only mono and stereo clips are supported");
+        return nullptr;
+    }
+    if (info.samplerate < AudioClip::kLowestRate || info.samplerate > AudioClip::kHighestRate) {
+        s->Fail("sample rate " + std::to_string(info.samplerate) + " Hz (" + std::to_string(AudioClip::kLowestRate) +
+                " to " + std::to_string(AudioClip::kHighestRate) + " Hz are usable)");
+        return nullptr;
+    }
+    int64_t loopIn = -1;
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
+        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
+        loopIn = int64_t(instrument.loops[0].end);
+    if (!s->Start(file, info.channels, info.samplerate, loopIn)) return nullptr;
+    return s;
+}
+
+bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
+    channels = ch;
+    rate = r;
+    loopIn = loopFrames;
+    raw.resize(size_t(kChunk) * size_t(channels));
+    if (rate == AudioClip::kRate) {
+        loop = loopIn > 0 ? loopIn : -1;
+        return true;
+    }
+    if (loopIn > 0) {
+        // The loop point scales with the whole length at the mixer rate: count the frames first.
+        int64_t total = 0;
+        for (sf_count_t got; (got = sf_readf_float(f, raw.data(), kChunk)) > 0;) total += got;
+        if (sf_error(f) != SF_ERR_NO_ERROR) return Fail(sf_strerror(f));
+        if (total > 0 && sf_seek(f, 0, SEEK_SET) != 0) return Fail("cannot read it again from the start");
+        const int64_t out = std::llround(double(total) * AudioClip::kRate / rate);
+        // As AudioClip scales it, to the same rounding.
+        if (total > 0) loop = std::llround(double(loopIn) * (out * channels) / channels / double(total));
+    }
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t error = nullptr;
+    resampler = soxr_create(rate, AudioClip::kRate, unsigned(channels), &error, &io, &quality, nullptr);
+    if (error) return Fail("resampling from " + std::to_string(rate) + " Hz failed: " + error);
+    return true;
+}
+
+bool ClipStream::Produce() {
+    ready.clear();
+    readyAt = 0;
+    std::vector<float>& out = ready;
+    out.swap(held);  // frames a former read held back come first
+    if (!fileEnded) {
+        const sf_count_t got = sf_readf_float(file, raw.data(), kChunk);
+        if (got > 0) {
+            Sanitise(raw.data(), size_t(got) * size_t(channels));
+            inFrames += got;
+            if (inFrames > AudioClip::kMaxFrames * rate / AudioClip::kRate) return Fail("longer than 30 minutes");
+            if (!resampler) {
+                out.assign(raw.begin(), raw.begin() + got * channels);
+            } else {
+                size_t at = 0;
+                const size_t room = size_t(kChunk) * 2 + 64;
+                while (at < size_t(got)) {
+                    size_t used = 0, made = 0;
+                    const size_t base = out.size();
+                    out.resize(base + room * size_t(channels));
+                    const soxr_error_t e = soxr_process(resampler, raw.data() + at * size_t(channels), size_t(got) - at,
+                                                        &used, out.data() + base, room, &made);
+                    if (e) return Fail(std::string("resampling failed: ") + e);
+                    out.resize(base + made * size_t(channels));
+                    at += used;
+                }
+            }
+        } else {
+            if (sf_error(file) != SF_ERR_NO_ERROR) {
+                Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
+                failed = true;
+                return false;
+            }
+            if (inFrames == 0) return Fail("it contains no audio");
+            fileEnded = true;
+        }
+    }
+    if (fileEnded && resampler && !flushed) {
+        for (;;) {
+            size_t made = 0;
+            const size_t base = out.size(), room = size_t(kChunk);
+            out.resize(base + room * size_t(channels));
+            const soxr_error_t e = soxr_process(resampler, nullptr, 0, nullptr, out.data() + base, room, &made);
+            if (e) return Fail(std::string("resampling failed: ") + e);
+            out.resize(base + made * size_t(channels));
+            if (made == 0) break;
+        }
+        flushed = true;
+    }
+    if (resampler) {
+        Sanitise(out.data(), out.size());  // the resampler's ringing can overshoot
+        // The length in seconds is what the author meant; soxr may give a frame more or less.
+        const int64_t bound = std::llround(double(inFrames) * AudioClip::kRate / rate);
+        int64_t frames = int64_t(out.size()) / channels;
+        if (!fileEnded) {
+            // Only the frames the length so far certainly covers; the rest waits for the next read.
+            const int64_t keep = std::max<int64_t>(0, std::min(frames, bound - produced));
+            held.assign(out.begin() + keep * channels, out.end());  // rare: soxr lags its input
+            out.resize(size_t(keep * channels));
+        } else {
+            if (produced + frames > bound) frames = std::max<int64_t>(0, bound - produced);
+            out.resize(size_t(frames * channels));
+            out.resize(size_t((bound - produced) * channels), 0.0f);
+            if (bound == 0) return Fail("it contains no audio");
+        }
+    }
+    // Split off the tail, folding the frames past a loop's length onto it as a clip does.
+    int64_t body = int64_t(out.size()) / channels;
+    if (loop > 0 && produced + body > loop) {
+        const int64_t first = std::max<int64_t>(0, loop - produced);
+        for (int64_t i = first; i < body; ++i) {
+            const int64_t j = produced + i - loop;
+            const float* s = out.data() + i * channels;
+            if (j < loop) {
+                tail.insert(tail.end(), s, s + channels);
+            } else {
+                float* t = tail.data() + (j % loop) * channels;
+                for (int c = 0; c < channels; ++c) t[c] += s[c];
+            }
+        }
+        produced += body;
+        out.resize(size_t(first * channels));
+    } else {
+        produced += body;
+    }
+    return true;
+}
+
+int64_t ClipStream::Read(float* dest, int64_t frames) {
+    if (failed) return -1;
+    int64_t n = 0;
+    while (n < frames) {
+        if (readyAt < ready.size()) {
+            const size_t k = std::min(ready.size() - readyAt, size_t(frames - n) * size_t(channels));
+            std::memcpy(dest + n * channels, ready.data() + readyAt, k * sizeof(float));
+            readyAt += k;
+            n += int64_t(k) / channels;
+            continue;
+        }
+        const bool bodyDone = fileEnded && (!resampler || flushed);
+        if (!bodyDone) {
+            if (!Produce()) return -1;
+            continue;
+        }
+        const int64_t left = int64_t(tail.size()) / channels - tailAt;
+        if (left <= 0) break;
+        const int64_t k = std::min(left, frames - n);
+        std::memcpy(dest + n * channels, tail.data() + tailAt * channels, size_t(k * channels) * sizeof(float));
+        tailAt += k;
+        n += k;
+    }
+    return n;
+}
+
+}  // namespace engine
