@@ -1,4 +1,4 @@
-// The streaming mix against the whole-clip one it replaced: the same bytes.
+// The streaming mix against the whole-clip one it replaced: the same samples, to the bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,7 +117,7 @@ TEST_F(MixStreamingTest, AStreamGivesALoadedClipsSamplesAndTailToTheBit) {
     }
 }
 
-TEST_F(MixStreamingTest, TheMixIsTheWholeClipMixToTheByte) {
+TEST_F(MixStreamingTest, TheMixIsTheWholeClipMixToTheBit) {
     std::vector<std::string> paths;
     for (const Input& in : kInputs) paths.push_back(dir.File(in.name));
     const std::vector<std::vector<std::string>> sets = {paths, {paths[1]}, {paths[3], paths[0]}, {paths[5], paths[6], paths[2]}};
@@ -128,9 +128,16 @@ TEST_F(MixStreamingTest, TheMixIsTheWholeClipMixToTheByte) {
             const kit::Ran run = kit::Run(kit::Command("quiv-author", args));
             ASSERT_EQ(run.exitCode, 0) << run.err;
             ASSERT_TRUE(WholeClipMix(sets[k], dir.File("old.wav"), raw));
-            const std::string a = Bytes(dir.File("new.wav")), b = Bytes(dir.File("old.wav"));
-            ASSERT_GT(b.size(), 1000u);
-            EXPECT_TRUE(a == b) << "set " << k << (raw ? " raw" : " through the bus") << ": " << a.size() << " bytes against " << b.size();
+            // The samples to the bit and the same header; not the file's bytes, since libsndfile stamps
+            // a float WAV's PEAK chunk with the second it was written.
+            SF_INFO na, ol;
+            const auto a = audiotest::ReadSound(dir.File("new.wav"), na), b = audiotest::ReadSound(dir.File("old.wav"), ol);
+            const std::string what = "set " + std::to_string(k) + (raw ? " raw" : " through the bus");
+            ASSERT_GT(b.size(), 1000u) << what;
+            EXPECT_EQ(Bytes(dir.File("new.wav")).size(), Bytes(dir.File("old.wav")).size()) << what;
+            EXPECT_EQ(na.format, ol.format) << what;
+            ASSERT_EQ(a.size(), b.size()) << what;
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << what;
         }
     }
 }
