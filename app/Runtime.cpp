@@ -55,7 +55,6 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     engine->SetScreenSize({float(o.screen.w), float(o.screen.h)});
     // The mix renders (offline) or records (device) what this frame's timed calls asked for.
     engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio->Update(engine->GetClock().UnscaledTime()); });
-    engine->OnQuit = [this] { Shutdown(); };
     ui = std::make_unique<engine::UiSystem>(*engine);
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;

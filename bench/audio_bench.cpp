@@ -34,7 +34,8 @@ void Mix(benchmark::State& state, int channels, float pitch) {
     engine::Mixer mixer(voices, 4096);
     uint64_t seq = 0;
     for (int v = 0; v < voices; ++v) {
-        clips.push_back(engine::AudioClip::FromSamples("tone", channels, Tone(480000, channels, 48000)));
+        clips.push_back(engine::AudioClip::FromSamples("tone", channels,
+                                                       Tone(10 * engine::kMixerRate, channels, engine::kMixerRate)));
         const uint32_t voice = uint32_t(v);
         mixer.Push({.kind = Kind::SetClip, .voice = voice, .seq = ++seq, .clip = clips.back().get()});
         mixer.Push({.kind = Kind::SetLoop, .flag = true, .voice = voice, .seq = ++seq});
@@ -99,11 +100,11 @@ void ClipDecode(benchmark::State& state, const char* name, int format, int rate)
         benchmark::DoNotOptimize(clip);
     }
     // Audio seconds decoded per wall second.
-    state.counters["x_realtime"] = benchmark::Counter(double(frames) / 48000, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] = benchmark::Counter(double(frames) / engine::kMixerRate, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(ClipDecode, wav16, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ClipDecode, flac16, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ClipDecode, ogg, "a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, wav16, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, engine::kMixerRate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, flac16, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, engine::kMixerRate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClipDecode, ogg, "a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, engine::kMixerRate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ClipDecode, wav16_44k1_resampled, "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,11 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixerRate.h"
 namespace engine {
 
 class AudioClip {
 public:
-    static constexpr int kRate = 48000;                      // every clip is at the mixer rate
+    static constexpr int kRate = kMixerRate;                 // every clip is at the mixer rate
     static constexpr int64_t kMaxFrames = int64_t(kRate) * 60 * 30;  // 30 minutes: guards memory against bad headers
     // Rates a clip may come in at; outside them a header is damaged (1 Hz would resample to gigabytes).
     static constexpr int kLowestRate = 8000;

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
+#include "engine/audio/MixerRate.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-constexpr int kRate = 48000;
 constexpr size_t kRingSeconds = 4;  // how long the main thread may stall before blocks are lost
 }  // namespace
 
 AudioRecorder::AudioRecorder(bool t)
     : threaded(t),
-      samples(threaded ? kRingSeconds * kRate * 2 : 2),
+      samples(threaded ? kRingSeconds * kMixerRate * 2 : 2),
       headers(threaded ? 4096 : 2),
       scratch(threaded ? 8192 : 0) {}
 
@@ -23,7 +23,7 @@ AudioRecorder::~AudioRecorder() { Stop(); }
 bool AudioRecorder::Start(const std::string& p) {
     Stop();
     SF_INFO info{};
-    info.samplerate = kRate;
+    info.samplerate = kMixerRate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);

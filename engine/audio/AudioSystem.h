@@ -53,6 +53,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/audio/MixerRate.h"
 
 namespace engine {
 
@@ -76,7 +77,7 @@ struct AudioConfig {
 };
 
 struct AudioStats {
-    int rate = 48000;
+    int rate = kMixerRate;
     int latencyFrames = 0;
     int64_t framesRendered = 0;
     int voices = 0;             // voices playing (muted ones too)
@@ -84,7 +85,7 @@ struct AudioStats {
 
 class AudioSystem {
 public:
-    static constexpr int kRate = 48000;
+    static constexpr int kRate = kMixerRate;
     // Offline listener of the master mix: each rendered block, after the master bus (or the clamp).
     using Tap = std::function<void(const float* stereo, int frames, int64_t firstFrame)>;
 

@@ -40,6 +40,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/audio/MixerRate.h"
 #include "engine/audio/SpscRing.h"
 
 namespace engine {
@@ -73,7 +74,7 @@ struct VoiceState {
 
 class Mixer {
 public:
-    static constexpr int kRate = 48000;
+    static constexpr int kRate = kMixerRate;
     static constexpr int kRampFrames = 240;  // 5 ms: gain changes and fades
 
     Mixer(int voices, int commandCapacity);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>  // the audio device
 
+#include "engine/audio/MixerRate.h"
+
 namespace engine {
 
 bool SdlAudioOutput::Open(int frames, RenderFn fn, void* u) {
@@ -15,7 +17,7 @@ bool SdlAudioOutput::Open(int frames, RenderFn fn, void* u) {
     subsystem = true;
     name = "default output";
     SDL_AudioSpec want{};
-    want.freq = 48000;
+    want.freq = kMixerRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = Uint16(frames);

@@ -51,16 +51,6 @@ public:
         tail.store(t + n, std::memory_order_release);
         return n;
     }
-    // The oldest item, left in place; null when empty.
-    const T* Peek() const {
-        const size_t t = tail.load(std::memory_order_relaxed);
-        return head.load(std::memory_order_acquire) == t ? nullptr : &slots[t & mask];
-    }
-    void Discard(size_t count) {
-        const size_t t = tail.load(std::memory_order_relaxed);
-        const size_t n = std::min(count, head.load(std::memory_order_acquire) - t);
-        tail.store(t + n, std::memory_order_release);
-    }
 
 private:
     static size_t RoundUp(size_t n) {

@@ -158,7 +158,6 @@ public:
     // Quit request from the game or the host.
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
-    std::function<void()> OnQuit;      // set by the host: flushes the preference store
 
     // ----- used by Component -----
     void Schedule(Component& owner, std::string name, std::function<void()> call, double delay, double period);

@@ -16,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/MixerRate.h"
 namespace synth {
 
-constexpr double kRate = 48000.0;
+constexpr double kRate = engine::kMixerRate;  // what the game mixes at: no resampling at load
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // FNV-1a, to derive fixed seeds from names.

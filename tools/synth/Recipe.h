@@ -25,12 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/MixerRate.h"
 #include "tools/synth/Instrument.h"
 #include "tools/synth/Pitch.h"
 
 namespace synth {
 
-constexpr int kSampleRate = 48000;
+constexpr int kSampleRate = engine::kMixerRate;
 
 struct Hit {
     int64_t step = 0;  // on the theme's step grid, from the loop's start
