@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 #include "engine/core/CopyCensus.h"
 #include "engine/core/Log.h"
-#include "engine/core/TimedCallContext.h"
 
 namespace engine {
 namespace {
 Engine* current = nullptr;
 }
 
-Engine::Engine(EngineConfig cfg) : config(cfg), tweens(cfg.tweenCapacity) {
+Engine::Engine(EngineConfig cfg) : tweens(cfg.tweenCapacity) {
     clock.isVirtual = cfg.virtualClock;
     clock.realStart = WallClockSeconds();
     clock.SetTargetFrameRate(cfg.targetFrameRate);
@@ -23,40 +21,62 @@ Engine::Engine(EngineConfig cfg) : config(cfg), tweens(cfg.tweenCapacity) {
 
 Engine::~Engine() {
     // Tear the tree down with hooks, as an unload would, so services can flush.
-    while (!roots.empty()) DestroyTree(*roots.back(), true);
-    for (auto& r : routines) if (r.handle) r.handle.destroy();
-    for (auto& r : routinesAdded) if (r.handle) r.handle.destroy();
-    for (auto& l : loads)
-        if (auto job = std::static_pointer_cast<std::future<void>>(l->job); job && job->valid()) job->wait();
+    while (!roots.Empty()) DestroyTree(roots.Back(), true);
+    routines.Clear();
+    sets.WaitForWorkers();
     if (current == this) current = previous;
 }
 
 Engine& Engine::Current() { return *current; }
 Engine* Engine::CurrentOrNull() { return current; }
 
-// ---------------------------------------------------------------- objects
+// ---------------------------------------------------------------- hook state
 
-Object& Engine::AttachNew(std::unique_ptr<Object> object, Object* parent) {
-    Object& o = *object;
-    o.parent = parent;
-    if (parent) {
-        parent->children.push_back(std::move(object));
-        parent->childView.push_back(&o);
-    } else {
-        ownedRoots.push_back(std::move(object));
-        roots.push_back(&o);
+bool Engine::ChangeHooks(Component& c, HookStep step) {
+    switch (step) {
+        case HookStep::Create:
+            if (c.created) return false;
+            c.created = true;
+            c.OnCreated();
+            return true;
+        case HookStep::Enable:
+            if (c.enabledCalled) return false;
+            c.enabledCalled = true;
+            c.OnEnabled();
+            QueueStart(c);  // a component enabled later than its set starts before its next frame
+            return true;
+        case HookStep::Disable:
+            if (!c.enabledCalled) return false;
+            c.enabledCalled = false;
+            c.OnDisabled();
+            return true;
+        case HookStep::Start:
+            if (c.started) return false;
+            c.started = true;
+            c.OnStarted();
+            return true;
+        case HookStep::Destroy:
+            if (!c.created || !c.IsAlive()) return false;
+            c.created = false;
+            c.OnDestroyed();
+            return true;
     }
-    return o;
+    return false;
 }
 
-void Engine::DetachRoot(Object& object) {
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+// ---------------------------------------------------------------- objects
+
+OwnedList<Object>& Engine::SiblingsOf(const Object& object) { return object.parent ? object.parent->children : roots; }
+
+Object& Engine::AttachNew(std::unique_ptr<Object> object, Object* parent) {
+    object->parent = parent;
+    return (parent ? parent->children : roots).Add(std::move(object));
 }
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
     auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
-    owned->screenSet = buildingSet.empty() ? activeSet : buildingSet;
-    const bool hold = !buildingSet.empty() || (parent && parent->building) || holdDepth > 0;
+    owned->screenSet = sets.Building().empty() ? sets.Active() : sets.Building();
+    const bool hold = !sets.Building().empty() || (parent && parent->building) || holdDepth > 0;
     owned->building = hold;
     Object& o = AttachNew(std::move(owned), parent);
     if (!hold) o.RefreshHierarchyActive(parent ? parent->activeInHierarchy : true);
@@ -66,52 +86,30 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 void Engine::ComponentAttached(Component& c) {
     Object& o = c.GetObject();
     if (o.building || !o.activeInHierarchy) return;  // held until the object is activated
-    c.created = true;
-    c.OnCreated();
-    if (c.enabled && o.activeInHierarchy && !c.pendingDestroy) {
-        c.enabledCalled = true;
-        c.OnEnabled();
-    }
-    QueueStart(c);
+    ChangeHooks(c, HookStep::Create);
+    if (c.enabled && o.activeInHierarchy && !c.pendingDestroy) ChangeHooks(c, HookStep::Enable);
+    QueueStart(c);  // in attach order, enabled or not
 }
 
 void Engine::ComponentEnabledChanged(Component& c) {
     Object& o = c.GetObject();
     if (o.building || !o.activeInHierarchy || !c.created) return;
-    if (c.enabled && !c.enabledCalled) {
-        c.enabledCalled = true;
-        c.OnEnabled();
-        QueueStart(c);
-    } else if (!c.enabled && c.enabledCalled) {
-        c.enabledCalled = false;
-        c.OnDisabled();
-    }
+    ChangeHooks(c, c.enabled ? HookStep::Enable : HookStep::Disable);
 }
 
 void Engine::RunEnabledChanges(Object& o, bool nowActive) {
     // Index loop: a hook may add components to its own object.
+    if (nowActive)
+        for (size_t i = 0; i < o.components.size(); ++i) {
+            Component& c = *o.components[i];
+            if (c.pendingDestroy) continue;
+            if (ChangeHooks(c, HookStep::Create) && !o.activeInHierarchy) return;  // the hook deactivated its own object
+        }
     for (size_t i = 0; i < o.components.size(); ++i) {
         Component& c = *o.components[i];
         if (c.pendingDestroy) continue;
-        if (nowActive) {
-            if (!c.created) {
-                c.created = true;
-                c.OnCreated();
-                if (!o.activeInHierarchy) return;  // the hook deactivated its own object
-            }
-        }
-    }
-    for (size_t i = 0; i < o.components.size(); ++i) {
-        Component& c = *o.components[i];
-        if (c.pendingDestroy) continue;
-        if (nowActive && o.activeInHierarchy && c.enabled && !c.enabledCalled) {
-            c.enabledCalled = true;
-            c.OnEnabled();
-            QueueStart(c);
-        } else if (!nowActive && c.enabledCalled) {
-            c.enabledCalled = false;
-            c.OnDisabled();
-        }
+        if (!nowActive) ChangeHooks(c, HookStep::Disable);
+        else if (o.activeInHierarchy && c.enabled) ChangeHooks(c, HookStep::Enable);
     }
 }
 
@@ -129,8 +127,7 @@ void Engine::RunStarts() {
         c->queuedForStart = false;
         if (c->started || c->pendingDestroy) continue;
         if (!c->IsActiveAndEnabled()) continue;  // queued again when it is enabled
-        c->started = true;
-        c->OnStarted();
+        ChangeHooks(*c, HookStep::Start);
     }
     startQueue.clear();
 }
@@ -169,11 +166,8 @@ void Engine::Destroy(Component& component) {
 void Engine::DestroyImmediate(Object& object) { DestroyTree(object, true); }
 
 void Engine::DestroyComponentNow(Component& c) {
-    if (c.enabledCalled) {
-        c.enabledCalled = false;
-        c.OnDisabled();
-    }
-    if (c.created) c.OnDestroyed();
+    ChangeHooks(c, HookStep::Disable);
+    ChangeHooks(c, HookStep::Destroy);
     c.MarkDead();
 }
 
@@ -184,21 +178,11 @@ void Engine::DestroyTree(Object& object, bool runHooks) {
         VisitAllFrom(object, [&](Object& o) { all.emplace_back(&o); return true; });
         for (auto& r : all)
             if (Object* o = r.Get())
-                for (size_t i = 0; i < o->components.size(); ++i) {
-                    Component& c = *o->components[i];
-                    if (c.enabledCalled) {
-                        c.enabledCalled = false;
-                        c.OnDisabled();
-                    }
-                }
+                for (size_t i = 0; i < o->components.size(); ++i) ChangeHooks(*o->components[i], HookStep::Disable);
         for (auto& r : all)
             if (Object* o = r.Get()) {
                 o->activeInHierarchy = false;
-                for (size_t i = 0; i < o->components.size(); ++i)
-                    if (o->components[i]->created && o->components[i]->IsAlive()) {
-                        o->components[i]->created = false;
-                        o->components[i]->OnDestroyed();
-                    }
+                for (size_t i = 0; i < o->components.size(); ++i) ChangeHooks(*o->components[i], HookStep::Destroy);
             }
     }
     VisitAllFrom(object, [](Object& o) {
@@ -206,16 +190,7 @@ void Engine::DestroyTree(Object& object, bool runHooks) {
         o.MarkDead();
         return true;
     });
-    // Unlink and free.
-    if (Object* p = object.parent) {
-        p->childView.erase(std::remove(p->childView.begin(), p->childView.end(), &object), p->childView.end());
-        auto it = std::find_if(p->children.begin(), p->children.end(), [&](auto& c) { return c.get() == &object; });
-        if (it != p->children.end()) p->children.erase(it);
-    } else {
-        DetachRoot(object);
-        auto it = std::find_if(ownedRoots.begin(), ownedRoots.end(), [&](auto& c) { return c.get() == &object; });
-        if (it != ownedRoots.end()) ownedRoots.erase(it);
-    }
+    SiblingsOf(object).Free(object);
 }
 
 void Engine::DestroyPending() {
@@ -257,13 +232,12 @@ Object& Engine::CopyTree(const Object& original, Object* parent, std::vector<std
             Log::Warning("cannot copy component " + std::string(c->TypeName()) + " of " + original.Path());
             continue;
         }
-        clone->created = clone->started = clone->enabledCalled = clone->queuedForStart = clone->pendingDestroy = false;
         Component* raw = clone.get();
         clone->object = &copy;
         copy.components.push_back(std::move(clone));
         comps.emplace_back(c.get(), raw);
     }
-    for (Object* child : original.childView)
+    for (Object* child : original.children.View())
         if (!child->pendingDestroy) CopyTree(*child, &copy, objects, comps);
     return copy;
 }
@@ -310,11 +284,14 @@ Object& Engine::Copy(const Object& original, Object* parent) {
 
 void Engine::VisitAllFrom(Object& object, const std::function<bool(Object&)>& fn) const {
     if (!fn(object)) return;
-    for (size_t i = 0; i < object.childView.size(); ++i) VisitAllFrom(*object.childView[i], fn);
+    // Index loop: fn may add children.
+    const std::vector<Object*>& children = object.children.View();
+    for (size_t i = 0; i < children.size(); ++i) VisitAllFrom(*children[i], fn);
 }
 
 void Engine::VisitAll(const std::function<bool(Object&)>& fn) const {
-    for (size_t i = 0; i < roots.size(); ++i) VisitAllFrom(*roots[i], fn);
+    const std::vector<Object*>& all = roots.View();
+    for (size_t i = 0; i < all.size(); ++i) VisitAllFrom(*all[i], fn);
 }
 
 bool Engine::VisitActive(const std::function<bool(Object&)>& fn) const {
@@ -322,9 +299,9 @@ bool Engine::VisitActive(const std::function<bool(Object&)>& fn) const {
     std::function<void(Object&)> walk = [&](Object& o) {
         if (!go || !o.activeInHierarchy || o.pendingDestroy) return;
         if (!fn(o)) { go = false; return; }
-        for (Object* c : o.childView) walk(*c);
+        for (Object* c : o.children.View()) walk(*c);
     };
-    for (Object* r : roots) walk(*r);
+    for (Object* r : roots.View()) walk(*r);
     return go;
 }
 
@@ -337,7 +314,7 @@ size_t Engine::ObjectCount() const {
 Object* Engine::FindByPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    for (Object* r : roots) {
+    for (Object* r : roots.View()) {
         if (r->name != head || r->pendingDestroy) continue;
         if (slash == std::string_view::npos) return r;
         if (Object* found = r->Find(path.substr(slash + 1))) return found;
@@ -357,94 +334,43 @@ Object* Engine::FindWithTag(std::string_view tag) const {
 // ---------------------------------------------------------------- screen sets and templates
 
 void Engine::RegisterScreenSet(std::string name, Builder build, Preparer prepare) {
-    screenSets[std::move(name)] = {std::move(build), std::move(prepare)};
+    sets.Register(std::move(name), std::move(build), std::move(prepare));
 }
 
-bool Engine::HasScreenSet(std::string_view name) const { return screenSets.find(name) != screenSets.end(); }
+bool Engine::HasScreenSet(std::string_view name) const { return sets.Has(name); }
 
 void Engine::OpenScreenSet(std::string name) {
-    if (!HasScreenSet(name)) {
-        Log::Error("no screen set named \"" + name + "\"");
-        return;
-    }
-    pendingOpen = std::move(name);
     // Asked from inside a frame or a build (a component sending the run elsewhere): at the end of it.
-    if (!inStep && !processingSets) ProcessScreenSetChanges();
+    if (sets.RequestOpen(std::move(name)) && !inStep && !sets.Processing()) ProcessScreenSetChanges();
 }
 
 void Engine::OpenScreenSetNow(std::string name) {
-    if (!HasScreenSet(name)) {
-        Log::Error("no screen set named \"" + name + "\"");
-        return;
-    }
-    pendingOpen = std::move(name);
-    if (!processingSets) ProcessScreenSetChanges();
+    if (sets.RequestOpen(std::move(name)) && !sets.Processing()) ProcessScreenSetChanges();
 }
 
 std::shared_ptr<ScreenSetLoad> Engine::OpenScreenSetInBackground(std::string name) {
-    auto load = std::make_shared<ScreenSetLoad>();
-    load->name = name;
-    auto it = screenSets.find(name);
-    if (it == screenSets.end()) {
-        Log::Error("no screen set named \"" + name + "\"");
-        load->done = true;  // nothing will come; callers must not wait forever
-        return load;
-    }
-    if (it->second.prepare)
-        load->job = std::make_shared<std::future<void>>(std::async(std::launch::async, it->second.prepare));
-    loads.push_back(load);
-    return load;
+    return sets.OpenInBackground(std::move(name));
 }
 
 void Engine::BuildScreenSet(const std::string& name) {
     // Unload: every root that does not survive goes, with hooks.
-    std::vector<Ref<Object>> old(roots.begin(), roots.end());
+    std::vector<Ref<Object>> old(roots.View().begin(), roots.View().end());
     for (auto& r : old)
         if (Object* o = r.Get(); o && !o->survives) DestroyTree(*o, true);
     DestroyPending();
-    std::vector<Ref<Object>> existing(roots.begin(), roots.end());
-    buildingSet = name;
-    activeSet = name;
-    screenSets[name].build(*this);
-    buildingSet.clear();
+    std::vector<Ref<Object>> existing(roots.View().begin(), roots.View().end());
+    sets.BeginBuild(name);
+    sets.BuilderOf(name)(*this);
+    sets.EndBuild();
     // Activate the new roots together: every created hook before any started hook.
     std::vector<Ref<Object>> fresh;
-    for (Object* r : roots)
+    for (Object* r : roots.View())
         if (std::find(existing.begin(), existing.end(), Ref<Object>(r)) == existing.end()) fresh.emplace_back(r);
     Activate(fresh);
 }
 
 void Engine::ProcessScreenSetChanges() {
-    processingSets = true;
-    // Index loop over copies: a build may start another background open.
-    for (size_t i = 0; i < loads.size(); ++i) {
-        const std::shared_ptr<ScreenSetLoad> load = loads[i];
-        if (load->done) continue;
-        auto job = std::static_pointer_cast<std::future<void>>(load->job);
-        if (!load->prepared) {
-            // The virtual clock must not depend on how fast the worker is: wait for it.
-            const bool ready = !job || clock.Virtual() ||
-                               job->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            if (ready) {
-                if (job) job->get();
-                load->prepared = true;
-                load->progress = 0.9f;
-            }
-        }
-        if (load->prepared && load->allowActivation) {
-            BuildScreenSet(load->name);
-            load->done = true;
-            load->progress = 1;
-        }
-    }
-    loads.erase(std::remove_if(loads.begin(), loads.end(), [](auto& l) { return l->done; }), loads.end());
-    // A set's own build may ask for another set (a cold start sent back to the splash).
-    for (int hops = 0; pendingOpen && hops < 8; ++hops) {
-        std::string name = std::move(*pendingOpen);
-        pendingOpen.reset();
-        BuildScreenSet(name);
-    }
-    processingSets = false;
+    sets.Process(clock.Virtual(), [this](const std::string& name) { BuildScreenSet(name); });
 }
 
 void Engine::RegisterTemplate(std::string path, TemplateBuilder build) { templates[std::move(path)] = std::move(build); }
@@ -463,131 +389,22 @@ Object* Engine::Instantiate(std::string_view path, Object* parent) {
     return &root;
 }
 
-// ---------------------------------------------------------------- timed calls
+// ---------------------------------------------------------------- timed calls and routines
 
 void Engine::Schedule(Component& owner, std::string name, std::function<void()> call, double delay, double period) {
-    if (period < 0) period = 0;
-    auto e = std::make_shared<ScheduleEntry>();
-    e->owner = &owner;
-    e->ownerKey = &owner;
-    e->name = std::move(name);
-    e->call = std::move(call);
-    e->start = clock.Time() + std::max(0.0, delay);
-    e->period = period;
-    e->seq = nextSeq++;
-    schedule.push(e);
-    liveSchedules.push_back(e);
+    timedCalls.Schedule(owner, std::move(name), std::move(call), clock.Time() + std::max(0.0, delay), period);
 }
 
 void Engine::CancelSchedules(const Component& owner, std::string_view name, bool all) {
-    for (auto& e : liveSchedules)
-        if (e->ownerKey == &owner && (all || e->name == name)) e->cancelled = true;
-    std::erase_if(liveSchedules, [](auto& e) { return e->cancelled; });
+    timedCalls.Cancel(owner, name, all);
 }
 
 bool Engine::HasSchedule(const Component& owner, std::string_view name, bool any) const {
-    return std::any_of(liveSchedules.begin(), liveSchedules.end(), [&](auto& e) {
-        return !e->cancelled && e->owner && e->ownerKey == &owner && (any || e->name == name);
-    });
+    return timedCalls.Has(owner, name, any);
 }
 
-void Engine::RunTimedCalls() {
-    const double now = clock.Time();
-    while (!schedule.empty() && schedule.top()->Due() <= now) {
-        auto e = schedule.top();
-        schedule.pop();
-        if (e->cancelled || !e->owner) {
-            e->cancelled = true;
-            continue;
-        }
-        const double due = e->Due();
-        const double scale = clock.TimeScale();
-        const TimedCallContext ctx{due, now, scale > 0 ? clock.UnscaledTime() - (now - due) / scale : clock.UnscaledTime()};
-        ++e->k;
-        const bool repeats = e->period > 0;
-        if (!repeats) e->cancelled = true;  // a one-shot no longer counts as invoking while it runs
-        SetCurrentTimedCall(&ctx);
-        e->call();
-        SetCurrentTimedCall(nullptr);
-        if (repeats && !e->cancelled && e->owner) schedule.push(e);
-        else e->cancelled = true;
-    }
-    std::erase_if(liveSchedules, [](auto& e) { return e->cancelled || !e->owner; });
-}
-
-// ---------------------------------------------------------------- routines
-
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
-    RoutineWait& w = *h.promise().wait;
-    const Clock& c = Engine::Current().GetClock();
-    w.leaf = h;
-    w.kind = kind;
-    switch (kind) {
-        case WaitKind::Scaled: w.until = c.Time() + seconds; break;
-        case WaitKind::Unscaled: w.until = c.UnscaledTime() + seconds; break;
-        default: w.until = double(c.FrameCount()); break;
-    }
-}
-
-int Engine::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.Valid()) return 0;
-    RoutineEntry r;
-    r.id = nextRoutineId++;
-    r.owner = &owner;
-    r.ownerKey = &owner;
-    r.handle = routine.Release();
-    r.wait = r.handle.promise().wait;
-    r.wait->leaf = r.handle;
-    r.handle.resume();  // runs at once up to its first wait
-    const int id = r.id;
-    if (r.handle.done()) {
-        r.handle.destroy();
-        return id;
-    }
-    (runningRoutines ? routinesAdded : routines).push_back(std::move(r));
-    return id;
-}
-
-void Engine::StopRoutine(const Component& owner, int id, bool all) {
-    // Marked here, freed after the pass: a routine may stop itself while it runs.
-    for (auto* list : {&routines, &routinesAdded})
-        for (auto& r : *list)
-            if (r.ownerKey == &owner && (all || r.id == id)) r.stopped = true;
-}
-
-void Engine::RunRoutines() {
-    runningRoutines = true;
-    const double now = clock.Time(), unscaled = clock.UnscaledTime();
-    const long long frame = clock.FrameCount();
-    for (size_t i = 0; i < routines.size(); ++i) {
-        RoutineEntry& r = routines[i];
-        if (r.stopped) continue;
-        if (!r.owner) {
-            r.stopped = true;
-            continue;
-        }
-        const RoutineWait& w = *r.wait;
-        bool due = false;
-        switch (w.kind) {
-            case WaitKind::Scaled: due = now >= w.until; break;
-            case WaitKind::Unscaled: due = unscaled >= w.until; break;
-            case WaitKind::NextFrame: due = double(frame) > w.until; break;
-            case WaitKind::None: due = true; break;
-        }
-        if (!due) continue;
-        r.wait->leaf.resume();
-        if (routines[i].handle.done()) routines[i].stopped = true;
-    }
-    runningRoutines = false;
-    for (auto& r : routines)
-        if (r.stopped && r.handle) {
-            r.handle.destroy();
-            r.handle = nullptr;
-        }
-    std::erase_if(routines, [](auto& r) { return r.stopped; });
-    for (auto& r : routinesAdded) routines.push_back(std::move(r));
-    routinesAdded.clear();
-}
+int Engine::StartRoutine(Component& owner, Routine routine) { return routines.Start(owner, std::move(routine)); }
+void Engine::StopRoutine(const Component& owner, int id, bool all) { routines.Stop(owner, id, all); }
 
 // ---------------------------------------------------------------- frame
 
@@ -630,8 +447,8 @@ void Engine::Step() {
         for (Component* c : ActiveComponents()) if (c->IsAlive() && c->IsActiveAndEnabled() && c->started) c->OnFixedStep();
     }
     for (Component* c : ActiveComponents()) if (c->IsAlive() && c->IsActiveAndEnabled() && c->started && !c->pendingDestroy) c->OnFrame();
-    RunTimedCalls();
-    RunRoutines();
+    timedCalls.Run(clock);
+    routines.Run(clock);
     tweens.Update(clock.Delta(), clock.UnscaledDelta());
     for (Component* c : ActiveComponents()) if (c->IsAlive() && c->IsActiveAndEnabled() && c->started && !c->pendingDestroy) c->OnLateFrame();
     RunSystems(Phase::AfterLateFrame);

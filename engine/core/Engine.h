@@ -1,23 +1,35 @@
-// Engine: the object tree, its lifecycle, screen sets, templates, timed calls,
-// routines, the clock and tweens, advanced one frame at a time by a host.
+// Engine: the object tree and its lifecycle, advanced one frame at a time by a
+// host. Timed calls (TimedCalls.h), routines (Routines.h) and screen sets with
+// their background loading (ScreenSets.h) are units of their own behind it;
+// templates, systems, the clock, tweens and input hang off it directly.
 //
-// One engine is current per thread of control (the last one constructed);
-// game code reaches it through Engine::Current() and the shorthands of Time.h.
+// One engine is current per thread of control (the last one constructed, or
+// the last one stepped); game code reaches it through Engine::Current() and the
+// shorthands of Time.h.
 //
 //   engine::Engine e;                          // virtual clock, 60 fps
 //   e.RegisterScreenSet("Game", [](engine::Engine& e) { BuildGame(e); });
 //   e.OpenScreenSet("Game");                   // built at the end of the frame
 //   e.Step();                                  // one frame
 //
-// Frame order: clock, fixed steps, started hooks, frame hooks, timed calls,
-// routines, tweens, late-frame hooks, frame-end systems (drawing, audio),
-// deferred destruction, then pending screen-set changes.
+// Frame order (Step):
+//   1. the clock advances one frame; the input takes the frame's samples
+//   2. BeforeFrame systems (the event system turns pointer samples into events)
+//   3. started hooks of components not yet started (and of those made by them)
+//   4. fixed-step hooks, once per 0.02 s of scaled time accumulated
+//   5. frame hooks
+//   6. timed calls due by the frame's time
+//   7. routines whose wait is over
+//   8. tweens
+//   9. late-frame hooks
+//  10. AfterLateFrame systems, then FrameEnd systems (drawing, audio)
+//  11. deferred destruction (destroyed hooks; what they destroy goes too)
+//  12. screen-set changes: background opens ready to activate, then the open asked for
 #pragma once
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +37,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedList.h"
+#include "engine/core/Routines.h"
+#include "engine/core/ScreenSets.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimedCalls.h"
 #include "engine/core/Tween.h"
 
 namespace engine {
@@ -36,27 +52,10 @@ struct EngineConfig {
     bool virtualClock = true;        // false: time follows the clock source (a window)
 };
 
-// The handle of a background screen-set open.
-class ScreenSetLoad {
-public:
-    bool allowActivation = true;     // held back while false
-    bool IsDone() const { return done; }
-    float Progress() const { return progress; }  // 0.9 once prepared and held, 1 when done
-    const std::string& Name() const { return name; }
-
-private:
-    friend class Engine;
-    std::string name;
-    bool done = false;
-    float progress = 0;
-    bool prepared = false;
-    std::shared_ptr<void> job;       // the worker's state
-};
-
 class Engine {
 public:
-    using Builder = std::function<void(Engine&)>;
-    using Preparer = std::function<void()>;  // loads assets; runs on a worker thread
+    using Builder = ScreenSets::Builder;
+    using Preparer = ScreenSets::Preparer;  // loads assets; runs on a worker thread
     using TemplateBuilder = std::function<Object&(Engine&, Object* parent)>;
 
     explicit Engine(EngineConfig config = {});
@@ -95,7 +94,7 @@ public:
     template <class T>
     std::vector<T*> FindAllByType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Object* root : roots) {
+        for (Object* root : roots.View()) {
             auto part = root->GetComponentsInChildren<T>(includeInactive);
             out.insert(out.end(), part.begin(), part.end());
         }
@@ -103,7 +102,7 @@ public:
     }
     Object* FindByPath(std::string_view path) const;   // "Root/Child/..."; first match
     Object* FindWithTag(std::string_view tag) const;    // first active object with the tag
-    const std::vector<Object*>& Roots() const { return roots; }
+    const std::vector<Object*>& Roots() const { return roots.View(); }
     // Depth-first over every live object (active or not); return false from fn to prune its subtree.
     void VisitAll(const std::function<bool(Object&)>& fn) const;
     size_t ObjectCount() const;
@@ -115,7 +114,7 @@ public:
     void OpenScreenSet(std::string name);
     // Prepares on a worker thread; activation (on the main thread) waits for allowActivation.
     std::shared_ptr<ScreenSetLoad> OpenScreenSetInBackground(std::string name);
-    const std::string& ActiveScreenSet() const { return activeSet; }
+    const std::string& ActiveScreenSet() const { return sets.Active(); }
     // Builds a set at once (tests and the host's first set).
     void OpenScreenSetNow(std::string name);
 
@@ -170,52 +169,20 @@ public:
 
 private:
     friend class Object;
-    struct ScreenSetEntry {
-        Builder build;
-        Preparer prepare;
-    };
-    struct ScheduleEntry {
-        Ref<Component> owner;
-        const Component* ownerKey;
-        std::string name;
-        std::function<void()> call;
-        double start;     // scaled time of the first due
-        double period;    // 0: one-shot
-        long long k = 0;  // number of runs so far
-        long long seq;
-        bool cancelled = false;
-        double Due() const { return start + double(k) * period; }
-    };
-    struct DueOrder {
-        bool operator()(const std::shared_ptr<ScheduleEntry>& a, const std::shared_ptr<ScheduleEntry>& b) const {
-            const double da = a->Due(), db = b->Due();
-            return da != db ? da > db : a->seq > b->seq;
-        }
-    };
-    struct RoutineEntry {
-        int id;
-        Ref<Component> owner;
-        const Component* ownerKey;
-        Routine::Handle handle;
-        std::shared_ptr<RoutineWait> wait;
-        long long startFrame;
-        bool stopped = false;
-    };
+    // The hook transitions of a component; ChangeHooks is the one place its hook flags change.
+    enum class HookStep { Create, Enable, Disable, Start, Destroy };
+    bool ChangeHooks(Component& c, HookStep step);
 
     bool VisitActive(const std::function<bool(Object&)>& fn) const;
     void Activate(Object& object);              // run held hooks of a subtree now active
     void Activate(const std::vector<Ref<Object>>& newRoots);
-    void RunCreated(Object& object);
     void RunEnabledChanges(Object& object, bool nowActive);
     void QueueStart(Component& c);
     void RunStarts();
-    void RunTimedCalls();
-    void RunRoutines();
-    void ResumeRoutine(RoutineEntry& r);
     void DestroyPending();
     void DestroyTree(Object& object, bool runHooks);
     void DestroyComponentNow(Component& c);
-    void DetachRoot(Object& object);
+    OwnedList<Object>& SiblingsOf(const Object& object);
     Object& AttachNew(std::unique_ptr<Object> object, Object* parent);
     Object& CopyTree(const Object& original, Object* parent, std::vector<std::pair<const Object*, Object*>>& objects,
                      std::vector<std::pair<const Component*, Component*>>& comps);
@@ -225,30 +192,20 @@ private:
     std::vector<Component*> ActiveComponents();
     void RunSystems(Phase phase);
 
-    EngineConfig config;
     Clock clock;
     std::function<double()> clockSource;
     TweenSystem tweens;
     Input input;
     RectProvider rectProvider;
-    std::vector<std::unique_ptr<Object>> ownedRoots;
-    std::vector<Object*> roots;
+    OwnedList<Object> roots;
     std::vector<Ref<Object>> pendingObjects;
     std::vector<Ref<Component>> pendingComponents;
     std::vector<Ref<Component>> startQueue;
-    std::map<std::string, ScreenSetEntry, std::less<>> screenSets;
     std::map<std::string, TemplateBuilder, std::less<>> templates;
-    std::string activeSet;
-    std::string buildingSet;
-    std::optional<std::string> pendingOpen;
-    std::vector<std::shared_ptr<ScreenSetLoad>> loads;
-    std::priority_queue<std::shared_ptr<ScheduleEntry>, std::vector<std::shared_ptr<ScheduleEntry>>, DueOrder> schedule;
-    std::vector<std::shared_ptr<ScheduleEntry>> liveSchedules;
-    long long nextSeq = 0;
-    std::vector<RoutineEntry> routines;
-    std::vector<RoutineEntry> routinesAdded;
-    bool runningRoutines = false;
-    int nextRoutineId = 1;
+    // Destroyed in reverse: routine frames are freed before the screen sets wait for their workers.
+    ScreenSets sets;
+    TimedCalls timedCalls;
+    Routines routines;
     struct System {
         int id;
         Phase phase;
@@ -260,7 +217,6 @@ private:
     bool quitRequested = false;
     Vec2 screenSize{1080, 1920};
     bool inStep = false;
-    bool processingSets = false;
     int holdDepth = 0;                // > 0 while a template or copy is being built
     size_t activeComponentHint = 0;
     Engine* previous = nullptr;

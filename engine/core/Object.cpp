@@ -33,7 +33,7 @@ void Object::RefreshHierarchyActive(bool parentActive) {
     activeInHierarchy = now;
     engine->RunEnabledChanges(*this, now);
     // Hooks may have changed the children; walk a snapshot of live ones.
-    std::vector<Ref<Object>> kids(childView.begin(), childView.end());
+    std::vector<Ref<Object>> kids(children.View().begin(), children.View().end());
     for (auto& k : kids)
         if (Object* child = k.Get(); child && child->parent == this) child->RefreshHierarchyActive(activeInHierarchy);
 }
@@ -42,39 +42,18 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
     if (newParent == parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;  // no cycles
     const Vec3 world = WorldPosition();
-    std::unique_ptr<Object> self;
-    if (parent) {
-        auto it = std::find_if(parent->children.begin(), parent->children.end(),
-                               [&](auto& c) { return c.get() == this; });
-        self = std::move(*it);
-        parent->children.erase(it);
-        parent->childView.erase(std::find(parent->childView.begin(), parent->childView.end(), this));
-    } else {
-        engine->DetachRoot(*this);
-        auto it = std::find_if(engine->ownedRoots.begin(), engine->ownedRoots.end(),
-                               [&](auto& c) { return c.get() == this; });
-        self = std::move(*it);
-        engine->ownedRoots.erase(it);
-    }
-    engine->AttachNew(std::move(self), newParent);
+    engine->AttachNew(engine->SiblingsOf(*this).Take(*this), newParent);
     if (keepWorld) SetWorldPosition(world);
     RefreshHierarchyActive(parent ? parent->activeInHierarchy : true);
 }
 
 int Object::SiblingIndex() const {
-    const auto& list = parent ? parent->childView : engine->roots;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? 0 : int(it - list.begin());
+    const OwnedList<Object>& list = engine->SiblingsOf(*this);
+    const size_t at = list.IndexOf(*this);
+    return at == list.Size() ? 0 : int(at);
 }
 
-void Object::SetSiblingIndex(int index) {
-    auto& list = parent ? parent->childView : engine->roots;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    index = std::clamp(index, 0, int(list.size()));
-    list.insert(list.begin() + index, this);
-}
+void Object::SetSiblingIndex(int index) { engine->SiblingsOf(*this).MoveTo(*this, size_t(std::max(index, 0))); }
 
 bool Object::IsChildOf(const Object& ancestor) const {
     for (const Object* o = parent; o; o = o->parent)
@@ -88,7 +67,7 @@ Object* Object::Find(std::string_view path) const {
         const size_t slash = path.find('/');
         const std::string_view step = path.substr(0, slash);
         const Object* next = nullptr;
-        for (Object* c : at->childView)
+        for (Object* c : at->children.View())
             if (c->name == step && !c->pendingDestroy) { next = c; break; }
         if (!next) return nullptr;
         at = next;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/OwnedList.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -51,9 +52,9 @@ public:
     // Moves this object under a new parent (none: a root of its screen set), last
     // among the siblings. keepWorld keeps the world position.
     void SetParent(Object* newParent, bool keepWorld = false);
-    const std::vector<Object*>& Children() const { return childView; }
-    size_t ChildCount() const { return childView.size(); }
-    Object* Child(size_t index) const { return index < childView.size() ? childView[index] : nullptr; }
+    const std::vector<Object*>& Children() const { return children.View(); }
+    size_t ChildCount() const { return children.Size(); }
+    Object* Child(size_t index) const { return index < children.Size() ? children.View()[index] : nullptr; }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);  // clamped into range
     void SetAsLastSibling() { SetSiblingIndex(int(1 << 30)); }
@@ -107,7 +108,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
-        for (Object* child : childView)
+        for (Object* child : children.View())
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
@@ -142,7 +143,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Object* child : childView) child->CollectInChildren<T>(out, includeInactive);
+        for (Object* child : children.View()) child->CollectInChildren<T>(out, includeInactive);
     }
 
     Engine* engine;
@@ -155,8 +156,7 @@ private:
     bool building = false;           // hooks held until its screen set or copy is complete
     std::string screenSet;
     Object* parent = nullptr;
-    std::vector<std::unique_ptr<Object>> children;
-    std::vector<Object*> childView;
+    OwnedList<Object> children;  // in sibling order
     std::vector<std::unique_ptr<Component>> components;
     Transform transform;
 };
