@@ -1,19 +1,16 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/core/Resources.h"
+#include "engine/core/Services.h"
 
 namespace engine {
-namespace {
-AudioSystem* currentAudio = nullptr;
-}
-
-AudioSystem* CurrentAudio() { return currentAudio; }
-void SetCurrentAudio(AudioSystem* audio) { currentAudio = audio; }
+AudioSystem* CurrentAudio() { return Services::Get<AudioSystem>(); }
+void SetCurrentAudio(AudioSystem* audio) { Services::Set(audio); }
 
 std::shared_ptr<const AudioClip> LoadClip(const std::string& relativePath) {
     auto path = Resources::Path(relativePath);
     if (!path) return nullptr;
-    if (currentAudio) return currentAudio->LoadClip(*path);
+    if (AudioSystem* audio = CurrentAudio()) return audio->LoadClip(*path);
     return AudioClip::Load(*path);
 }
 
@@ -23,11 +20,12 @@ AudioSource::AudioSource(const AudioSource& other)
 
 AudioPlayer* AudioSource::Player() {
     // A new audio system (a new run in tests) means a new player.
-    if (!player || playerSystem != currentAudio) {
+    AudioSystem* audio = CurrentAudio();
+    if (!player || playerSystem != audio) {
         player.reset();
-        playerSystem = currentAudio;
-        if (!currentAudio) return nullptr;
-        player = currentAudio->CreatePlayer();
+        playerSystem = audio;
+        if (!audio) return nullptr;
+        player = audio->CreatePlayer();
         player->SetVolume(volume);
         player->SetPitch(pitch);
         player->SetLoop(loop);
@@ -62,17 +60,17 @@ void AudioSource::Play() { if (auto* p = Player()) p->Play(); }
 void AudioSource::Stop() { if (auto* p = Player()) p->Stop(); }
 void AudioSource::Pause() { if (auto* p = Player()) p->Pause(); }
 void AudioSource::UnPause() { if (auto* p = Player()) p->Resume(); }
-bool AudioSource::IsPlaying() const { return player && playerSystem == currentAudio && player->IsPlaying(); }
-double AudioSource::Time() const { return player && playerSystem == currentAudio ? player->Position() : 0.0; }
+bool AudioSource::IsPlaying() const { return player && playerSystem == CurrentAudio() && player->IsPlaying(); }
+double AudioSource::Time() const { return player && playerSystem == CurrentAudio() ? player->Position() : 0.0; }
 void AudioSource::SetTime(double seconds) { if (auto* p = Player()) p->SetPosition(seconds); }
-int64_t AudioSource::TimeSamples() const { return player && playerSystem == currentAudio ? player->PositionSamples() : 0; }
+int64_t AudioSource::TimeSamples() const { return player && playerSystem == CurrentAudio() ? player->PositionSamples() : 0; }
 
 void AudioSource::OnStarted() {
     if (PlayOnStart) Play();
 }
 
 void AudioSource::OnDestroyed() {
-    if (player && playerSystem == currentAudio) player->Stop();
+    if (player && playerSystem == CurrentAudio()) player->Stop();
     player.reset();
 }
 

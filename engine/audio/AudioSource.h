@@ -18,7 +18,7 @@
 
 namespace engine {
 
-// The process's audio system (set by the host; tests may set their own). Null: no audio.
+// The process's audio system (set by the host; tests may set their own), kept by Services.h. Null: no audio.
 AudioSystem* CurrentAudio();
 void SetCurrentAudio(AudioSystem* audio);
 // A clip from the content folder (or the generated loops), through the current audio system's cache.

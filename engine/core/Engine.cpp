@@ -5,18 +5,16 @@
 
 #include "engine/core/CopyCensus.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 
 namespace engine {
-namespace {
-Engine* current = nullptr;
-}
 
 Engine::Engine(EngineConfig cfg) : tweens(cfg.tweenCapacity) {
     clock.isVirtual = cfg.virtualClock;
     clock.realStart = WallClockSeconds();
     clock.SetTargetFrameRate(cfg.targetFrameRate);
-    previous = current;
-    current = this;
+    previous = Services::Get<Engine>();
+    Services::Set(this);
 }
 
 Engine::~Engine() {
@@ -24,11 +22,11 @@ Engine::~Engine() {
     while (!roots.Empty()) DestroyTree(roots.Back(), true);
     routines.Clear();
     sets.WaitForWorkers();
-    if (current == this) current = previous;
+    if (Services::Get<Engine>() == this) Services::Set(previous);
 }
 
-Engine& Engine::Current() { return *current; }
-Engine* Engine::CurrentOrNull() { return current; }
+Engine& Engine::Current() { return *Services::Get<Engine>(); }
+Engine* Engine::CurrentOrNull() { return Services::Get<Engine>(); }
 
 // ---------------------------------------------------------------- hook state
 
@@ -425,7 +423,7 @@ void Engine::RunSystems(Phase phase) {
 }
 
 void Engine::Step() {
-    current = this;
+    Services::Set(this);
     inStep = true;
     if (clock.isVirtual) {
         ++clock.virtualFrames;

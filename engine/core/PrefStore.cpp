@@ -432,9 +432,4 @@ nlohmann::ordered_json PrefStore::ToTypedJson() const {
     return out;
 }
 
-PrefStore& Prefs() {
-    static PrefStore store;
-    return store;
-}
-
 }  // namespace engine

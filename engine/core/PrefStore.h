@@ -100,7 +100,7 @@ private:
     bool dirty = false;
 };
 
-// The process-wide store the game uses.
+// The process-wide store the game uses (held by Services.h, which resets it for tests).
 PrefStore& Prefs();
 
 }  // namespace engine

@@ -64,11 +64,6 @@ float Random::Range(float min, float max) {
     return std::clamp(r, std::min(min, max), std::max(min, max));
 }
 
-Random& Rand() {
-    static Random instance;
-    return instance;
-}
-
 uint64_t ClockSeed() {
     // splitmix64 of the clock, so seeds of runs started close together differ in every bit.
     uint64_t z = uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) + 0x9e3779b97f4a7c15ULL;

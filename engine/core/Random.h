@@ -54,7 +54,7 @@ private:
     uint64_t increment = 1;
 };
 
-// The process-wide instance the game draws from.
+// The process-wide instance the game draws from (held by Services.h, which resets it for tests).
 Random& Rand();
 
 // A seed from the clock, for runs without --seed.

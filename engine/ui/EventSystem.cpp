@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Collider2D.h"
@@ -16,7 +17,6 @@
 namespace engine {
 namespace {
 
-EventSystem* current = nullptr;
 
 bool Inside(Vec2 p, Rect r) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
@@ -81,17 +81,17 @@ void Send(Object* target, Fn fn) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& e) : engine(e), previous(current) {
-    current = this;
+EventSystem::EventSystem(Engine& e) : engine(e), previous(Services::Get<EventSystem>()) {
+    Services::Set(this);
     systemId = engine.AddSystem(Engine::Phase::BeforeFrame, [this] { Process(engine.GetInput().PointerThisFrame()); });
 }
 
 EventSystem::~EventSystem() {
     engine.RemoveSystem(systemId);
-    if (current == this) current = previous;
+    if (Services::Get<EventSystem>() == this) Services::Set(previous);
 }
 
-EventSystem* EventSystem::Current() { return current; }
+EventSystem* EventSystem::Current() { return Services::Get<EventSystem>(); }
 
 PointerHit EventSystem::Raycast(Vec2 screen) const {
     Object* hit = nullptr;

@@ -46,7 +46,7 @@ public:
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    // The last one made that still lives.
+    // The last one made that still lives (kept by engine/core/Services.h).
     static EventSystem* Current();
 
     PointerHit Raycast(Vec2 screen) const;

@@ -1,12 +1,14 @@
 // AdMediation: what the ad facade forwards to. The mediation ad controller
-// registers itself as the current one; until one exists every request does
-// nothing (no interstitial, no banner, no reward, no app-open ad).
+// registers itself as the current one (kept by engine/core/Services.h, reset
+// with the engine's for tests); until one exists every request does nothing
+// (no interstitial, no banner, no reward, no app-open ad).
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Services.h"
 
 namespace game {
 
@@ -23,11 +25,8 @@ public:
     // True when an app-open ad was put on screen; onClose then runs once when it closes.
     virtual bool ShowAOA(std::function<void()> onClose) = 0;
 
-    static AdMediation* Current() { return current; }
-    static void SetCurrent(AdMediation* mediation) { current = mediation; }
-
-private:
-    static inline AdMediation* current = nullptr;
+    static AdMediation* Current() { return engine::Services::Get<AdMediation>(); }
+    static void SetCurrent(AdMediation* mediation) { engine::Services::Set(mediation); }
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdMediation.h"
@@ -127,8 +128,8 @@ public:
 class StageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Services::Reset();
         engine::Prefs().Load(dir.string());
-        engine::Prefs().DeleteAll();
         engine::Calendar::SetCultureOverride("en-US");
         engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
         game::AdMediation::SetCurrent(&mediation);
@@ -136,11 +137,7 @@ protected:
     }
     void TearDown() override {
         Close();
-        engine::SetCurrentAudio(nullptr);
-        game::AdMediation::SetCurrent(nullptr);
-        engine::Calendar::SetNowOverride(std::nullopt);
-        engine::Calendar::SetCultureOverride(std::nullopt);
-        engine::Prefs().DeleteAll();
+        engine::Services::Reset();  // the audio, the mediation, the calendar's overrides, the store
     }
 
     // One start of the game with this catalogue (the preference store carries over between starts).

@@ -1,0 +1,44 @@
+// Services: the one place that holds the current instances the shorthands
+// reach, with one reset for tests.
+//
+//   Engine::Current()        the engine constructed or stepped last
+//   EventSystem::Current()   the event system made last that still lives
+//   CurrentAudio()           the audio system the host (or a test) installed
+//   Prefs(), Rand()          the process's preference store and random source, owned here
+//
+// Any layer keeps its current instance of a type here the same way (the game's
+// ad mediation does), without the engine knowing the type:
+//
+//   engine::Services::Set<AdMediation>(&mediation);
+//   if (auto* m = engine::Services::Get<AdMediation>()) m->ShowBanner();
+//
+// Reset() returns all of it to a fresh start: no current instance of any type,
+// an empty preference store without a folder, a random source seeded from the
+// clock, and the calendar's overrides off. Tests call it with none of those
+// instances alive (before building, after tearing down).
+//
+// Main thread only.
+#pragma once
+
+namespace engine::Services {
+
+namespace detail {
+template <class T>
+inline void* current = nullptr;  // one slot per type, shared by every translation unit
+void Track(void** slot);         // Reset clears the slot
+}  // namespace detail
+
+template <class T>
+T* Get() {
+    return static_cast<T*>(detail::current<T>);
+}
+
+template <class T>
+void Set(T* instance) {
+    [[maybe_unused]] static const bool tracked = (detail::Track(&detail::current<T>), true);
+    detail::current<T> = instance;
+}
+
+void Reset();
+
+}  // namespace engine::Services
