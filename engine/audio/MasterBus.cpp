@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/MixerRate.h"
+
 namespace engine {
 namespace {
 
-constexpr double kRate = 48000;
+constexpr double kRate = kMixerRate;
 double FromDb(double db) { return std::pow(10.0, db / 20); }
 // One-pole smoothing coefficient for a time constant in seconds.
 double Coefficient(double seconds) { return 1 - std::exp(-1 / (seconds * kRate)); }
