@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixerRate.h"
+
 struct sf_private_tag;  // libsndfile's file handle
 struct soxr;            // libsoxr's resampler
 
@@ -52,7 +54,7 @@ private:
     std::string path;
     sf_private_tag* file = nullptr;
     soxr* resampler = nullptr;
-    int channels = 1, rate = 48000;
+    int channels = 1, rate = kMixerRate;
     int64_t loopIn = -1;        // the loop's end as the file marks it; -1: none
     int64_t loop = -1;          // at the mixer rate; -1: no loop (or not known yet)
     int64_t inFrames = 0;       // read from the file so far
