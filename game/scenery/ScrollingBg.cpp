@@ -1,15 +1,9 @@
 #include "game/scenery/ScrollingBg.h"
 
-#include <cmath>
-
 #include "engine/ui/UIRect.h"
-#include "game/services/GlobalController.h"
+#include "game/scenery/ParallaxStep.h"
 
 namespace game {
-namespace {
-// Back within one repeat of the texture: the same picture, small numbers.
-float Wrap(float x) { return std::isfinite(x) ? x - std::floor(x) : 0.0f; }
-}  // namespace
 
 void ScrollingBg::SetSpeedByTime(float s) {
     moveSpeed = float(GetEngine().GetClock().FixedDelta()) * (1 / texLength) * s;
@@ -30,7 +24,7 @@ void ScrollingBg::OnStarted() {
         lastTargetPos = t->WorldPosition();
         isFollowingTarget = true;
     }
-    moveRatio = targetFollowRatio * (texLength / GlobalController::ScreenResolution.x) / GlobalController::ScreenSize().x;
+    moveRatio = ParallaxRatio(targetFollowRatio, texLength);
 }
 
 void ScrollingBg::OnFrame() {
@@ -39,17 +33,13 @@ void ScrollingBg::OnFrame() {
     engine::Rect& uv = image->UvRect;
     if (!target) {
         // Always along the texture's x, whatever the direction says.
-        uv.x = Wrap(uv.x + moveSpeed);
+        uv.x = WrapRepeat(uv.x + moveSpeed);
         return;
     }
     if (!isFollowingTarget) return;
-    const engine::Vec3 at = target->WorldPosition();
-    targetGap = at - lastTargetPos;
-    moveGap = scrollingDirection == Direction::Horizontal ? engine::Vec3{targetGap.x * moveRatio, 0, 0}
-                                                          : engine::Vec3{0, targetGap.y * moveRatio, 0};
-    uv.x = Wrap(uv.x + moveGap.x);
-    uv.y = Wrap(uv.y + moveGap.y);
-    lastTargetPos = at;
+    moveGap = ParallaxStep(target->WorldPosition(), lastTargetPos, targetGap, scrollingDirection, moveRatio);
+    uv.x = WrapRepeat(uv.x + moveGap.x);
+    uv.y = WrapRepeat(uv.y + moveGap.y);
 }
 
 void ScrollingBg::ListFields(engine::FieldVisitor& f) {

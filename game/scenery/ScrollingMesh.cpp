@@ -1,13 +1,8 @@
 #include "game/scenery/ScrollingMesh.h"
 
-#include <cmath>
-
-#include "game/services/GlobalController.h"
+#include "game/scenery/ParallaxStep.h"
 
 namespace game {
-namespace {
-float Wrap(float x) { return std::isfinite(x) ? x - std::floor(x) : 0.0f; }
-}  // namespace
 
 void ScrollingMesh::OnStarted() {
     engine::Object* t = target.Get();
@@ -19,7 +14,7 @@ void ScrollingMesh::OnStarted() {
     const std::vector<std::string> names = meshMat ? meshMat->TexturePropertyNames() : std::vector<std::string>{};
     texName = names.empty() ? "" : names.front();
     const float scaleX = renderer ? renderer->GetObject().LocalScale().x : 1;
-    moveRatio = targetFollowRatio * (scaleX / GlobalController::ScreenResolution.x) / GlobalController::ScreenSize().x;
+    moveRatio = ParallaxRatio(targetFollowRatio, scaleX);
     textureOffset = meshMat ? meshMat->GetTextureOffset(texName) : engine::Vec2{};
 }
 
@@ -27,13 +22,9 @@ void ScrollingMesh::OnFrame() {
     if (!isFollowingTarget) return;
     engine::Object* t = target.Get();
     if (!t) return;
-    const engine::Vec3 at = t->WorldPosition();
-    targetGap = at - lastTargetPos;
-    moveGap = scrollingDirection == Direction::Horizontal ? engine::Vec3{targetGap.x * moveRatio, 0, 0}
-                                                          : engine::Vec3{0, targetGap.y * moveRatio, 0};
-    textureOffset = {Wrap(textureOffset.x + moveGap.x), Wrap(textureOffset.y + moveGap.y)};
+    moveGap = ParallaxStep(t->WorldPosition(), lastTargetPos, targetGap, scrollingDirection, moveRatio);
+    textureOffset = {WrapRepeat(textureOffset.x + moveGap.x), WrapRepeat(textureOffset.y + moveGap.y)};
     if (meshMat) meshMat->SetTextureOffset(texName, textureOffset);
-    lastTargetPos = at;
 }
 
 void ScrollingMesh::ListFields(engine::FieldVisitor& f) {
