@@ -41,7 +41,7 @@ void AdNetwork::Reset(const DirectSettings& s, uint64_t seed) {
         ads.clear();
         shown.swap(onScreen);
         lastBannerExtras.clear();
-        pending.clear();
+        pending.Clear();
     }
     for (auto& [id, o] : shown) Remove(o);
     Remove(bannerCreative);
@@ -61,7 +61,7 @@ bool AdNetwork::UnitKnown(Format f, const std::string& unit) const {
 void AdNetwork::Later(double due, std::function<void()> fn) {
     StandInHost::Ensure();
     std::lock_guard lock(mutex);
-    pending.push_back({due, nextSeq++, std::move(fn)});
+    pending.Add(due, std::move(fn));
 }
 
 void AdNetwork::Pump(double now) {
@@ -69,12 +69,8 @@ void AdNetwork::Pump(double now) {
         std::function<void()> fn;
         {
             std::lock_guard lock(mutex);
-            auto it = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-                return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-            });
-            if (it == pending.end() || it->due > now) break;
-            fn = std::move(it->fn);
-            pending.erase(it);
+            fn = pending.PopDue(now);
+            if (!fn) break;
         }
         RunOnWorker(fn);
     }
@@ -232,12 +228,12 @@ void AdNetwork::LoadBanner(const std::string& unit, const AdRequest& request) {
     // The banner is drawn by the main thread's pump; its answer needs no game callback.
     StandInHost::Ensure();
     std::lock_guard lock(mutex);
-    pending.push_back({plan.due, nextSeq++, [this, plan, collapsible] {
-                           std::lock_guard inner(mutex);
-                           ++(plan.filled ? counts[Banner].fills : counts[Banner].failures);
-                           if (plan.filled) ++counts[Banner].impressions;
-                           bannerPending = plan.filled ? (collapsible ? 2 : 1) : 0;
-                       }});
+    pending.Add(plan.due, [this, plan, collapsible] {
+        std::lock_guard inner(mutex);
+        ++(plan.filled ? counts[Banner].fills : counts[Banner].failures);
+        if (plan.filled) ++counts[Banner].impressions;
+        bannerPending = plan.filled ? (collapsible ? 2 : 1) : 0;
+    });
 }
 
 bool NativeAd::RegisterImageGameObjects(const std::vector<Object*>& objects) {

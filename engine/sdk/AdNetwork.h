@@ -26,6 +26,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/sdk/DueQueue.h"
 #include "engine/sdk/LoadPlan.h"
 #include "engine/sdk/ServiceSettings.h"
 
@@ -145,13 +146,7 @@ private:
     int bannerPending = 0;       // a banner answered: 1 plain, 2 collapsible; drawn by the pump
     std::map<std::string, std::string> lastBannerExtras;
     long long nextId = 1;
-    struct Pending {
-        double due;
-        long long seq;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending;
-    long long nextSeq = 0;
+    DueQueue pending;
 };
 
 }  // namespace engine::sdk

@@ -32,14 +32,14 @@ void Analytics::Reset(const AnalyticsSettings& s, std::optional<std::string> sin
     fetched.clear();
     active.clear();
     info = ConfigInfo{};
-    pending.clear();
+    pending.Clear();
     sink.SetPath(std::move(sinkPath));
 }
 
 void Analytics::Later(double due, std::function<void()> fn) {
     StandInHost::Ensure();
     std::lock_guard lock(mutex);
-    pending.push_back({due, nextSeq++, std::move(fn)});
+    pending.Add(due, std::move(fn));
 }
 
 void Analytics::Pump(double now) {
@@ -47,12 +47,8 @@ void Analytics::Pump(double now) {
         std::function<void()> fn;
         {
             std::lock_guard lock(mutex);
-            auto it = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-                return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-            });
-            if (it == pending.end() || it->due > now) return;
-            fn = std::move(it->fn);
-            pending.erase(it);
+            fn = pending.PopDue(now);
+            if (!fn) return;
         }
         RunOnWorker(fn);
     }

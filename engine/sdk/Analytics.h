@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Calendar.h"
+#include "engine/sdk/DueQueue.h"
 #include "engine/sdk/EventSink.h"
 #include "engine/sdk/ServiceSettings.h"
 
@@ -90,13 +91,7 @@ private:
     std::map<std::string, long long> defaults, fetched, active;
     ConfigInfo info;
     EventSink sink;
-    struct Pending {
-        double due;
-        long long seq;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending;
-    long long nextSeq = 0;
+    DueQueue pending;
 };
 
 }  // namespace engine::sdk

@@ -35,7 +35,7 @@ void Mediation::Reset(const MediationSettings& s, uint64_t seed) {
     bannerWidth = 0;
     bannerExtras.clear();
     bannerBackground = {1, 1, 1, 1};
-    pending.clear();
+    pending.Clear();
     OnSdkInitialized = nullptr;
     Interstitial = Rewarded = BannerCallbacks = MRec = AppOpenCallbacks = Callbacks{};
 }
@@ -63,7 +63,7 @@ Mediation::Callbacks& Mediation::CallbacksOf(Format f) {
 
 void Mediation::Later(double due, std::function<void()> fn) {
     StandInHost::Ensure();
-    pending.push_back({due, nextSeq++, std::move(fn)});
+    pending.Add(due, std::move(fn));
 }
 
 // ---------------------------------------------------------------- start
@@ -120,11 +120,7 @@ void Mediation::Load(Format f, const std::string& unit) {
         s.plan = PlanLoad(Settings(f), s.loads, rng, Now());
     }
     if (!s.plan.answers) return;  // stays loading for good
-    const long long ticket = nextSeq;
-    Later(s.plan.due, [this, f, ticket] {
-        (void)ticket;
-        Finish(f);
-    });
+    Later(s.plan.due, [this, f] { Finish(f); });
 }
 
 void Mediation::Finish(Format f) {
@@ -276,13 +272,9 @@ void Mediation::Pump(double now) {
     pumping = true;
     // Deliveries may queue more; those due now go out in this same pump, in order.
     for (;;) {
-        auto it = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
-        if (it == pending.end() || it->due > now) break;
-        auto fn = std::move(it->fn);
-        pending.erase(it);
-        if (fn) fn();
+        std::function<void()> fn = pending.PopDue(now);
+        if (!fn) break;
+        fn();
     }
     pumping = false;
 }

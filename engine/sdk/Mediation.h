@@ -31,6 +31,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/sdk/DueQueue.h"
 #include "engine/sdk/LoadPlan.h"
 #include "engine/sdk/ServiceSettings.h"
 
@@ -160,13 +161,7 @@ private:
     float bannerWidth = 0;
     std::map<std::string, std::string> bannerExtras;
     Color bannerBackground{1, 1, 1, 1};
-    struct Pending {
-        double due;
-        long long seq;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending;
-    long long nextSeq = 0;
+    DueQueue pending;
     bool pumping = false;
 };
 
