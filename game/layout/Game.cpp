@@ -309,7 +309,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
 
     // The developer's switch for clean captures (shown with --for-testing; the S key does the same):
     // it hides the stage's controls and leaves the performers and the grid.
-    for (const char* path : {"Stage/TopBar", "Stage/Reset"}) {
+    for (const char* path : {"Stage/TopBar", "Stage/Reset", "Stage/Auto"}) {
         if (engine::Object* o = stage.Find(path)) ui.uiToToggles.push_back(o);
         else engine::Log::Error(std::string("stage layout: no ") + path + " for the UI switch");
     }

@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
 #include "game/layout/LayoutKit.h"
+#include "game/stage/AutoMix.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
@@ -282,6 +283,23 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         if (conductorRef) conductorRef->BeatsOff();
     });
     conductor.btnReset = &resetImage;
+
+    // Auto, left of Reset: lit, with its lamp on, while it mixes by itself.
+    engine::Object& autoControl = Anchored(e, kStageAutoPath, &stage, {1, 0}, {1, 0}, kCentre,
+                                           {-270, kGridBottom + gridHeight + 70}, {180, 120});
+    auto& autoLook = kit::Picture(autoControl, "sprites/ui/button.svg");
+    kit::Text(kit::Fill(e, "Label", &autoControl), "<b>Auto</b>", 44, {0.13f, 0.10f, 0.22f, 1});
+    engine::Object& lamp = kit::Panel(e, "Lamp", &autoControl, {68, 38}, {22, 22});
+    Look(lamp, "", {0.2f, 0.85f, 0.35f, 1});
+    auto& autoMix = autoControl.AddComponent<AutoMix>();
+    autoMix.conductor = &conductor;
+    autoMix.look = &autoLook;
+    autoMix.lamp = &lamp;
+    lamp.SetActive(false);
+    engine::Ref<AutoMix> autoRef = &autoMix;
+    autoControl.AddComponent<UIButton>().onPress.AddListener([autoRef] {
+        if (autoRef) autoRef->Toggle();
+    });
 
     conductor.rowPref = &BuildRowTemplate(e, stage);
     conductor.beatItemPrefab = &BuildBeatTemplate(e, stage);

@@ -14,6 +14,7 @@
 //   |  +- Back, Win        UIButton, actions left to the stage flow
 //   |  +- Progress         UIProgress (a horizontal fill)
 //   +- Reset               btnReset, UIButton bound to BeatsOff
+//   +- Auto                AutoMix (the "Auto" control), UIButton bound to its Toggle
 //   +- BeatGrid            anchored to the bottom: rows of five tiles, laid out every frame
 //   +- RowTemplate, BeatTemplate     inactive templates the conductor copies
 //   +- (drag copies)       a dragged tile's copy goes last under the stage
@@ -32,6 +33,7 @@ namespace game {
 inline constexpr const char* kStageBackPath = "TopBar/Back";
 inline constexpr const char* kStageWinPath = "TopBar/Win";
 inline constexpr const char* kStageResetPath = "Reset";
+inline constexpr const char* kStageAutoPath = "Auto";
 
 // Builds the stage under `canvas` and returns its root (which carries the BeatController).
 engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue);

@@ -127,6 +127,7 @@ bool BeatController::IsHumanActive(const HumanItem& h) const {
 }
 
 void BeatController::PlayAll() {
+    onCycle.Invoke();
     const int v = currentVerseIndex;
     if (progressBar) {
         progressBar->SetProgress(1.0f - float(v), duration, {});
@@ -172,6 +173,7 @@ void BeatController::StopAll() {
         if (h) h->Stop();
     for (const auto& decor : themes)
         if (decor) decor->SetActive(false);
+    onStopAll.Invoke();
 }
 
 void BeatController::Assign(BeatItem& tile, HumanItem& performer) {
@@ -202,6 +204,27 @@ void BeatController::Release(HumanItem& performer) {
 void BeatController::BeginDrag(BeatItem& tile) { dragged = &tile; }
 
 void BeatController::EndDrag() { dragged.Reset(); }
+
+void BeatController::PlayerTouch(BeatItem& tile) { onPlayerTouch.Invoke(tile); }
+
+std::vector<BeatItem*> BeatController::Tiles() const {
+    std::vector<BeatItem*> out;
+    if (!beatGrid) return out;
+    for (engine::Object* r : beatGrid->Children()) {
+        if (r->IsPendingDestroy()) continue;
+        for (engine::Object* tile : r->Children())
+            if (auto* b = tile->GetComponent<BeatItem>(); b && !tile->IsPendingDestroy()) out.push_back(b);
+    }
+    return out;
+}
+
+std::vector<HumanItem*> BeatController::Humans() const {
+    std::vector<HumanItem*> out;
+    if (size_t(currentThemeIndex) >= listThemeHumans.size()) return out;
+    for (const auto& h : listThemeHumans[size_t(currentThemeIndex)].Humans)
+        if (h) out.push_back(h.Get());
+    return out;
+}
 
 void BeatController::ShowResetLook(bool playing) {
     if (!btnReset) return;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
@@ -94,6 +95,15 @@ public:
     void BeginDrag(BeatItem& tile);
     void EndDrag();
     bool IsDragBeatItem() const { return bool(dragged); }
+    // A player's hand (pointer or keys) is on a tile: reported to onPlayerTouch.
+    void PlayerTouch(BeatItem& tile);
+
+    // ----- what it reports (listeners act through the calls above, like a player) -----
+    // A cycle boundary: raised by each tick before the tiles play, so a beat a
+    // listener drops here is heard from this tick on and one it takes off stops on it.
+    engine::Event<> onCycle;
+    engine::Event<BeatItem&> onPlayerTouch;
+    engine::Event<> onStopAll;  // the stage was torn down
 
     // ----- read access to the run-time state -----
     const std::vector<engine::Ref<BeatItem>>& ListBeatActive() const { return listBeatActive; }
@@ -106,6 +116,10 @@ public:
     int RowIndex() const { return rowIndex; }
     int CurrentBeatID() const { return currentBeatID; }
     bool IsPlaying() const { return IsInvoking(kClock); }
+    // The current theme's tiles in grid order (row by row), without those on their way out.
+    std::vector<BeatItem*> Tiles() const;
+    // The current theme's performers, in the catalogue's order (none live: empty).
+    std::vector<HumanItem*> Humans() const;
 
     void ListFields(engine::FieldVisitor& f) override;
 

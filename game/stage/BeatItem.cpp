@@ -150,6 +150,10 @@ engine::Vec2 BeatItem::PointerWorld(const engine::PointerEventData& e) const {
     return view.ScreenToPlane(e.Position, 0).xy();
 }
 
+void BeatItem::OnPointerDown(const engine::PointerEventData&) {
+    if (conductor) conductor->PlayerTouch(*this);
+}
+
 void BeatItem::OnBeginDrag(const engine::PointerEventData& e) { preMousePos = PointerWorld(e); }
 
 void BeatItem::OnDrag(const engine::PointerEventData& e) {

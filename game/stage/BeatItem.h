@@ -36,6 +36,7 @@ class BeatController;
 class HumanItem;
 
 class BeatItem : public engine::Component,
+                 public engine::PointerDownHandler,
                  public engine::BeginDragHandler,
                  public engine::DragHandler,
                  public engine::PointerUpHandler {
@@ -80,7 +81,9 @@ public:
     engine::Object* AvatarClone() const { return avatarClone.Get(); }
     const std::vector<std::shared_ptr<const engine::AudioClip>>& Verses() const { return beat.Verses; }
 
-    // Pointer input: press, click and end of drag do nothing.
+    // Pointer input: a press is reported to the conductor as the player's touch;
+    // click and end of drag do nothing.
+    void OnPointerDown(const engine::PointerEventData& e) override;
     void OnBeginDrag(const engine::PointerEventData& e) override;
     void OnDrag(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e) override;

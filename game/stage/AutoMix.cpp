@@ -1,0 +1,285 @@
+#include "game/stage/AutoMix.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "game/stage/BeatController.h"
+#include "game/stage/BeatItem.h"
+#include "game/stage/HumanItem.h"
+
+namespace game {
+namespace {
+
+constexpr std::array kBuildOrder{BeatCategory::Drums, BeatCategory::Bass, BeatCategory::Chords,
+                                 BeatCategory::Melody, BeatCategory::Voice, BeatCategory::Other};
+
+// The art's category names (docs/content.md), then the instruments the shipped loops are named after.
+struct Word {
+    std::string_view word;
+    BeatCategory category;
+};
+constexpr Word kWords[] = {
+    {"drums", BeatCategory::Drums},   {"drum", BeatCategory::Drums},     {"bass", BeatCategory::Bass},
+    {"chords", BeatCategory::Chords}, {"chord", BeatCategory::Chords},   {"harmony", BeatCategory::Chords},
+    {"melody", BeatCategory::Melody}, {"voice", BeatCategory::Voice},    {"voices", BeatCategory::Voice},
+    {"vocal", BeatCategory::Voice},   {"kit", BeatCategory::Drums},      {"beat", BeatCategory::Drums},
+    {"kick", BeatCategory::Drums},    {"snare", BeatCategory::Drums},    {"hats", BeatCategory::Drums},
+    {"hat", BeatCategory::Drums},     {"claps", BeatCategory::Drums},    {"clap", BeatCategory::Drums},
+    {"shaker", BeatCategory::Drums},  {"perc", BeatCategory::Drums},     {"sub", BeatCategory::Bass},
+    {"808", BeatCategory::Bass},      {"pad", BeatCategory::Chords},     {"keys", BeatCategory::Chords},
+    {"stab", BeatCategory::Chords},   {"stabs", BeatCategory::Chords},   {"lead", BeatCategory::Melody},
+    {"pluck", BeatCategory::Melody},  {"arp", BeatCategory::Melody},     {"bell", BeatCategory::Melody},
+    {"bells", BeatCategory::Melody},  {"hook", BeatCategory::Melody},    {"choir", BeatCategory::Voice},
+    {"chop", BeatCategory::Voice},    {"hum", BeatCategory::Voice},
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// "skeletons/drums.json" -> "drums"; "sprites/x/idle_bass.svg" -> "bass" (after `prefix`).
+std::string Stem(std::string_view path, std::string_view prefix = {}) {
+    const size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    if (!prefix.empty()) {
+        if (!name.starts_with(prefix)) return {};
+        name.remove_prefix(prefix.size());
+    }
+    return Lower(name);
+}
+
+std::optional<BeatCategory> FromWord(const std::string& word) {
+    if (word.empty()) return std::nullopt;
+    for (const Word& w : kWords)
+        if (word == w.word) return w.category;
+    return std::nullopt;
+}
+
+size_t Index(BeatCategory c) { return size_t(c); }
+
+bool Sliding(const HumanItem& h) { return h.avatar && !h.avatar->RaycastTarget; }
+
+}  // namespace
+
+const char* Name(BeatCategory c) {
+    switch (c) {
+        case BeatCategory::Drums: return "drums";
+        case BeatCategory::Bass: return "bass";
+        case BeatCategory::Chords: return "chords";
+        case BeatCategory::Melody: return "melody";
+        case BeatCategory::Voice: return "voice";
+        case BeatCategory::Other: break;
+    }
+    return "other";
+}
+
+BeatCategory CategoryOf(const BeatItemData& beat) {
+    // The art is chosen by category, so it is the surest sign; a loop's name comes last.
+    for (const std::string& word : {Stem(beat.animActivePath), Stem(beat.imgHumanIdle, "idle_"), Lower(beat.Name)})
+        if (auto c = FromWord(word)) return *c;
+    return BeatCategory::Other;
+}
+
+void AutoMix::OnStarted() {
+    Listen();
+    ShowState();
+}
+
+void AutoMix::OnDestroyed() {
+    Unlisten();
+    Singleton::OnDestroyed();
+}
+
+void AutoMix::Listen() {
+    if (listened == conductor) return;
+    Unlisten();
+    if (!conductor) return;
+    listened = conductor;
+    engine::Ref<AutoMix> self = this;
+    cycleListener = conductor->onCycle.Add([self] {
+        if (self) self->OnCycle();
+    });
+    touchListener = conductor->onPlayerTouch.Add([self](BeatItem&) {
+        if (self) self->SetOn(false);
+    });
+    stopListener = conductor->onStopAll.Add([self] {
+        if (self) self->SetOn(false);
+    });
+}
+
+void AutoMix::Unlisten() {
+    if (BeatController* c = listened.Get()) {
+        c->onCycle.Remove(cycleListener);
+        c->onPlayerTouch.Remove(touchListener);
+        c->onStopAll.Remove(stopListener);
+    }
+    listened.Reset();
+}
+
+void AutoMix::SetOn(bool value) {
+    if (value == on) return;
+    on = value;
+    if (on) {
+        Listen();
+        // The same seed gives the same mix at every switch-on.
+        random.Reseed(engine::Rand().Seed(), kRandomStream);
+        cycle = 0;
+        changes.clear();
+        droppedOutAt = {};
+        waitFirstTick = built = false;
+        if (conductor && !conductor->IsPlaying()) Step(false);
+    }
+    ShowState();
+}
+
+void AutoMix::OnFrame() {
+    // Nothing plays (the stage was just set up, or the player emptied it): there is no boundary
+    // to wait for, and the build starts over.
+    if (on && conductor && !conductor->IsPlaying()) {
+        built = false;
+        Step(false);
+    }
+}
+
+void AutoMix::OnCycle() {
+    if (!on) return;
+    ++cycle;
+    Step(true);
+}
+
+void AutoMix::Step(bool boundary) {
+    if (!conductor) return;
+    if (boundary && waitFirstTick) {
+        waitFirstTick = false;  // this tick starts what was dropped off the clock: hear it a cycle first
+        return;
+    }
+    std::array<bool, kBeatCategoryCount> changed{};
+    if (!built) {
+        if (Build(changed)) {
+            if (!boundary) waitFirstTick = true;
+            return;
+        }
+        built = true;  // every category in, or no performer free: from now on the mix evolves
+    }
+    if (boundary) Evolve(changed);
+}
+
+std::vector<AutoMix::Layer> AutoMix::Layers() const {
+    std::vector<Layer> out;
+    for (HumanItem* h : conductor->Humans())
+        if (BeatItem* tile = h->beat.Get(); tile && !Sliding(*h)) out.push_back({h, tile, CategoryOf(tile->Data())});
+    return out;
+}
+
+std::vector<HumanItem*> AutoMix::FreePerformers() const {
+    std::vector<HumanItem*> out;
+    for (HumanItem* h : conductor->Humans())
+        if (!h->beat && !Sliding(*h) && h->GetObject().ActiveInHierarchy()) out.push_back(h);
+    return out;
+}
+
+std::vector<BeatItem*> AutoMix::Available(BeatCategory c) const {
+    std::vector<BeatItem*> out;
+    for (BeatItem* tile : conductor->Tiles())
+        if (tile->Status() == BeatStatus::Inactive && !tile->human && !tile->IsLocked() && tile->avatar &&
+            tile->avatar->GetObject().ActiveSelf() && CategoryOf(tile->Data()) == c)
+            out.push_back(tile);
+    return out;
+}
+
+void AutoMix::Drop(BeatItem& tile, HumanItem& performer, Change::Kind kind) {
+    changes.push_back({kind, cycle, CategoryOf(tile.Data()), tile.ID(), performer.GetObject().Name()});
+    conductor->Assign(tile, performer);  // the call a player's drop makes
+}
+
+// Adds the first category of the build order the mix lacks, on a free performer.
+bool AutoMix::Build(std::array<bool, kBeatCategoryCount>& changed, bool evolving) {
+    const auto free = FreePerformers();
+    if (free.empty()) return false;
+    std::array<bool, kBeatCategoryCount> present{};
+    for (const Layer& l : Layers()) present[Index(l.category)] = true;
+    for (BeatCategory c : kBuildOrder) {
+        if (present[Index(c)] || changed[Index(c)]) continue;
+        if (evolving && droppedOutAt[Index(c)] > 0 && cycle - droppedOutAt[Index(c)] < kCyclesOut) continue;
+        const auto tiles = Available(c);
+        if (tiles.empty()) continue;
+        BeatItem* tile = tiles[random.Below(uint32_t(tiles.size()))];
+        HumanItem* performer = free[random.Below(uint32_t(free.size()))];
+        changed[Index(c)] = true;
+        Drop(*tile, *performer, Change::Kind::Drop);
+        return true;
+    }
+    return false;
+}
+
+void AutoMix::Evolve(std::array<bool, kBeatCategoryCount>& changed) {
+    if (random.Value() < kHoldChance) return;
+    // A missing layer (one that dropped out) comes back, in the build's order.
+    if (random.Value() < 0.5f && Build(changed, true)) return;
+    if (random.Value() < 0.25f && DropOut(changed)) return;
+    if (!Swap(changed)) return;
+    if (random.Value() < kSecondChance) Swap(changed);
+}
+
+// Another loop of the same category on the same performer.
+bool AutoMix::Swap(std::array<bool, kBeatCategoryCount>& changed) {
+    std::vector<std::pair<Layer, std::vector<BeatItem*>>> options;
+    for (const Layer& l : Layers()) {
+        if (changed[Index(l.category)]) continue;
+        auto alternatives = Available(l.category);
+        if (!alternatives.empty()) options.emplace_back(l, std::move(alternatives));
+    }
+    if (options.empty()) return false;
+    const auto& [layer, alternatives] = options[random.Below(uint32_t(options.size()))];
+    BeatItem* tile = alternatives[random.Below(uint32_t(alternatives.size()))];
+    changed[Index(layer.category)] = true;
+    Drop(*tile, *layer.performer, Change::Kind::Swap);
+    return true;
+}
+
+// A layer other than the drums and the bass leaves, silent from this boundary, its performer sliding off.
+bool AutoMix::DropOut(std::array<bool, kBeatCategoryCount>& changed) {
+    const auto layers = Layers();
+    if (layers.size() < kFewestForDropOut) return false;
+    std::vector<Layer> candidates;
+    for (const Layer& l : layers)
+        if (l.category != BeatCategory::Drums && l.category != BeatCategory::Bass && !changed[Index(l.category)])
+            candidates.push_back(l);
+    if (candidates.empty()) return false;
+    const Layer& l = candidates[random.Below(uint32_t(candidates.size()))];
+    changed[Index(l.category)] = true;
+    droppedOutAt[Index(l.category)] = cycle;
+    changes.push_back({Change::Kind::DropOut, cycle, l.category, l.tile->ID(), l.performer->GetObject().Name()});
+    // The mute toggle's call silences it on the boundary; the tap's call takes it off.
+    if (!l.tile->IsMuted()) l.performer->ToggleAudio();
+    l.performer->BeatOff();
+    return true;
+}
+
+void AutoMix::ShowState() {
+    if (look) look->Color = on ? colorOn : colorOff;
+    if (lamp) lamp->SetActive(on);
+}
+
+void AutoMix::ListFields(engine::FieldVisitor& f) {
+    f.Ref("conductor", conductor);
+    f.Ref("look", look);
+    f.Ref("lamp", lamp);
+    f.Value("on", on);
+    f.Value("cycle", cycle);
+    f.Value("changes", changes.size());
+    std::string log;
+    for (const Change& c : changes) {
+        const char* kind = c.kind == Change::Kind::Drop ? "drop" : c.kind == Change::Kind::Swap ? "swap" : "out";
+        log += (log.empty() ? "" : "; ") + std::to_string(c.cycle) + " " + kind + " " + Name(c.category) + " " +
+               std::to_string(c.beatId) + " " + c.performer;
+    }
+    f.Value("log", log);
+}
+
+}  // namespace game
