@@ -270,6 +270,7 @@ void AutoMix::ListFields(engine::FieldVisitor& f) {
     f.Ref("conductor", conductor);
     f.Ref("look", look);
     f.Ref("lamp", lamp);
+    f.Ref("listened", listened);
     f.Value("on", on);
     f.Value("cycle", cycle);
     f.Value("changes", changes.size());

@@ -78,6 +78,11 @@ public:
         std::string performer;
     };
 
+    AutoMix() = default;
+    // A copy keeps the settings; it listens to its own conductor once it starts.
+    AutoMix(const AutoMix& o)
+        : Singleton(o), conductor(o.conductor), look(o.look), lamp(o.lamp), colorOn(o.colorOn), colorOff(o.colorOff) {}
+
     void SetOn(bool on);
     void Toggle() { SetOn(!on); }  // the control's press
     bool IsOn() const { return on; }
