@@ -64,10 +64,10 @@ public:
 
     // ----- set in the layout -----
     engine::Ref<BeatController> conductor;
-    engine::Ref<engine::Image> look;    // the control's image: lit while on
+    engine::Ref<engine::Image> look;    // the control's image: full colour while on, dimmed while off
     engine::Ref<engine::Object> lamp;   // shown while on; may be none
-    engine::Color colorOn{0.55f, 1.0f, 0.62f, 1};
-    engine::Color colorOff = engine::Color::White();
+    engine::Color colorOn = engine::Color::White();
+    engine::Color colorOff{0.72f, 0.72f, 0.76f, 1};  // dimmed while off
 
     // One change the mix made, for tests and the automation's inspect.
     struct Change {

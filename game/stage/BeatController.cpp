@@ -189,6 +189,8 @@ void BeatController::Assign(BeatItem& tile, HumanItem& performer) {
     const BeatItemData& beat = tile.Data();
     performer.SetUpOnActive(beat.imgHumanIdle, beat.imgHumanInActive, beat.animActive);
     performer.ChangeHumanStatus(HumanStatus::Idle);
+    // A drag has hidden the tile already; a drop by keys or by Auto hides it here.
+    if (tile.avatar) tile.avatar->GetObject().SetActive(false);
     tile.ChangeBeatStatus(BeatStatus::Active);
     if (!IsHumanActive(performer)) ActivateHuman(performer);
 }

@@ -120,6 +120,8 @@ TEST_F(AutoMixTest, BuildsDrumsBassChordsMelodyVoiceOneLayerACycleThenKeepsTheRu
         }
         // It evolves: something changed after the build.
         EXPECT_GT(changes.size(), build.size());
+        // A tile on a performer has left the grid, as after a drag; the others are there to take.
+        for (auto* tile : beats->Tiles()) EXPECT_EQ(tile->avatar->GetObject().ActiveSelf(), !tile->human) << tile->ID();
         EXPECT_TRUE(Tile(kLockedPerc).IsLocked());
         EXPECT_EQ(Tile(kLockedPerc).Status(), game::BeatStatus::Inactive);
     }
