@@ -1,7 +1,6 @@
 #include "engine/core/PrefStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
 #include "tests/kit/Damaged.h"
+#include "tests/kit/KillWriter.h"
 #include "tests/kit/QuietLog.h"
 #include "tests/kit/TempDir.h"
 
@@ -515,7 +514,7 @@ std::string GenerationText(int g, int i) {
 }
 
 // The child saves full generations (every key = the generation) until killed.
-[[noreturn]] void SaveGenerationsUntilKilled(const std::string& dir, int keys, int pipeOut) {
+[[noreturn]] void SaveGenerationsUntilKilled(const std::string& dir, int keys, const kit::Finished& finished) {
     engine::PrefStore s;
     s.Load(dir);
     for (int g = s.GetInt("k0", 0) + 1;; ++g) {
@@ -525,7 +524,7 @@ std::string GenerationText(int g, int i) {
         }
         s.SetFloat("f", float(g) + 0.25f);
         if (!s.Save()) ::_exit(2);
-        if (::write(pipeOut, &g, sizeof g) != sizeof g) ::_exit(3);
+        finished(g);
     }
 }
 
@@ -535,37 +534,12 @@ TEST_F(PrefStoreTest, KilledSaveNeverLeavesATornFile) {
     int midWrite = 0;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            SaveGenerationsUntilKilled(dir.string(), kKeys, fds[1]);
-        }
-        ::close(fds[1]);
-
-        // Kill after 2-3 finished saves, at a point of the next one spread evenly over
-        // rounds: a fraction of the last save-to-save time, so any machine speed is covered.
-        int last = 0;
-        auto previous = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::duration cycle{};
-        for (int i = 0; i < 2 + round % 2; ++i) {
-            ASSERT_EQ(::read(fds[0], &last, sizeof last), ssize_t(sizeof last));
-            const auto now = std::chrono::steady_clock::now();
-            cycle = now - previous;
-            previous = now;
-        }
-        const auto spinUntil = previous + cycle * round / kKills;
-        while (std::chrono::steady_clock::now() < spinUntil) {
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        // The writer may have run ahead of our reads: its last word is its last finished save.
-        for (int more = 0; ::read(fds[0], &more, sizeof more) == ssize_t(sizeof more);) last = more;
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, exit code " << WEXITSTATUS(status);
+        // Kill after 2-3 finished saves, at a point of the next one spread evenly over rounds.
+        const kit::Killed killed = kit::KillWriterDuring(2 + round % 2, double(round) / kKills, [&](const kit::Finished& finished) {
+            SaveGenerationsUntilKilled(dir.string(), kKeys, finished);
+        });
+        ASSERT_TRUE(killed.error.empty()) << killed.error;
+        const int last = killed.last;
         midWrite += FilesStartingWith(dir, "prefs.json.tmp-").empty() ? 0 : 1;
 
         engine::LogCapture log;

@@ -1,16 +1,13 @@
 // Damaged saved-game texts in the preference store: the game starts, says
 // which record it could not read, and its progress lists are ones it can use.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "tests/game/services/ServicesFixture.h"
 #include "tests/kit/Damaged.h"
+#include "tests/kit/KillWriter.h"
 #include "tests/kit/QuietLog.h"
 
 namespace {
@@ -87,12 +84,8 @@ TEST_F(SavedGameRobustnessTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewProgr
     Start(Catalogue);
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
+        // After two finished generations, at a point of the next one spread over the rounds.
+        const kit::Killed killed = kit::KillWriterDuring(2, double(round) / kKills, [&](const kit::Finished& finished) {
             for (int g = Data().Data.Coin + 1;; ++g) {
                 Data().Data.Coin = g;
                 Data().Data.Levels.assign(size_t(1 + g % 40), g);
@@ -101,30 +94,11 @@ TEST_F(SavedGameRobustnessTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewProgr
                 Data().SaveStats();
                 engine::Prefs().SetInt("IsSoundOn", g % 2);
                 if (!engine::Prefs().Save()) ::_exit(2);
-                if (::write(fds[1], &g, sizeof g) != sizeof g) ::_exit(3);
+                finished(g);
             }
-        }
-        ::close(fds[1]);
-        // After two finished generations, a point of the next one spread over the rounds:
-        // a fraction of the last generation's time, so any machine speed is covered.
-        int last = 0;
-        auto previous = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::duration cycle{};
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_EQ(::read(fds[0], &last, sizeof last), ssize_t(sizeof last));
-            const auto now = std::chrono::steady_clock::now();
-            cycle = now - previous;
-            previous = now;
-        }
-        const auto spinUntil = previous + cycle * round / kKills;
-        while (std::chrono::steady_clock::now() < spinUntil) {
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        for (int more = 0; ::read(fds[0], &more, sizeof more) == ssize_t(sizeof more);) last = more;
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, exit code " << WEXITSTATUS(status);
+        });
+        ASSERT_TRUE(killed.error.empty()) << killed.error;
+        const int last = killed.last;
 
         engine::LogCapture log;
         ASSERT_TRUE(engine::Prefs().Load(dir.string()));
