@@ -16,6 +16,7 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
+#include "game/stage/SoloLook.h"
 #include "game/stage/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
@@ -156,8 +157,14 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     bar.GetComponent<engine::UIRect>()->AnchorMin = bar.GetComponent<engine::UIRect>()->AnchorMax = kCentre;
     auto& audio = TwoLookToggle(e, "ToggleAudio", bar, -(kToggleSize / 2 + 4), "sprites/ui/toggle_audio_on.svg",
                                 "sprites/ui/toggle_audio_off.svg");
-    auto& solo = TwoLookToggle(e, "ToggleHeadphone", bar, kToggleSize / 2 + 4, "sprites/ui/toggle_headphone_on.svg",
-                               "sprites/ui/toggle_headphone_off.svg");
+    // The solo toggle's state flips with every tap and says nothing of who is soloed: its picture follows the solo.
+    auto& solo = TwoLookToggle(e, "ToggleHeadphone", bar, kToggleSize / 2 + 4, "", "");
+    auto& soloLook = solo.GetObject().AddComponent<SoloLook>();
+    soloLook.human = &human;
+    soloLook.target = solo.Target;
+    soloLook.LitSprite = "sprites/ui/toggle_headphone_on.svg";
+    soloLook.GreySprite = "sprites/ui/toggle_headphone_off.svg";
+    soloLook.Show();
     engine::Ref<HumanItem> ref = &human;
     audio.OnValueChanged.Add([ref](bool) { if (ref) ref->ToggleAudio(); });
     solo.OnValueChanged.Add([ref](bool) { if (ref) ref->PlaySingle(); });

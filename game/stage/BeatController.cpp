@@ -16,6 +16,7 @@ void BeatController::SetUp(int themeIndex) {
     currentBeatID = 0;
     listBeatActive.clear();
     listHumanActive.clear();
+    soloist.Reset();
 
     // An index the layout has no theme for is a caller's slip: keep the stage as it is.
     if (themeIndex < 0 || size_t(themeIndex) >= listThemeBeats.size()) {
@@ -142,13 +143,37 @@ void BeatController::PlayAll() {
 
 void BeatController::PlaySingleBeat(HumanItem& h, bool isPlaySingle) {
     const auto humans = listHumanActive;
+    if (isPlaySingle) {
+        soloist = &h;
+        for (const auto& p : humans) {
+            if (!p) continue;
+            BeatItem* tile = p->beat.Get();
+            if (p.Get() == &h) {
+                p->ChangeHumanStatus(HumanStatus::Active);
+                if (tile) {
+                    tile->SetMuteAudio(false);
+                    tile->silencedBySolo = false;
+                }
+                continue;
+            }
+            p->ChangeHumanStatus(HumanStatus::InActive);
+            // Only a heard loop is the solo's to give back; one already muted keeps its reason.
+            if (tile && !tile->IsMuted()) {
+                tile->SetMuteAudio(true);
+                tile->silencedBySolo = true;
+            }
+        }
+        return;
+    }
+    if (soloist.Get() != &h) return;
+    soloist.Reset();
     for (const auto& p : humans) {
-        if (!p) continue;
-        const bool isH = p.Get() == &h;
-        if (!isPlaySingle && isH) continue;
-        const bool heard = !isPlaySingle || isH;
-        p->ChangeHumanStatus(heard ? HumanStatus::Active : HumanStatus::InActive);
-        if (p->beat) p->beat->SetMuteAudio(!heard);
+        if (!p || p.Get() == &h) continue;
+        BeatItem* tile = p->beat.Get();
+        if (!tile || !tile->silencedBySolo) continue;
+        tile->silencedBySolo = false;
+        tile->SetMuteAudio(false);
+        p->ChangeHumanStatus(HumanStatus::Active);
     }
 }
 
@@ -162,6 +187,7 @@ void BeatController::BeatsOff() {
 
 void BeatController::StopAll() {
     CancelInvoke(kClock);
+    soloist.Reset();
     PlayLoudSpeaker("Idle");
     if (progressBar) progressBar->StopAndReset();
     for (const auto& tile : std::vector(listBeatActive))
@@ -267,6 +293,7 @@ void BeatController::ListFields(engine::FieldVisitor& f) {
     f.Value("currentBeatID", currentBeatID);
     f.Value("playing", IsPlaying());
     f.Ref("dragged", dragged);
+    f.Ref("soloist", soloist);
     f.Value("isDragBeatItem", IsDragBeatItem());
 }
 

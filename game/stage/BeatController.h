@@ -76,7 +76,11 @@ public:
     void StartPlaying();
     // One clock tick: every active tile restarts its loop at the current verse.
     void PlayAll();
-    // Solo (isPlaySingle) or unsolo performer h.
+    // Solo (isPlaySingle) or unsolo performer h. A solo silences the others
+    // that are heard; its release makes heard again only those, so a performer
+    // the player muted stays muted. Releasing a solo that is not the running
+    // one (h's flag outlived its beat, or another performer soloed since)
+    // changes nothing.
     void PlaySingleBeat(HumanItem& h, bool isPlaySingle);
     // Takes the beats off every performer of the theme (the reset control).
     void BeatsOff();
@@ -120,6 +124,8 @@ public:
     std::vector<BeatItem*> Tiles() const;
     // The current theme's performers, in the catalogue's order (none live: empty).
     std::vector<HumanItem*> Humans() const;
+    // The performer whose solo is running, or none.
+    HumanItem* Soloist() const { return soloist.Get(); }
 
     void ListFields(engine::FieldVisitor& f) override;
 
@@ -141,6 +147,7 @@ private:
     int rowIndex = 0;
     int currentBeatID = 0;
     engine::Ref<BeatItem> dragged;
+    engine::Ref<HumanItem> soloist;
 };
 
 }  // namespace game

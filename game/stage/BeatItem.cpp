@@ -53,6 +53,7 @@ void BeatItem::SetUp(int ID, const BeatItemData& beat_) {
 
 void BeatItem::ChangeBeatStatus(BeatStatus s) {
     status = s;
+    if (s == BeatStatus::Inactive || s == BeatStatus::Active) silencedBySolo = false;
     switch (s) {
         case BeatStatus::Inactive:
             if (conductor) conductor->RemoveBeatActive(*this);
@@ -97,6 +98,7 @@ void BeatItem::ToggleAudio() {
     const bool muted = IsMuted();
     if (human) human->ChangeHumanStatus(muted ? HumanStatus::Active : HumanStatus::InActive);
     SetMuteAudio(!muted);
+    silencedBySolo = false;
 }
 
 void BeatItem::SetMuteAudio(bool mute) {
@@ -229,6 +231,7 @@ void BeatItem::ListFields(engine::FieldVisitor& f) {
     f.Value("ID", id);
     f.Enum("status", Name(status));
     f.Ref("human", human);
+    f.Value("silencedBySolo", silencedBySolo);
     f.Value("verses", beat.Verses.size());
     f.Value("canDrag", canDrag);
     f.Ref("avatarClone", avatarClone);

@@ -52,6 +52,8 @@ public:
     // ----- set by the conductor -----
     engine::Ref<BeatController> conductor;  // the one that made this tile
     engine::Ref<HumanItem> human;           // the performer holding this beat: paired by the conductor only
+    // Muted by a solo on another performer, not by the player: a release of the solo makes it heard again.
+    bool silencedBySolo = false;
 
     // Shows the beat's icon, locked when its ID is in the saved locked list and it is a video beat.
     void SetUp(int ID, const BeatItemData& beat);
@@ -61,7 +63,8 @@ public:
     void Play(int verseIndex);
     // Stops the loop and rewinds it.
     void Stop();
-    // Mutes or unmutes the loop, turning the performer InActive or Active.
+    // Mutes or unmutes the loop, turning the performer InActive or Active. The
+    // player's own choice: a solo's release leaves it as it is.
     void ToggleAudio();
     void SetMuteAudio(bool mute);
     // Makes the beat active or inactive without a drop (tile shows iconOff while active).

@@ -134,6 +134,8 @@ void HumanItem::Stop() {
     SetToggle(toggleHeadphone, false);
 }
 
+bool HumanItem::IsSoloed() const { return conductor && conductor->Soloist() == this; }
+
 void HumanItem::OnPointerClick(const engine::PointerEventData&) { BeatOff(); }
 
 void HumanItem::OnPointerEnter(const engine::PointerEventData&) {
@@ -158,6 +160,7 @@ void HumanItem::ListFields(engine::FieldVisitor& f) {
     f.Enum("status", Name(status));
     f.Ref("beat", beat);
     f.Value("isPlaySingle", isPlaySingle);
+    f.Value("soloed", IsSoloed());
     // Inspect has always shown the two toggles by their state; the references follow.
     f.Value("toggleAudio", toggleAudio ? toggleAudio->IsOn() : false);
     f.Value("toggleHeadphone", toggleHeadphone ? toggleHeadphone->IsOn() : false);

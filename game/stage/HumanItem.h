@@ -79,6 +79,8 @@ public:
     void Stop();
 
     HumanStatus Status() const { return status; }
+    // This performer's solo is the running one (its headphone toggle reads lit).
+    bool IsSoloed() const;
 
     void OnPointerClick(const engine::PointerEventData& e) override;
     void OnPointerEnter(const engine::PointerEventData& e) override;

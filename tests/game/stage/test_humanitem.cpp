@@ -186,12 +186,15 @@ TEST_F(HumanItemTest, HeadphoneToggleLooksAndTheStickySoloFlag) {
     ASSERT_FALSE(b.beat);
     EXPECT_TRUE(b.isPlaySingle);
     DragOnto(Tile(2), b);
+    const auto* picture = SoloToggle(b).GetComponent<engine::Image>();
+    EXPECT_EQ(picture->Sprite, "sprites/ui/toggle_headphone_off.svg") << "the flag stays, but no solo runs";
     Tap(SoloToggle(b));
     EXPECT_FALSE(b.isPlaySingle) << "the first tap only unsolos";
     EXPECT_FALSE(a.beat->IsMuted());
     Tap(SoloToggle(b));
     EXPECT_TRUE(b.isPlaySingle);
     EXPECT_TRUE(a.beat->IsMuted());
+    EXPECT_EQ(picture->Sprite, "sprites/ui/toggle_headphone_on.svg") << "lit while soloed";
 }
 
 TEST_F(HumanItemTest, BeatDroppedWhileAnotherIsSoloedIsHeard) {
