@@ -22,6 +22,8 @@ public:
     virtual void HideMREC() = 0;
     // The event is invoked when the network reports the reward as earned.
     virtual void ShowRewarded(std::shared_ptr<engine::Event<>> reward, const std::string& placement) = 0;
+    // A rewarded video is loaded and would go on screen now. One that cannot tell says yes.
+    virtual bool IsRewardedReady() const { return true; }
     // True when an app-open ad was put on screen; onClose then runs once when it closes.
     virtual bool ShowAOA(std::function<void()> onClose) = 0;
 

@@ -55,6 +55,7 @@ public:
     void HideMREC() override;
 
     bool IsRewardReady() const;
+    bool IsRewardedReady() const override { return IsRewardReady(); }
     bool IsShowingFullscreenAds() const { return isRewardShowing || isInterShowing; }
     void LoadAndShowCmpFlow();
     void LoadInterstitial();

@@ -20,6 +20,7 @@
 #include "game/stage/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIToast.h"
 
 namespace game {
 namespace {
@@ -175,7 +176,7 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     return human;
 }
 
-engine::Object& BuildBeatTemplate(engine::Engine& e, engine::Object& stage) {
+engine::Object& BuildBeatTemplate(engine::Engine& e, engine::Object& stage, UIToast& toast) {
     engine::Object& tile = kit::Panel(e, "BeatTemplate", &stage, {0, 0}, {kTileSize, kTileSize});
     auto& item = tile.AddComponent<BeatItem>();
     // Each tick restarts the loop; a verse shorter than the period rests until the next one.
@@ -189,6 +190,7 @@ engine::Object& BuildBeatTemplate(engine::Engine& e, engine::Object& stage) {
     lock.SetActive(false);
     item.LockMark = &lock;
     item.inGameUI = &stage;  // the drag copy is drawn over everything of the stage
+    item.toast = &toast;
     tile.SetActive(false);
     return tile;
 }
@@ -308,8 +310,19 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         if (autoRef) autoRef->Toggle();
     });
 
+    // What a locked tile needs, across the top edge of the grid (clear of the controls above
+    // it); it never takes the pointer.
+    engine::Object& toastObject = Anchored(e, "Toast", &stage, {0.5f, 0}, {0.5f, 0}, kCentre,
+                                           {0, kGridBottom + gridHeight - 20}, {700, 96});
+    toastObject.AddComponent<engine::Group>();  // before the toast, which hides it when created
+    Look(kit::Fill(e, "Back", &toastObject), "", {0.07f, 0.05f, 0.14f, 0.88f});
+    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 42);
+    toastLabel.RaycastTarget = false;
+    auto& toast = toastObject.AddComponent<UIToast>();
+    toast.label = &toastLabel;
+
     conductor.rowPref = &BuildRowTemplate(e, stage);
-    conductor.beatItemPrefab = &BuildBeatTemplate(e, stage);
+    conductor.beatItemPrefab = &BuildBeatTemplate(e, stage, toast);
     return stage;
 }
 

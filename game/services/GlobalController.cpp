@@ -100,14 +100,19 @@ void GlobalController::HideMREC() {
     }
 }
 
-void GlobalController::ShowRewardedVideo(std::function<void()> callback, const std::string& placement) {
+bool GlobalController::ShowRewardedVideo(std::function<void()> callback, const std::string& placement) {
     auto reward = std::make_shared<engine::Event<>>();
     reward->AddListener(std::move(callback));
     if (ForTesting) {
         reward->Invoke();
-        return;
+        return true;
     }
-    if (auto* m = AdMediation::Current()) m->ShowRewarded(reward, placement);
+    auto* m = AdMediation::Current();
+    if (!m) return false;
+    // Asked before the request: a video that goes on screen is no longer "ready".
+    const bool ready = m->IsRewardedReady();
+    m->ShowRewarded(reward, placement);
+    return ready;
 }
 
 bool GlobalController::ShowAOA(std::function<void()> onClose) {

@@ -97,7 +97,8 @@ public:
     // With isShowUI, the screens controller also shows its frame around the MREC.
     void ShowMREC(bool isShowUI);
     void HideMREC();
-    void ShowRewardedVideo(std::function<void()> callback, const std::string& placement);
+    // False when no video could go on screen (none loaded, no ad service): the caller may say so.
+    bool ShowRewardedVideo(std::function<void()> callback, const std::string& placement);
     bool ShowAOA(std::function<void()> onClose = {});
 
     void ListFields(engine::FieldVisitor& f) override;

@@ -11,6 +11,7 @@
 #include "game/stage/CameraController.h"
 #include "game/stage/HumanItem.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIToast.h"
 
 namespace game {
 namespace {
@@ -126,12 +127,13 @@ void BeatItem::WatchAdsUnlockBeat() {
     // The reward may come after the stage was left: the unlock is the player's either way.
     const int unlockedId = id;
     engine::Ref<BeatItem> self = this;
-    global->ShowRewardedVideo(
+    const bool shown = global->ShowRewardedVideo(
         [self, unlockedId] {
             if (self) self->OnBeatUnlocked();
             else ForgetLock(unlockedId);
         },
         "UnlockNewBeat");
+    if (toast) toast->Show(shown ? kLockedMessage : kNoVideoMessage);
 }
 
 void BeatItem::OnBeatUnlocked() {
@@ -208,10 +210,19 @@ void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
 
 void BeatItem::OnCreated() {
     if (auto* button = LockMark ? LockMark->GetComponent<UIButton>() : nullptr) {
+        // A tap or a drag on a locked tile asks once per touch (a short drag that ends on the
+        // mark both ends a drag and clicks: the end of the drag comes first).
         engine::Ref<BeatItem> self = this;
-        button->onPress.AddListener([self] {
-            if (self) self->WatchAdsUnlockBeat();
+        auto ask = [self] {
+            if (!self || self->lockAsked) return;
+            self->lockAsked = true;
+            self->WatchAdsUnlockBeat();
+        };
+        button->onFingerDown.AddListener([self] {
+            if (self) self->lockAsked = false;
         });
+        button->onPress.AddListener(ask);
+        button->rootOnEndDrag = [ask](const engine::PointerEventData&) { ask(); };
     }
 }
 
@@ -227,6 +238,7 @@ void BeatItem::ListFields(engine::FieldVisitor& f) {
     f.Ref("avatar", avatar);
     f.Ref("audioSource", audioSource);
     f.Ref("inGameUI", inGameUI);
+    f.Ref("toast", toast);
     f.Ref("conductor", conductor);
     f.Value("ID", id);
     f.Enum("status", Name(status));

@@ -11,8 +11,9 @@
 // Layout of the template (StageLayout.cpp):
 //   Beat (BeatItem, AudioSource, UIRect)
 //     Avatar (Image: takes the pointer; events bubble up to the BeatItem)
-//     LockMark (Image + UIButton, inactive): the tile binds its press to
-//              WatchAdsUnlockBeat when it is created (a copy has no listeners)
+//     LockMark (Image + UIButton, inactive): the tile binds a tap and a drag
+//              on it to WatchAdsUnlockBeat when it is created (a copy has no
+//              listeners); the stage's toast says what the tile needs
 //
 //   tile.SetUp(id, beat);                     // beat: the catalogue's BeatItemData
 //   tile.Play(verse);                         // inside the conductor's tick
@@ -34,6 +35,7 @@ namespace game {
 
 class BeatController;
 class HumanItem;
+class UIToast;
 
 class BeatItem : public engine::Component,
                  public engine::PointerDownHandler,
@@ -42,12 +44,16 @@ class BeatItem : public engine::Component,
                  public engine::PointerUpHandler {
     QUIV_COMPONENT(BeatItem)
 public:
+    static constexpr const char* kLockedMessage = "Watch a video to unlock";
+    static constexpr const char* kNoVideoMessage = "No video ready yet, try again soon";
+
     // ----- set in the layout (the template) -----
     engine::Ref<engine::Object> LockMark;          // shown while the beat is locked
     engine::Ref<engine::Image> avatar;             // the tile image; takes the pointer
     engine::Ref<engine::AudioSource> audioSource;  // the tile's own player
     // Parent of the drag copy: the in-game screen group. None: the canvas above the tile.
     engine::Ref<engine::Object> inGameUI;
+    engine::Ref<UIToast> toast;  // says what a locked tile needs; may be none
 
     // ----- set by the conductor -----
     engine::Ref<BeatController> conductor;  // the one that made this tile
@@ -69,7 +75,8 @@ public:
     void SetMuteAudio(bool mute);
     // Makes the beat active or inactive without a drop (tile shows iconOff while active).
     void PlayBeat(bool isActive);
-    // The lock mark's control: a rewarded video unlocks the beat.
+    // The lock mark's control: a rewarded video unlocks the beat. The toast
+    // says what the tile needs, or that no video is ready.
     void WatchAdsUnlockBeat();
 
     // ----- read access -----
@@ -107,6 +114,7 @@ private:
     engine::Vec2 preMousePos;
     engine::Ref<engine::Object> avatarClone;
     bool canDrag = false;
+    bool lockAsked = false;  // this touch of the lock mark has asked for the video
 };
 
 }  // namespace game

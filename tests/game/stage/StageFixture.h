@@ -114,6 +114,7 @@ class FakeMediation : public game::AdMediation {
 public:
     std::vector<std::pair<std::shared_ptr<engine::Event<>>, std::string>> rewarded;
     int inters = 0, banners = 0, mrecs = 0;
+    bool rewardedReady = true;
     void ShowInter() override { ++inters; }
     void ShowBanner() override { ++banners; }
     void HideBanner() override {}
@@ -122,6 +123,7 @@ public:
     void ShowRewarded(std::shared_ptr<engine::Event<>> reward, const std::string& placement) override {
         rewarded.emplace_back(std::move(reward), placement);
     }
+    bool IsRewardedReady() const override { return rewardedReady; }
     bool ShowAOA(std::function<void()>) override { return false; }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/stage/CameraController.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIToast.h"
 #include "tests/game/stage/StageFixture.h"
 #include "tests/kit/Until.h"
 
@@ -239,6 +240,57 @@ TEST_F(BeatItemTest, VideoUnlockKeepsTheBeatOpenUntilTheListEmpties) {
     beats->SetUp(0);
     EXPECT_EQ(Data().Data.BeatsLock, (std::vector<int>{0, 2}));
     EXPECT_TRUE(Tile(0).IsLocked());
+}
+
+TEST_F(BeatItemTest, ATapOrADragOnALockedTileSaysWhatItNeedsAndAsksForTheVideoOnce) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    BeatItem& tile = Tile(1);
+    ASSERT_TRUE(tile.IsLocked());
+    const game::UIToast& toast = *tile.toast;
+    ASSERT_FALSE(toast.IsShowing());
+    const engine::Vec2 at = At(*tile.LockMark);
+    struct Case { const char* what; engine::Vec2 to; } cases[] = {
+        {"a tap", at},
+        {"a short drag ending on the tile", {at.x + 40, at.y}},
+        {"a drag onto a performer", At(Human(0).GetObject())},
+        {"a drag off the grid", {at.x, at.y - 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mediation.rewarded.clear();
+        if (c.to.x == at.x && c.to.y == at.y) Tap(*tile.LockMark);
+        else Drag(at, c.to);
+        ASSERT_EQ(mediation.rewarded.size(), 1u) << "asked once per touch";
+        EXPECT_EQ(mediation.rewarded[0].second, "UnlockNewBeat");
+        EXPECT_EQ(toast.Message(), "Watch a video to unlock");
+        EXPECT_TRUE(toast.IsShowing());
+        EXPECT_FALSE(tile.CanDrag()) << "a locked tile makes no drag copy";
+        EXPECT_FALSE(Human(0).beat) << "nor gives its beat";
+        EXPECT_TRUE(tile.IsLocked());
+    }
+    Seconds(2.5);
+    EXPECT_FALSE(toast.IsShowing()) << "the toast goes away by itself";
+}
+
+TEST_F(BeatItemTest, WithNoVideoReadyTheTileSaysSoAndStaysLocked) {
+    Build(Five());
+    beats->SetUp(0);
+    Step();
+    mediation.rewardedReady = false;
+    BeatItem& tile = Tile(1);
+    Tap(*tile.LockMark);
+    EXPECT_EQ(tile.toast->Message(), "No video ready yet, try again soon");
+    EXPECT_TRUE(tile.toast->IsShowing());
+    EXPECT_TRUE(tile.IsLocked());
+    // Once a video is loaded the same tap asks for it.
+    mediation.rewardedReady = true;
+    Seconds(3);
+    Tap(*tile.LockMark);
+    EXPECT_EQ(tile.toast->Message(), "Watch a video to unlock");
+    mediation.rewarded.back().first->Invoke();
+    EXPECT_FALSE(tile.IsLocked());
 }
 
 TEST_F(BeatItemTest, RewardArrivingAfterTheStageWasLeftStillUnlocks) {
