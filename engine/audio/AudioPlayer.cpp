@@ -20,7 +20,10 @@ bool AudioPlayer::Send(AudioCommand c) {
     if (voice < 0) return true;  // silent player: only the main-thread state exists
     c.voice = uint32_t(voice);
     int64_t target = AudioCommand::kImmediate;
-    if (const TimedCallContext* call = CurrentTimedCall(); call && std::isfinite(call->unscaledDueTime)) {
+    if (const TimedCallContext* call = CurrentTimedCall(); call && call->dueFrame >= 0 && call->frameRate == Mixer::kRate) {
+        target = call->dueFrame + core->LatencyFrames();  // a call repeating by whole frames: its frame, counted
+        c.timed = true;
+    } else if (call && std::isfinite(call->unscaledDueTime)) {
         target = std::llround(std::max(0.0, call->unscaledDueTime) * Mixer::kRate) + core->LatencyFrames();
         c.timed = true;
     }

@@ -7,7 +7,8 @@
 // one-shot that has reached its end reads as not playing.
 //
 // Timing: a command issued while a timed call runs takes effect at that call's
-// ideal due time plus the system's constant latency; any other command takes
+// ideal due time (its due frame, for a call repeating by whole frames at the
+// mixer rate) plus the system's constant latency; any other command takes
 // effect at the next sample the device renders. A player's commands always take
 // effect in the order they were issued.
 //

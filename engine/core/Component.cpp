@@ -35,6 +35,10 @@ void Component::InvokeRepeating(std::string name, std::function<void()> call, do
     GetEngine().Schedule(*this, std::move(name), std::move(call), firstDelay, period);
 }
 
+void Component::InvokeRepeating(std::string name, std::function<void()> call, double firstDelay, FramePeriod period) {
+    GetEngine().Schedule(*this, std::move(name), std::move(call), firstDelay, period);
+}
+
 void Component::CancelInvoke(std::string_view name) { GetEngine().CancelSchedules(*this, name, false); }
 void Component::CancelInvoke() { GetEngine().CancelSchedules(*this, {}, true); }
 bool Component::IsInvoking(std::string_view name) const { return GetEngine().HasSchedule(*this, name, false); }

@@ -28,6 +28,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TimedCallContext.h"
 
 namespace engine {
 
@@ -56,6 +57,9 @@ public:
     // Timed calls, on scaled time. Each call adds a separate schedule.
     void Invoke(std::string name, std::function<void()> call, double delay);
     void InvokeRepeating(std::string name, std::function<void()> call, double firstDelay, double period);
+    // Repeating every period.frames audio frames, exactly: sounds its calls start
+    // land period.frames apart however long it runs (TimedCallContext.h).
+    void InvokeRepeating(std::string name, std::function<void()> call, double firstDelay, FramePeriod period);
     void CancelInvoke(std::string_view name);  // every schedule of that name
     void CancelInvoke();                       // every schedule of this component
     bool IsInvoking(std::string_view name) const;

@@ -393,6 +393,11 @@ void Engine::Schedule(Component& owner, std::string name, std::function<void()> 
     timedCalls.Schedule(owner, std::move(name), std::move(call), clock.Time() + std::max(0.0, delay), period);
 }
 
+void Engine::Schedule(Component& owner, std::string name, std::function<void()> call, double delay,
+                      FramePeriod period) {
+    timedCalls.Schedule(owner, std::move(name), std::move(call), clock.Time() + std::max(0.0, delay), period);
+}
+
 void Engine::CancelSchedules(const Component& owner, std::string_view name, bool all) {
     timedCalls.Cancel(owner, name, all);
 }

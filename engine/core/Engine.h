@@ -160,6 +160,7 @@ public:
 
     // ----- used by Component -----
     void Schedule(Component& owner, std::string name, std::function<void()> call, double delay, double period);
+    void Schedule(Component& owner, std::string name, std::function<void()> call, double delay, FramePeriod period);
     void CancelSchedules(const Component& owner, std::string_view name, bool all);
     bool HasSchedule(const Component& owner, std::string_view name, bool any) const;
     int StartRoutine(Component& owner, Routine routine);

@@ -1,6 +1,7 @@
 #include "engine/core/TimedCalls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
@@ -10,6 +11,17 @@ namespace engine {
 
 void TimedCalls::Schedule(Component& owner, std::string name, std::function<void()> call, double start,
                           double period) {
+    Add(owner, std::move(name), std::move(call), start, period, {});
+}
+
+void TimedCalls::Schedule(Component& owner, std::string name, std::function<void()> call, double start,
+                          FramePeriod period) {
+    if (period.frames <= 0 || period.rate <= 0) period = {};
+    Add(owner, std::move(name), std::move(call), start, period.Seconds(), period);
+}
+
+void TimedCalls::Add(Component& owner, std::string name, std::function<void()> call, double start, double period,
+                     FramePeriod frames) {
     auto e = std::make_shared<Entry>();
     e->owner = &owner;
     e->ownerKey = &owner;
@@ -17,6 +29,7 @@ void TimedCalls::Schedule(Component& owner, std::string name, std::function<void
     e->call = std::move(call);
     e->start = start;
     e->period = std::max(0.0, period);
+    e->frames = frames;
     e->seq = nextSeq++;
     queue.push(e);
     live.push_back(e);
@@ -45,8 +58,13 @@ void TimedCalls::Run(const Clock& clock) {
         }
         const double due = e->Due();
         const double scale = clock.TimeScale();
-        const TimedCallContext ctx{due, now,
-                                   scale > 0 ? clock.UnscaledTime() - (now - due) / scale : clock.UnscaledTime()};
+        TimedCallContext ctx{due, now,
+                             scale > 0 ? clock.UnscaledTime() - (now - due) / scale : clock.UnscaledTime()};
+        if (e->frames.frames > 0) {
+            if (e->firstFrame < 0) e->firstFrame = std::llround(std::max(0.0, ctx.unscaledDueTime) * e->frames.rate);
+            ctx.dueFrame = e->firstFrame + e->k * e->frames.frames;
+            ctx.frameRate = e->frames.rate;
+        }
         ++e->k;
         const bool repeats = e->period > 0;
         if (!repeats) e->cancelled = true;

@@ -72,6 +72,12 @@ void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount) 
     if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());
 }
 
+void MeasureBeat(const BeatItemData& beat, int64_t& periodFrames, int& maxVerseCount) {
+    if (!beat.Verses.empty() && beat.Verses.front() && beat.Verses.front()->Frames() < periodFrames)
+        periodFrames = beat.Verses.front()->Frames();
+    if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());
+}
+
 bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& settings) {
     const int themeIndex = settings.editorThemeIndex;
     if (themeIndex < 0) {

@@ -17,6 +17,7 @@
 // themes plus the position in the own theme), so only appending beats to the
 // last theme, or appending themes, keeps the IDs a saved game holds.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,10 @@ inline bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& 
 // first verse's length when that verse is decoded, raises `maxVerseCount` to
 // its verse count.
 void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount);
+// The same in whole samples at the clip rate: lowers `periodFrames` to the
+// decoded first verse's frame count (the clock's period is kept in samples, so
+// its boundaries never drift from the loops').
+void MeasureBeat(const BeatItemData& beat, int64_t& periodFrames, int& maxVerseCount);
 
 // The fill step for settings.editorThemeIndex. Appends empty themes (to both
 // lists) until that index exists, sizes the theme's beats to listAudios and

@@ -12,6 +12,7 @@ namespace game {
 
 void BeatController::SetUp(int themeIndex) {
     duration = kNoDuration;
+    periodFrames = kNoPeriodFrames;
     currentVerseIndex = 0;
     currentBeatID = 0;
     listBeatActive.clear();
@@ -71,7 +72,8 @@ void BeatController::BuildGrid(const ThemeBeat& theme) {
             engine::Log::Error("BeatController: the layout gives no beat tile template");
             return;
         }
-        MeasureBeat(beat, duration, maxVerseCount);
+        MeasureBeat(beat, periodFrames, maxVerseCount);
+        duration = float(double(periodFrames) / engine::AudioClip::kRate);
         MakeTile(beat, int(i) + currentBeatID);
     }
 }
@@ -101,7 +103,7 @@ void BeatController::AddBeatActive(BeatItem& b) {
 void BeatController::StartPlaying() {
     ShowResetLook(true);
     PlayLoudSpeaker("Active");
-    InvokeRepeating(kClock, [this] { PlayAll(); }, kFirstTickDelay, duration);
+    InvokeRepeating(kClock, [this] { PlayAll(); }, kFirstTickDelay, engine::FramePeriod{periodFrames, engine::AudioClip::kRate});
 }
 
 void BeatController::RemoveBeatActive(BeatItem& b) {
@@ -285,6 +287,7 @@ void BeatController::ListFields(engine::FieldVisitor& f) {
     f.Refs("listBeatActiveRefs", listBeatActive);
     f.Refs("listHumanActiveRefs", listHumanActive);
     f.Value("duration", duration);
+    f.Value("periodFrames", periodFrames);
     f.Value("maxVerseCount", maxVerseCount);
     f.Value("currentThemeIndex", currentThemeIndex);
     f.Value("currentVerseIndex", currentVerseIndex);

@@ -5,7 +5,10 @@
 // first 0.5 s after the first beat goes active, then once per `duration`)
 // whose every tick restarts all active loops together at the same verse.
 // Players started inside the tick land on the tick's exact sample, so the mix
-// stays in step whatever the frame rate.
+// stays in step whatever the frame rate. The period is kept in whole samples
+// (the shortest first verse's frame count), so tick k lands exactly k periods
+// after the first, however long the stage plays; `duration` is its length in
+// seconds, for the cycle bar.
 //
 // The conductor owns the stage's relations: which tile a performer holds
 // (Assign on a drop, Release when the performer lets it go) and which tile is
@@ -48,6 +51,7 @@ class BeatController : public Singleton<BeatController> {
     QUIV_COMPONENT(BeatController)
 public:
     static constexpr float kNoDuration = 999;
+    static constexpr int64_t kNoPeriodFrames = int64_t(kNoDuration) * engine::AudioClip::kRate;
     static constexpr double kFirstTickDelay = 0.5;
     static constexpr int kBeatsPerRow = 5;
 
@@ -114,6 +118,7 @@ public:
     const std::vector<engine::Ref<HumanItem>>& ListHumanActive() const { return listHumanActive; }
     bool IsHumanActive(const HumanItem& h) const;
     float Duration() const { return duration; }
+    int64_t PeriodFrames() const { return periodFrames; }  // the clock's period in samples at the clip rate
     int MaxVerseCount() const { return maxVerseCount; }
     int CurrentThemeIndex() const { return currentThemeIndex; }
     int CurrentVerseIndex() const { return currentVerseIndex; }
@@ -140,6 +145,7 @@ private:
     std::vector<engine::Ref<BeatItem>> listBeatActive;
     std::vector<engine::Ref<HumanItem>> listHumanActive;
     float duration = kNoDuration;
+    int64_t periodFrames = kNoPeriodFrames;
     int maxVerseCount = 0;
     int currentThemeIndex = 0;
     int currentVerseIndex = 0;

@@ -70,6 +70,23 @@ TEST(AudioTimingTest, RepeatingTickStaysOnItsSampleForAnHour) {
     for (int64_t i = 0; i < heard; ++i) ASSERT_EQ(onsets[size_t(i)], SampleOf(t0 + double(i) * period) + L) << "tick " << i;
 }
 
+TEST(AudioTimingTest, ACallRepeatingByWholeFramesStartsSoundsOnItsCountedFrame) {
+    audiotest::Recorded rec;
+    auto player = rec.audio.CreatePlayer();
+    player->SetClip(audiotest::MonoClip(64, [](int64_t i) { return i == 0 ? 1.0f : 0.0f; }));
+    // After a day of a 127999-frame period the seconds round to another frame than the count; the count wins.
+    const int64_t counted = 2000;
+    const double seconds = double(counted) / 48000 + 0.7 / 48000;
+    ASSERT_NE(SampleOf(seconds), counted);
+    const engine::TimedCallContext call{seconds, seconds, seconds, counted, 48000};
+    engine::SetCurrentTimedCall(&call);
+    player->Play();
+    engine::SetCurrentTimedCall(nullptr);
+    rec.audio.Update(0.2);
+    const int64_t at = counted + rec.audio.LatencyFrames();
+    for (int64_t i = 0; i < int64_t(rec.left.size()); ++i) ASSERT_EQ(rec.left[size_t(i)], i == at ? 1.0f : 0.0f) << i;
+}
+
 TEST(AudioTimingTest, LateTickStartsInPhaseWithItsPositionAdvanced) {
     audiotest::Recorded rec;
     const auto clip = audiotest::MonoClip(48000, Ramp);

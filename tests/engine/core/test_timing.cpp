@@ -59,6 +59,33 @@ TEST_F(TimedCallTest, RepeatingCallKeepsIdealDueTimesOverAnHour) {
     EXPECT_EQ(engine::CurrentTimedCall(), nullptr) << "no context outside timed calls";
 }
 
+TEST_F(TimedCallTest, FramePeriodCallKeepsItsFrameGridForADay) {
+    // 127999 frames is no round number of seconds, and the start falls between two frames
+    // (3 frames at 7 fps): every run still sees the first frame + k * 127999, for 24 hours.
+    e.GetClock().SetTargetFrameRate(7);
+    e.StepFrames(3);
+    const engine::FramePeriod period{127999, 48000};
+    const double start = e.GetClock().Time() + 0.5;
+    const int64_t first = std::llround(start * 48000);
+    int64_t runs = 0, mismatches = 0;
+    host.InvokeRepeating("PlayAll", [&] {
+        const auto* ctx = engine::CurrentTimedCall();
+        const int64_t ideal = first + runs * period.frames;
+        if (ctx->dueFrame != ideal || ctx->frameRate != 48000) ++mismatches;
+        // Run in the frame that reaches the due frame, never a frame early or late.
+        constexpr double kHalfFrame = 0.5 / 48000;  // the counted frame and the seconds differ by less
+        const double frameTime = ctx->now, before = frameTime - 1.0 / 7;
+        if (!(double(ideal) / 48000 <= frameTime + kHalfFrame && double(ideal) / 48000 > before - kHalfFrame)) ++mismatches;
+        ++runs;
+    }, 0.5, period);
+    e.AdvanceSeconds(24 * 3600);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(runs, int64_t(std::floor((24 * 3600 - 0.5) * 48000 / double(period.frames))) + 1);
+    // Other calls publish no frame.
+    host.Invoke("Once", [&] { EXPECT_EQ(engine::CurrentTimedCall()->dueFrame, -1); ++runs; }, 0);
+    e.Step();
+}
+
 TEST_F(TimedCallTest, LongFrameRunsEveryMissedDueTimeInOrder) {
     Engine slow(engine::EngineConfig{.targetFrameRate = 2});  // 0.5 s frames
     Object& o = slow.CreateObject("O");

@@ -378,4 +378,27 @@ TEST_F(BeatControllerTest, ActiveLoopsStartOnTheSameSampleAtEveryTick) {
     }
 }
 
+TEST_F(BeatControllerTest, TicksStayWholePeriodsApartWhenThePeriodIsNoRoundNumberOfSeconds) {
+    // 39829 samples (0.8298 s) is the period a float in seconds gets worst: 0.0014 samples a
+    // tick, a whole sample after some 350 ticks. Counted in samples, every tick is 39829 on.
+    const int period = 39829;
+    Build(Catalogue({Theme("a", {Beat("p", {period, 48000}, false, 0.25f), Beat("q", {40000}, false, 0.125f)})}));
+    std::vector<int64_t> onsets;
+    audio.SetTap([&](const float* stereo, int frames, int64_t first) {
+        for (int i = 0; i < frames; ++i)
+            if (std::abs(stereo[2 * i]) > 1e-4f) onsets.push_back(first + i);
+    });
+    beats->SetUp(0);
+    EXPECT_EQ(beats->PeriodFrames(), period) << "the shortest first verse, in samples";
+    EXPECT_FLOAT_EQ(beats->Duration(), float(period) / 48000);
+    e->GetClock().SetTargetFrameRate(10);
+    Step(3);
+    DropNow(Tile(0), Human(0));
+    Seconds(0.5 + 420 * double(period) / 48000);
+    audio.SetTap({});
+    // Verse 2 (48000 samples) is heard every other tick, and cut by the next: its impulse is the tick's too.
+    ASSERT_GE(onsets.size(), 420u);
+    for (size_t k = 1; k < onsets.size(); ++k) ASSERT_EQ(onsets[k] - onsets[k - 1], period) << "tick " << k;
+}
+
 }  // namespace
