@@ -1,5 +1,6 @@
 #include "game/stage/BeatCatalogue.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -44,22 +45,32 @@ int BeatsBefore(const std::vector<ThemeBeat>& themes, int theme) {
     return count;
 }
 
-int BeatId(const BeatCatalogueData& catalogue, int theme, int index) {
-    const auto& themes = catalogue.listThemeBeats;
+int BeatId(const std::vector<ThemeBeat>& themes, int theme, int index) {
     if (theme < 0 || size_t(theme) >= themes.size()) return -1;
     if (index < 0 || size_t(index) >= themes[size_t(theme)].Beats.size()) return -1;
-    return BeatsBefore(catalogue, theme) + index;
+    const int own = themes[size_t(theme)].Beats[size_t(index)].ID;
+    return own >= 0 ? own : BeatsBefore(themes, theme) + index;
+}
+
+int NextBeatId(const BeatCatalogueData& catalogue) {
+    int next = 0;
+    const auto& themes = catalogue.listThemeBeats;
+    for (size_t t = 0; t < themes.size(); ++t)
+        for (size_t i = 0; i < themes[t].Beats.size(); ++i) next = std::max(next, BeatId(themes, int(t), int(i)) + 1);
+    return next;
+}
+
+void PinBeatIds(BeatCatalogueData& catalogue) {
+    auto& themes = catalogue.listThemeBeats;
+    for (size_t t = 0; t < themes.size(); ++t)
+        for (size_t i = 0; i < themes[t].Beats.size(); ++i) themes[t].Beats[i].ID = BeatId(themes, int(t), int(i));
 }
 
 bool FillBeatsLock(const std::vector<ThemeBeat>& themes, std::vector<int>& beatsLock) {
     if (!beatsLock.empty()) return false;
-    int id = 0;
-    for (const ThemeBeat& theme : themes) {
-        for (const BeatItemData& beat : theme.Beats) {
-            if (beat.IsVideo) beatsLock.push_back(id);
-            ++id;
-        }
-    }
+    for (size_t t = 0; t < themes.size(); ++t)
+        for (size_t i = 0; i < themes[t].Beats.size(); ++i)
+            if (themes[t].Beats[i].IsVideo) beatsLock.push_back(BeatId(themes, int(t), int(i)));
     return true;
 }
 
@@ -92,8 +103,13 @@ bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& sett
     while (catalogue.listThemeBeats.size() <= size_t(themeIndex)) catalogue.listThemeBeats.emplace_back();
     while (catalogue.listThemeHumans.size() < catalogue.listThemeBeats.size()) catalogue.listThemeHumans.emplace_back();
 
+    // Pinned first: the beats this adds (or drops) move no other beat's ID.
+    PinBeatIds(catalogue);
     std::vector<BeatItemData>& beats = catalogue.listThemeBeats[size_t(themeIndex)].Beats;
+    const size_t before = beats.size();
+    int nextId = NextBeatId(catalogue);
     beats.resize(settings.listAudios.size());
+    for (size_t i = before; i < beats.size(); ++i) beats[i].ID = nextId++;
     auto at = [](const auto& list, size_t i) { return i < list.size() ? list[i] : std::decay_t<decltype(list[0])>{}; };
     for (size_t i = 0; i < settings.listAudios.size(); ++i) {
         BeatItemData& beat = beats[i];

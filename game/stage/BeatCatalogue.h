@@ -10,12 +10,14 @@
 // (TrimThemeVerses); quiv-author runs them on the content file.
 //
 //   game::BeatCatalogueData cat = game::LoadCatalogue();
-//   const int first = game::BeatsBefore(cat, 1);       // ID of theme 1's first beat
+//   const int id = game::BeatId(cat, 1, 0);             // ID of theme 1's first beat
 //   game::FillBeatsLock(cat, gameData.BeatsLock);       // first run: video beats start locked
 //
-// Beat IDs are positions across the whole catalogue (the beats of all earlier
-// themes plus the position in the own theme), so only appending beats to the
-// last theme, or appending themes, keeps the IDs a saved game holds.
+// Beat IDs: every beat of the shipped catalogue carries its own (the file's
+// "id"), which growing or reordering the catalogue never moves, so the IDs a
+// saved game holds (BeatsLock) keep naming the same beats. A beat without one
+// (an old file, a test's catalogue) is known by its position across the
+// catalogue, the beats of all earlier themes plus its place in its own theme.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,7 @@ struct BeatItemData {
     std::string imgHumanInActive;  // performer: loop running muted
     std::vector<std::shared_ptr<const engine::AudioClip>> Verses;  // verse k plays in cycle k; null = none
     bool IsVideo = false;          // offered behind a rewarded video
+    int ID = -1;                   // its stable ID (the file's "id"); -1: none, its position counts (BeatId)
     // A catalogue entry that could not be read: it keeps its place, so the beats
     // after it keep their IDs (saved locks and unlocks), and is never shown.
     bool LeftOut = false;
@@ -115,11 +118,20 @@ struct AuthoringSettings {
     bool relimitMaxVerseCountForAllBeats = false;  // trigger: trim editorThemeIndex
 };
 
-// Beats of all themes before `theme` (the ID of its first beat); -1 for a negative theme.
+// Beats of all themes before `theme` (the position ID of its first beat); -1 for a negative theme.
 int BeatsBefore(const std::vector<ThemeBeat>& listThemeBeats, int theme);
 inline int BeatsBefore(const BeatCatalogueData& catalogue, int theme) { return BeatsBefore(catalogue.listThemeBeats, theme); }
-// The ID of beat `index` of `theme`; -1 when either is outside the catalogue.
-int BeatId(const BeatCatalogueData& catalogue, int theme, int index);
+// The ID of beat `index` of `theme`: its own ID, or else its position; -1 when
+// either is outside the catalogue.
+int BeatId(const std::vector<ThemeBeat>& listThemeBeats, int theme, int index);
+inline int BeatId(const BeatCatalogueData& catalogue, int theme, int index) {
+    return BeatId(catalogue.listThemeBeats, theme, index);
+}
+// One above the largest ID any beat has (own or by position): an ID no beat has yet.
+int NextBeatId(const BeatCatalogueData& catalogue);
+// Gives every beat without an ID of its own the ID its position gives it, so
+// that beats added afterwards anywhere move none.
+void PinBeatIds(BeatCatalogueData& catalogue);
 // First-run fill of the saved locked list: when `beatsLock` is empty, appends
 // the ID of every IsVideo beat, themes and beats in order. True when it filled.
 bool FillBeatsLock(const std::vector<ThemeBeat>& listThemeBeats, std::vector<int>& beatsLock);
@@ -139,7 +151,8 @@ void MeasureBeat(const BeatItemData& beat, int64_t& periodFrames, int& maxVerseC
 // lists) until that index exists, sizes the theme's beats to listAudios and
 // copies each switched-on list into its field; a list shorter than listAudios
 // gives the beats past its end an empty value. IconOff and IsVideo stay as
-// they are. False, with nothing changed and an error logged, for a negative
+// they are. Beats it adds get new IDs (NextBeatId), after every beat's ID has
+// been pinned (PinBeatIds), so no beat's ID moves. False, with nothing changed and an error logged, for a negative
 // theme or verse index.
 bool AddBeatsToTheme(BeatCatalogueData& catalogue, const AuthoringSettings& settings);
 // The trim step for settings.editorThemeIndex: lowers `duration` (seconds) to

@@ -28,7 +28,7 @@ void BeatController::SetUp(int themeIndex) {
     ShowDecor(themeIndex);
     currentThemeIndex = themeIndex;
     const ThemeBeat& theme = listThemeBeats[size_t(themeIndex)];
-    currentBeatID = BeatsBefore(listThemeBeats, themeIndex);
+    currentBeatID = theme.Beats.empty() ? BeatsBefore(listThemeBeats, themeIndex) : BeatId(listThemeBeats, themeIndex, 0);
     // First run (or every locked beat unlocked): the video beats start locked again.
     if (auto* data = DataController::Instance()) FillBeatsLock(listThemeBeats, data->Data.BeatsLock);
     BuildGrid(theme);
@@ -74,7 +74,7 @@ void BeatController::BuildGrid(const ThemeBeat& theme) {
         }
         MeasureBeat(beat, periodFrames, maxVerseCount);
         duration = float(double(periodFrames) / engine::AudioClip::kRate);
-        MakeTile(beat, int(i) + currentBeatID);
+        MakeTile(beat, BeatId(listThemeBeats, currentThemeIndex, int(i)));
     }
 }
 

@@ -112,6 +112,16 @@ public:
         }
         return float(value);
     }
+    // A whole number from 0 to INT_MAX; -1 when absent or refused.
+    int Id(const char* key) {
+        const Json* m = Member(key, false);
+        if (!m) return -1;
+        if (!m->is_number_integer() || m->get<int64_t>() < 0 || m->get<int64_t>() > std::numeric_limits<int>::max()) {
+            Fail(std::string(key) + ": expected a whole number from 0, found " + (m->is_number() ? m->dump() : TypeName(*m)));
+            return -1;
+        }
+        return int(m->get<int64_t>());
+    }
     bool Flag(const char* key, bool fallback) {
         const Json* m = Member(key, false);
         if (!m) return fallback;
@@ -178,6 +188,7 @@ std::string PeekName(const Json& j) {
 struct ParsedBeat {
     BeatItemData beat;
     bool bad = false;
+    bool ownId = false;  // the file gives its id
     std::string label;
 };
 struct ParsedTheme {
@@ -214,8 +225,10 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
     const std::string name = PeekName(j);
     out.label = themeLabel + " beat " + std::to_string(index) + (name.empty() ? "" : " (" + Quote(name) + ")");
     Entry e(j, out.label, "beat", sink, mode,
-            {"name", "iconOn", "iconOff", "humanIdle", "humanInActive", "animActive", "verses", "isVideo", "IsVideo"});
+            {"id", "name", "iconOn", "iconOff", "humanIdle", "humanInActive", "animActive", "verses", "isVideo", "IsVideo"});
     BeatItemData& b = out.beat;
+    b.ID = e.Id("id");
+    out.ownId = b.ID >= 0;
     b.Name = e.Text("name", false);
     b.IconOn = e.Text("iconOn", true);
     b.IconOff = e.Text("iconOff", true);
@@ -326,6 +339,37 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
     return out;
 }
 
+// Beat IDs: a beat without an id of its own takes its place in the file (all
+// beats of the themes before it, whatever became of them, plus its place in its
+// theme), which is what it was known by before beats had ids. An ID given twice
+// is refused on the later beat: a saved lock on it would name two beats. The
+// editing read keeps a missing id missing (the file is written back as it was).
+void CheckIds(std::vector<ParsedTheme>& themes, const Sink& sink, Mode mode) {
+    bool anyOwn = false;
+    for (const ParsedTheme& t : themes)
+        for (const ParsedBeat& b : t.listBeats) anyOwn = anyOwn || b.ownId;
+    std::map<int, const std::string*> used;
+    int position = 0;
+    for (ParsedTheme& t : themes) {
+        for (ParsedBeat& b : t.listBeats) {
+            const int place = position++;
+            if (!b.ownId) {
+                if (mode == Mode::Editing) continue;
+                b.beat.ID = place;
+                if (anyOwn)
+                    sink.Add(LogLevel::Warning, b.label,
+                             "has no id; its place gives it " + std::to_string(place) +
+                                 " (give every beat an id, so that adding beats moves none)");
+            }
+            const auto [it, isNew] = used.try_emplace(b.beat.ID, &b.label);
+            if (isNew) continue;
+            const std::string what = "id " + std::to_string(b.beat.ID) + " is already used by " + *it->second;
+            sink.Add(LogLevel::Error, b.label, mode == Mode::Game ? what + " (beat left out)" : what);
+            b.bad = true;
+        }
+    }
+}
+
 // The parsed themes of a text, or nullopt when it is not a catalogue at all.
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
                                                  CatalogueCheck check) {
@@ -357,6 +401,7 @@ std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Si
     std::vector<ParsedTheme> out;
     Decoded decoded;
     for (size_t t = 0; t < themes->size(); ++t) out.push_back(ParseTheme((*themes)[t], t, sink, mode, check, decoded));
+    CheckIds(out, sink, mode);
     return out;
 }
 
@@ -469,6 +514,7 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
             // Its place stays taken: every later beat keeps the ID a saved game knows it by.
             BeatItemData hole;
             hole.Name = b.beat.Name;
+            hole.ID = b.beat.ID;
             hole.LeftOut = true;
             t.beats.Beats.push_back(std::move(hole));
         }
@@ -554,6 +600,7 @@ Json CatalogueFileJson(const BeatCatalogueData& catalogue) {
         Json beats = Json::array();
         for (const BeatItemData& b : t.Beats) {
             Json beat = Json::object();
+            if (b.ID >= 0) beat["id"] = b.ID;
             if (!b.Name.empty()) beat["name"] = b.Name;
             PutBeatLooks(beat, b);
             Json verses = Json::array();
@@ -579,13 +626,13 @@ std::string CatalogueFileText(const BeatCatalogueData& catalogue) {
 
 Json CatalogueToJson(const BeatCatalogueData& catalogue) {
     Json themes = Json::array();
-    int id = 0;
     for (size_t i = 0; i < catalogue.listThemeBeats.size(); ++i) {
         const ThemeBeat& t = catalogue.listThemeBeats[i];
         Json theme = Json::object();
         theme["index"] = i;
         PutThemeHead(theme, t, true);
-        theme["firstBeatId"] = id;
+        theme["firstBeatId"] = t.Beats.empty() ? BeatsBefore(catalogue, int(i)) : BeatId(catalogue, int(i), 0);
+        int index = 0;
         theme["performers"] = PerformersJson(i < catalogue.listThemeHumans.size() ? catalogue.listThemeHumans[i] : ThemeHuman{});
         Json beats = Json::array();
         for (const BeatItemData& b : t.Beats) {
@@ -595,7 +642,7 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
                 verses.push_back({{"file", PathJson(clip.Path)},
                                   {"samples", clip.Data ? Json(clip.Data->Frames()) : Json(nullptr)}});
             }
-            Json beat = {{"ID", id++}, {"name", b.Name}, {"isVideo", b.IsVideo}};
+            Json beat = {{"ID", BeatId(catalogue, int(i), index++)}, {"name", b.Name}, {"isVideo", b.IsVideo}};
             if (b.LeftOut) beat["leftOut"] = true;
             PutBeatLooks(beat, b);
             beat["verses"] = std::move(verses);

@@ -6,7 +6,9 @@
 // the entry named, e.g.
 //   catalogue.json: theme "pop" beat 4 ("bass"): verse 1 file music/pop/bass_v1.wav not found (beat left out)
 // and left out; the rest loads. A beat left out keeps its place in its theme
-// (BeatItemData::LeftOut), so the IDs of the beats after it do not move. A file that cannot be read or parsed gives an
+// (BeatItemData::LeftOut), so the IDs of the beats after it do not move. A
+// beat's ID is its "id"; a beat without one is known by its place in the file
+// (as before beats had ids), and an ID used twice leaves the later beat out. A file that cannot be read or parsed gives an
 // empty catalogue and an error. docs/content.md describes the format.
 //
 //   game::BeatCatalogueData cat = game::LoadCatalogue();             // the game: decodes clips and skeletons

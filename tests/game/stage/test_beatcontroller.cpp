@@ -81,6 +81,32 @@ TEST_F(BeatControllerTest, ABeatLeftOutOfTheCatalogueIsOffTheGridAndKeepsItsId) 
     EXPECT_EQ(ids, (std::vector<int>{7, 8})) << "the next theme's IDs do not move";
 }
 
+TEST_F(BeatControllerTest, OwnIdsNameTheTilesAndTheLocksWhereverTheBeatsStand) {
+    // Theme a grew by two beats in front (IDs 20 and 21); b's beats keep 8 and 9, and so does the saved lock.
+    auto a = Beats("a", 3);
+    const int own[] = {20, 21, 0};
+    for (size_t i = 0; i < a.size(); ++i) a[i].ID = own[i];
+    auto b = Beats("b", 2);
+    b[0].ID = 8;
+    b[1].ID = 9;
+    b[1].IsVideo = true;
+    Build(Catalogue({Theme("a", a), Theme("b", b)}));
+    Data().Data.BeatsLock = {9};
+    beats->SetUp(1);
+    std::vector<int> ids;
+    for (BeatItem* t : Tiles()) ids.push_back(t->ID());
+    EXPECT_EQ(ids, (std::vector<int>{8, 9}));
+    EXPECT_EQ(beats->CurrentBeatID(), 8);
+    EXPECT_FALSE(Tile(0).IsLocked());
+    EXPECT_TRUE(Tile(1).IsLocked()) << "the lock saved on 9 still lands on b1";
+    beats->StopAll();
+    Step();
+    beats->SetUp(0);
+    ids.clear();
+    for (BeatItem* t : Tiles()) ids.push_back(t->ID());
+    EXPECT_EQ(ids, (std::vector<int>{20, 21, 0}));
+}
+
 TEST_F(BeatControllerTest, EmptyLockedListIsFilledWithTheVideoBeatsOfEveryTheme) {
     for (const int theme : {0, 1}) {
         auto a = Beats("a", 8);

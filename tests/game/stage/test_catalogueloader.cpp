@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "tests/game/stage/CatalogueFixture.h"
@@ -96,6 +97,9 @@ TEST_F(CatalogueLoaderTest, ABadEntryIsNamedAndLeftOutAndTheRestLoads) {
          "animActive path \"../outside.json\" climbs out of the content folder", noB},
         {[&](Json& d) { b1(d)["iconOn"] = "/etc/passwd"; }, "iconOn path \"/etc/passwd\" is absolute", noB},
         {[&](Json& d) { b1(d) = 5; }, "theme \"one\" beat 1: expected an object, found a number", noB},
+        {[&](Json& d) { b1(d)["id"] = -1; }, "beat 1 (\"b\"): id: expected a whole number from 0, found -1", noB},
+        {[&](Json& d) { b1(d)["id"] = 1.5; }, "beat 1 (\"b\"): id: expected a whole number from 0, found 1.5", noB},
+        {[&](Json& d) { b1(d)["id"] = "1"; }, "beat 1 (\"b\"): id: expected a whole number from 0, found a text", noB},
         {[&](Json& d) { d["themes"][0]["background"] = "sprites/t/none.svg"; },
          "theme \"one\": background file sprites/t/none.svg not found (theme left out)", {}},
         {[&](Json& d) { d["themes"][0].erase("loudspeaker"); }, "theme \"one\": loudspeaker is missing", {}},
@@ -129,6 +133,75 @@ TEST_F(CatalogueLoaderTest, ABadEntryIsNamedAndLeftOutAndTheRestLoads) {
             EXPECT_EQ(Names(themes[0]), c.one) << c.message;
         }
         EXPECT_EQ(Names(themes.back()), (std::vector<std::string>{"d", "e"})) << c.message;
+    }
+}
+
+// Own IDs stay with their beats wherever they stand; a beat without one is known by its place in the file.
+TEST_F(CatalogueLoaderTest, BeatIdsAreTheFilesOwnAndAnIdUsedTwiceIsRefused) {
+    auto ids = [](const game::BeatCatalogueData& cat) {
+        std::vector<int> out;
+        for (size_t t = 0; t < cat.listThemeBeats.size(); ++t)
+            for (size_t i = 0; i < cat.listThemeBeats[t].Beats.size(); ++i) out.push_back(game::BeatId(cat, int(t), int(i)));
+        return out;
+    };
+    {  // no ids: places, as before beats had ids; a theme left out still takes its places
+        Json doc = Good();
+        doc["themes"][0].erase("loudspeaker");
+        const auto report = Read(doc);
+        EXPECT_EQ(ids(report.Catalogue), (std::vector<int>{3, 4}));
+    }
+    {  // own ids, and a beat added in front of the first theme's: nothing moves
+        Json doc = Good();
+        const int own[] = {0, 1, 2, 3, 4};
+        for (int t = 0, k = 0; t < 2; ++t)
+            for (Json& b : doc["themes"][t]["beats"]) b["id"] = own[k++];
+        Json added = Beat("z", {"music/t/a_v1.wav"});
+        added["id"] = 5;
+        doc["themes"][0]["beats"].insert(doc["themes"][0]["beats"].begin(), added);
+        const auto report = Read(doc);
+        EXPECT_TRUE(report.Problems.empty()) << report.Problems[0].Text;
+        EXPECT_EQ(ids(report.Catalogue), (std::vector<int>{5, 0, 1, 2, 3, 4}));
+        std::vector<int> locked;
+        game::FillBeatsLock(report.Catalogue, locked);
+        EXPECT_EQ(locked, (std::vector<int>{1, 4})) << "the video beats b and e, by their own IDs";
+    }
+    struct Case {
+        std::vector<Json> own;  // the five beats' ids in file order (null: none)
+        std::vector<std::string> problems;
+        std::vector<std::string> namesTwo;
+        bool editRefused;  // an id written twice; a place is no id the editing read counts
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 1, 4},
+         {"cat.json: theme \"two\" beat 0 (\"d\"): id 1 is already used by theme \"one\" beat 1 (\"b\") (beat left out)"},
+         {"-", "e"}, true},
+        {{10, 11, 12, nullptr, 13},
+         {"cat.json: theme \"two\" beat 0 (\"d\"): has no id; its place gives it 3 (give every beat an id, so that "
+          "adding beats moves none)"},
+         {"d", "e"}, false},
+        {{nullptr, nullptr, nullptr, 0, 7},
+         {"cat.json: theme \"two\" beat 0 (\"d\"): id 0 is already used by theme \"one\" beat 0 (\"a\") (beat left out)"},
+         {"-", "e"}, false},
+    };
+    for (const Case& c : cases) {
+        Json doc = Good();
+        for (int t = 0, k = 0; t < 2; ++t)
+            for (Json& b : doc["themes"][t]["beats"])
+                if (!c.own[size_t(k++)].is_null()) b["id"] = c.own[size_t(k - 1)];
+        const auto report = Read(doc);
+        std::vector<std::string> texts;
+        for (const auto& p : report.Problems)  // (in the last case a, b and c are each told they have no id)
+            if (p.Text.find("beat 0 (\"d\")") != std::string::npos) texts.push_back(p.Text);
+        EXPECT_EQ(texts, c.problems) << doc.dump();
+        ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
+        EXPECT_EQ(Names(report.Catalogue.listThemeBeats[1]), c.namesTwo);
+        // Editing refuses an id given twice too, and writes the ids back as given.
+        std::vector<std::string> problems;
+        const auto edited = game::ParseCatalogueForEditing(doc.dump(), "cat.json", problems);
+        EXPECT_EQ(!edited, c.editRefused) << (problems.empty() ? "" : problems[0]);
+        if (edited) {
+            EXPECT_EQ(game::CatalogueFileJson(*edited)["themes"][1]["beats"][1]["id"], c.own[4]);
+        }
     }
 }
 
@@ -353,6 +426,28 @@ TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
         EXPECT_GE(videos, 2) << theme.Name;
         EXPECT_GE(twoVerses, 1) << theme.Name;
     }
+}
+
+// Saved games name beats by these IDs: the beats shipped before beats had ids keep the places they had.
+TEST_F(CatalogueContentTest, EveryBeatHasItsOwnIdAndTheFirstFortyTwoKeepTheirs) {
+    std::vector<std::string> problems;
+    const auto cat = game::ParseCatalogueForEditing(text, "catalogue.json", problems);
+    ASSERT_TRUE(cat) << (problems.empty() ? "" : problems[0]);
+    const char* first[] = {
+        "pop/beat", "pop/hats", "pop/claps", "pop/shaker", "pop/bass", "pop/sub", "pop/pad", "pop/keys",
+        "pop/hook", "pop/arp", "pop/bells", "pop/marimba", "pop/choir", "pop/hey", "pop/hum",
+        "hiphop/boom", "hiphop/hats", "hiphop/perc", "hiphop/808", "hiphop/bassline", "hiphop/rhodes", "hiphop/pad",
+        "hiphop/bell", "hiphop/guitar", "hiphop/flute", "hiphop/uh", "hiphop/ooh", "hiphop/hum",
+        "electro/kick", "electro/tops", "electro/hats", "electro/perc", "electro/bass", "electro/reese",
+        "electro/supersaw", "electro/stabs", "electro/arp", "electro/lead", "electro/bells", "electro/yeah",
+        "electro/choir", "electro/hey"};
+    std::map<int, std::string> byId;
+    for (const auto& t : cat->listThemeBeats)
+        for (const auto& b : t.Beats) {
+            EXPECT_GE(b.ID, 0) << t.Name << "/" << b.Name << " has no id";
+            EXPECT_TRUE(byId.emplace(b.ID, t.Name + "/" + b.Name).second) << "id " << b.ID << " twice";
+        }
+    for (int id = 0; id < int(std::size(first)); ++id) EXPECT_EQ(byId[id], first[id]) << "id " << id;
 }
 
 TEST_F(CatalogueContentTest, EveryFileItNamesIsThere) {

@@ -65,9 +65,24 @@ TEST_F(AuthorFillTest, FillWritesAVerseAndKeepsEverythingElse) {
         EXPECT_EQ(beats[i].animActivePath, was.animActivePath);
         EXPECT_EQ(beats[i].IsVideo, was.IsVideo);
     }
-    EXPECT_EQ(game::CatalogueFileJson(cat)["themes"][1], game::CatalogueFileJson(old)["themes"][1]);
+    // The other theme is as it was, but for the IDs its beats had by their place, now written down.
+    Json two = game::CatalogueFileJson(cat)["themes"][1];
+    EXPECT_EQ(two["beats"][0]["id"], 3);
+    EXPECT_EQ(two["beats"][1]["id"], 4);
+    for (Json& b : two["beats"]) b.erase("id");
+    EXPECT_EQ(two, game::CatalogueFileJson(old)["themes"][1]);
     for (const auto& entry : fs::directory_iterator(root))  // no temporary file left beside it
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(AuthorFillTest, BeatsAddedToAnEarlierThemeMoveNoOtherBeatsId) {
+    const kit::Ran run = Author("fill --theme one --verse 0 --clips music/t/a_v1.wav,music/t/b_v1.wav,music/t/c_v1.wav,music/t/d_v1.wav");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const game::BeatCatalogueData cat = Written();
+    std::vector<int> ids;
+    for (const auto& t : cat.listThemeBeats)
+        for (const auto& b : t.Beats) ids.push_back(b.ID);
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 5, 3, 4})) << "the new beat takes a new ID; theme two keeps 3 and 4";
 }
 
 TEST_F(AuthorFillTest, FillWithoutClipsChangesOnlyTheListsGiven) {
