@@ -28,7 +28,7 @@ inline int64_t Whole(uint64_t pos) { return int64_t(pos >> kFractionBits); }
 // The fraction's top 31 bits fit a signed lane, which is what the vector conversion takes.
 inline float Fraction(uint64_t pos) { return float(int32_t(uint32_t(pos & kFractionMask) >> 1)) * 0x1p-31f; }
 
-// Four floats at a time with the compiler's vector types: -O2 does not vectorise
+// Four floats at a time with the vector types and shuffles GCC (12 on) and clang share: -O2 does not vectorise
 // loops of unknown length, and these loops are the whole cost of the mix.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
@@ -55,8 +55,8 @@ void AddMono(float* __restrict out, const float* __restrict in, int frames, floa
     int j = 0;
     for (; j + 4 <= frames; j += 4) {
         const Float4 m = Load4(in + j) * volume;
-        const Float4 lo = __builtin_shuffle(m, Int4{0, 0, 1, 1});
-        const Float4 hi = __builtin_shuffle(m, Int4{2, 2, 3, 3});
+        const Float4 lo = __builtin_shufflevector(m, m, 0, 0, 1, 1);
+        const Float4 hi = __builtin_shufflevector(m, m, 2, 2, 3, 3);
         Store4(out + 2 * j, Load4(out + 2 * j) + lo);
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + hi);
     }
@@ -86,8 +86,8 @@ struct Lanes {
 };
 inline Lanes Split(Int64x2 p01, Int64x2 p23) {
     const Int4 a = (Int4)p01, b = (Int4)p23;  // same bits; little-endian, so low half first
-    const Uint4 low = (Uint4)__builtin_shuffle(a, b, Int4{0, 2, 4, 6});
-    return {__builtin_shuffle(a, b, Int4{1, 3, 5, 7}), __builtin_convertvector(Int4(low >> 1), Float4) * 0x1p-31f};
+    const Uint4 low = (Uint4)__builtin_shufflevector(a, b, 0, 2, 4, 6);
+    return {__builtin_shufflevector(a, b, 1, 3, 5, 7), __builtin_convertvector(Int4(low >> 1), Float4) * 0x1p-31f};
 }
 
 // Linear interpolation where frame i + 1 exists for every frame read. Frame j is at pos + j * step,
@@ -101,9 +101,9 @@ void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_
         // Each frame's two neighbours are four adjacent floats: L0 R0 L1 R1.
         const Float4 a = Load4(d + 2 * int64_t(s.i[0])), b = Load4(d + 2 * int64_t(s.i[1]));
         const Float4 c = Load4(d + 2 * int64_t(s.i[2])), e = Load4(d + 2 * int64_t(s.i[3]));
-        const Float4 lo01 = __builtin_shuffle(a, b, Int4{0, 1, 4, 5}), hi01 = __builtin_shuffle(a, b, Int4{2, 3, 6, 7});
-        const Float4 lo23 = __builtin_shuffle(c, e, Int4{0, 1, 4, 5}), hi23 = __builtin_shuffle(c, e, Int4{2, 3, 6, 7});
-        const Float4 f01 = __builtin_shuffle(s.f, Int4{0, 0, 1, 1}), f23 = __builtin_shuffle(s.f, Int4{2, 2, 3, 3});
+        const Float4 lo01 = __builtin_shufflevector(a, b, 0, 1, 4, 5), hi01 = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        const Float4 lo23 = __builtin_shufflevector(c, e, 0, 1, 4, 5), hi23 = __builtin_shufflevector(c, e, 2, 3, 6, 7);
+        const Float4 f01 = __builtin_shufflevector(s.f, s.f, 0, 0, 1, 1), f23 = __builtin_shufflevector(s.f, s.f, 2, 2, 3, 3);
         Store4(out + 2 * j, Load4(out + 2 * j) + (lo01 + (hi01 - lo01) * f01) * volume);
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + (lo23 + (hi23 - lo23) * f23) * volume);
     }
@@ -121,10 +121,10 @@ void InterpolateMono(float* __restrict out, const float* __restrict d, uint64_t 
     for (; j + 4 <= n; j += 4, p01 += step4, p23 += step4) {
         const Lanes s = Split(p01, p23);
         const Float4 ab = Load2x2(d + s.i[0], d + s.i[1]), ce = Load2x2(d + s.i[2], d + s.i[3]);
-        const Float4 lo = __builtin_shuffle(ab, ce, Int4{0, 2, 4, 6}), hi = __builtin_shuffle(ab, ce, Int4{1, 3, 5, 7});
+        const Float4 lo = __builtin_shufflevector(ab, ce, 0, 2, 4, 6), hi = __builtin_shufflevector(ab, ce, 1, 3, 5, 7);
         const Float4 x = (lo + (hi - lo) * s.f) * volume;
-        Store4(out + 2 * j, Load4(out + 2 * j) + __builtin_shuffle(x, Int4{0, 0, 1, 1}));
-        Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shuffle(x, Int4{2, 2, 3, 3}));
+        Store4(out + 2 * j, Load4(out + 2 * j) + __builtin_shufflevector(x, x, 0, 0, 1, 1));
+        Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shufflevector(x, x, 2, 2, 3, 3));
     }
     for (pos += uint64_t(j) * step; j < n; ++j, pos += step) {
         const float* s = d + Whole(pos);

@@ -122,7 +122,7 @@ bool RegisterComponentType(ComponentType type);
 // first in the body of a class at namespace scope.
 #define QUIV_COMPONENT(Type)                                                             \
 public:                                                                                  \
-    static constexpr std::string_view StaticTypeName = #Type;                           \
+    [[maybe_unused]] static constexpr std::string_view StaticTypeName = #Type;          \
     std::string_view TypeName() const override { return #Type; }                        \
     std::unique_ptr<engine::Component> Clone() const override { return engine::detail::CloneOf(*this); } \
                                                                                          \

@@ -156,7 +156,6 @@ private:
     Random rng;
     std::string sdkKey;
     bool initStarted = false, initialized = false;
-    double initDue = 0;
     Slot slots[kFormats];
     float bannerWidth = 0;
     std::map<std::string, std::string> bannerExtras;

@@ -120,9 +120,11 @@ void ReadFormats(const Reader& parent, std::map<std::string, FormatSettings>& fo
     const Reader r = parent.Child("formats");
     for (const char* name : names) ReadFormat(r.Child(name), formats[name]);
     if (r.Node().is_object())
-        for (auto& [k, v] : r.Node().items())
+        for (const auto& item : r.Node().items()) {
+            const std::string& k = item.key();  // a named variable: clang 14 lambdas cannot capture bindings
             if (std::find_if(names.begin(), names.end(), [&](const char* n) { return k == n; }) == names.end())
                 Log::Warning(r.Path(k) + ": no such ad format; ignored");
+        }
 }
 
 void ReportMissing(const json& doc, const std::string& file) {
