@@ -371,3 +371,54 @@ TEST(WindowTest, OpensWithARendererOnTheDummyDriver) {
 }
 
 }  // namespace
+
+// Every drawing path at once: upright rects at texel scale and scaled, sampled inside and
+// clamped at the edges, white, tinted and translucent tints, opaque, translucent and clear
+// texels, flat fills, shaded and textured triangles, clips, and a frame left translucent
+// (so reading it back divides by alpha). The hash pins the picture to the last pixel: a
+// faster path must draw exactly what the plain one drew.
+TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
+    auto draw = [](int threads) {
+        Renderer r(333, 517, threads);
+        uint32_t seed = 7;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, float(seed >> 8) / float(1u << 24); };
+        auto texture = [&](int w, int h, int kind) {
+            Image img(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t a = kind == 0 ? 255 : kind == 1 ? uint8_t((x * 7 + y * 3) % 256) : uint8_t((x / 5 + y / 3) % 3 == 0 ? 0 : 255);
+                    img.Set(x, y, {uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x ^ y) & 255), a});
+                }
+            return r.CreateTexture(img);
+        };
+        const std::shared_ptr<Texture> textures[] = {texture(64, 48, 0), texture(37, 91, 1), texture(120, 120, 2), texture(333, 200, 0)};
+        r.Clear({0.2f, 0.3f, 0.4f, 0.8f});
+        for (int i = 0; i < 160; ++i) {
+            const Texture* tex = i % 9 == 8 ? nullptr : textures[i % 4].get();
+            const Color tint = i % 3 == 0 ? Color::White() : Color{next(), next(), next(), i % 5 == 0 ? 1.0f : next()};
+            const float w = tex && i % 2 ? float(tex->Width()) : 10 + 150 * next(), h = tex && i % 2 ? float(tex->Height()) : 10 + 150 * next();
+            const Vec2 at{next() * 380 - 20, next() * 560 - 20};
+            const float u0 = i % 7 == 0 ? -0.1f : 0.2f * next(), v0 = i % 11 == 0 ? -0.2f : 0.2f * next();
+            const Rect uv{u0, v0, i % 13 == 0 ? 1.3f : 1 - u0, 1 - v0};
+            if (i % 17 == 0) r.PushClip({at.x + 5, at.y + 3, w * 0.6f, h * 0.7f});
+            if (i % 4 == 3) r.DrawQuad(tex, QuadCorners(at + Vec2{w / 2, h / 2}, {w, h}, next() * 360), UvCorners(uv), tint);
+            else r.DrawQuad(tex, QuadCorners(Rect{std::round(at.x) + (i % 6 == 0 ? 0.3f : 0), std::round(at.y), w, h}), UvCorners(uv), tint);
+            if (i % 17 == 0) r.PopClip();
+            if (i % 5 == 1) {
+                const Mesh m = Polygon({at, at + Vec2{60 * next(), 7}, at + Vec2{25, 70 * next()}, at + Vec2{-10, 30}},
+                                       {{next(), next(), next(), next()}, {1, 1, 1, 1}, {next(), 0, 1, 0.5f}, {0, next(), 0, 1}});
+                r.DrawMesh(m, i % 2 ? textures[1].get() : nullptr);
+            }
+        }
+        r.Present();
+        return r.ReadPixels();
+    };
+    auto hash = [](const Image& img) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (uint8_t b : img.rgba) h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    const Image one = draw(1);
+    EXPECT_EQ(hash(one), 17689099416491494887ull);
+    EXPECT_TRUE(draw(4).rgba == one.rgba);
+}
