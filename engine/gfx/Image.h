@@ -27,6 +27,7 @@ struct Image {
     Image() = default;
     Image(int w, int h, Rgba8 fill = {}) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
         rgba.resize(size_t(width) * size_t(height) * 4);
+        if (fill == Rgba8{}) return;  // already zeros
         for (size_t i = 0; i < rgba.size(); i += 4) {
             rgba[i] = fill.r; rgba[i + 1] = fill.g; rgba[i + 2] = fill.b; rgba[i + 3] = fill.a;
         }

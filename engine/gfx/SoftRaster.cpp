@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>  // SSE2 (every x86-64): the blend, tint and read-back loops take four pixels a step
+#define QUIV_RASTER_SSE2 1
+#else
+#define QUIV_RASTER_SSE2 0
+#endif
 
 namespace engine::gfx {
 namespace {
@@ -46,6 +54,61 @@ inline uint32_t Tint(uint32_t s, uint32_t t) {
     return Mul8(s >> 24, t >> 24) << 24 | Mul8((s >> 16) & 255, (t >> 16) & 255) << 16 | Mul8((s >> 8) & 255, (t >> 8) & 255) << 8 |
            Mul8(s & 255, t & 255);
 }
+
+#if QUIV_RASTER_SSE2
+// Four-pixel forms of Over and Tint: the same integer steps in 16-bit lanes, so
+// every pixel comes out exactly as the one-pixel forms give it.
+inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// (x + 128 + (x >> 8)) >> 8 per lane: OverWith's rounding of x / 255.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Destination times a per-lane inverse alpha (two pixels of 16-bit lanes each half), rounded.
+inline __m128i Scaled4(__m128i d, __m128i iaLo, __m128i iaHi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), iaLo));
+    const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iaHi));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Each pixel's alpha in all four 16-bit lanes of that pixel, inverted.
+inline void InverseAlpha4(__m128i s, __m128i& lo, __m128i& hi) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    lo = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    hi = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+}
+
+// Over for four pixels. A clear premultiplied texel is all zeros, so it leaves the
+// destination as Over's early return does, and an opaque one replaces it.
+inline __m128i Over4(__m128i s, __m128i d) {
+    __m128i lo, hi;
+    InverseAlpha4(s, lo, hi);
+    return _mm_add_epi32(s, Scaled4(d, lo, hi));
+}
+
+// A tint's channels in 16-bit lanes, for two pixels.
+inline __m128i Spread16(uint32_t t) { return _mm_unpacklo_epi8(_mm_set1_epi32(int(t)), _mm_setzero_si128()); }
+
+// Tint for four pixels: ((s * t + 128) * 257) >> 16 per channel, as Mul8.
+inline __m128i Tint4(__m128i s, __m128i t16) {
+    const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
+    const __m128i lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), t16), k128), k257);
+    const __m128i hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), t16), k128), k257);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Four source pixels onto the target: opaque ones need no read, clear ones no write.
+inline void Put4(uint32_t* out, __m128i s) {
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) return Store4(out, s);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return;
+    Store4(out, Over4(s, Load4(out)));
+}
+#endif
 
 // floor and ceil without a libm call (no SSE4.1 rounding in the baseline build); the
 // value is first cut to [lo, hi] so the conversion is always defined.
@@ -105,7 +168,36 @@ void TexturedRow(uint32_t* out, int n, const SoftPixels& tex, Fixed u, Fixed v, 
     const int64_t maxU = (int64_t(tex.width) << 16) - 1, maxV = (int64_t(tex.height) << 16) - 1;
     int64_t U = u.at, V = v.at;
     int64_t R = sh.r.at, G = sh.g.at, B = sh.b.at, A = sh.a.at;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if QUIV_RASTER_SSE2
+    if constexpr (tinting != Tinting::Shaded) {
+        const __m128i tint = Spread16(flat);
+        // A sprite drawn at its texels' own size reads one texture row straight along.
+        if (safe && u.step == 65536 && v.step == 0) {
+            const uint32_t* row = texels + size_t(V >> 16) * pitch + size_t(U >> 16);
+            for (; i + 4 <= n; i += 4) {
+                __m128i px = Load4(row + i);
+                if constexpr (tinting == Tinting::Flat) px = Tint4(px, tint);
+                Put4(out + i, px);
+            }
+            U += int64_t(i) * u.step;
+        } else {
+            for (; i + 4 <= n; i += 4) {
+                alignas(16) uint32_t got[4];
+                for (int k = 0; k < 4; ++k) {
+                    const int64_t cu = safe ? U : Clamp16(U, maxU), cv = safe ? V : Clamp16(V, maxV);
+                    got[k] = texels[size_t(cv >> 16) * pitch + size_t(cu >> 16)];
+                    U += u.step;
+                    V += v.step;
+                }
+                __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(got));
+                if constexpr (tinting == Tinting::Flat) px = Tint4(px, tint);
+                Put4(out + i, px);
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const int64_t cu = safe ? U : Clamp16(U, maxU), cv = safe ? V : Clamp16(V, maxV);
         uint32_t s = texels[size_t(cv >> 16) * pitch + size_t(cu >> 16)];
         if constexpr (tinting == Tinting::Flat) s = Tint(s, flat);
@@ -146,7 +238,12 @@ void FlatRow(uint32_t* out, int n, uint32_t color) {
     if (sa == 255) return std::fill(out, out + n, color);
     if (sa == 0) return;
     const uint32_t ia = 255 - sa;
-    for (int i = 0; i < n; ++i) out[i] = OverWith(color, out[i], ia);
+    int i = 0;
+#if QUIV_RASTER_SSE2
+    const __m128i ia16 = _mm_set1_epi16(int16_t(ia)), c4 = _mm_set1_epi32(int(color));
+    for (; i + 4 <= n; i += 4) Store4(out + i, _mm_add_epi32(c4, Scaled4(Load4(out + i), ia16, ia16)));
+#endif
+    for (; i < n; ++i) out[i] = OverWith(color, out[i], ia);
 }
 
 }  // namespace
@@ -311,8 +408,11 @@ void SoftRaster::RunBands() {
     for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) RunBand(band);
 }
 
-void SoftRaster::Flush() {
-    if (!commands.empty()) {
+void SoftRaster::Flush() { Run(nullptr); }
+
+void SoftRaster::Run(uint8_t* into) {
+    readInto = into;
+    if (!commands.empty() || into) {
         nextBand = 0;
         if (workers.empty()) {
             RunBands();
@@ -331,6 +431,7 @@ void SoftRaster::Flush() {
     commands.clear();
     tris.clear();
     kept.clear();
+    readInto = nullptr;
 }
 
 void SoftRaster::Worker() {
@@ -426,23 +527,46 @@ void SoftRaster::RunBand(int band) {
             }
         }
     }
+    if (readInto) ReadBand(by0, by1);
+}
+
+namespace {
+// One premultiplied ARGB word as straight RGBA bytes.
+inline void Straight(uint32_t p, uint8_t* d) {
+    const uint32_t a = p >> 24;
+    if (a == 255) {  // the usual case: nothing to divide
+        d[0] = uint8_t(p >> 16), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p), d[3] = 255;
+        return;
+    }
+    if (a == 0) return std::memset(d, 0, 4), void();
+    auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    d[0] = un((p >> 16) & 255), d[1] = un((p >> 8) & 255), d[2] = un(p & 255), d[3] = uint8_t(a);
+}
+}  // namespace
+
+// The band's rows into the read-back image while they are still in the core's cache.
+void SoftRaster::ReadBand(int y0, int y1) {
+    const size_t last = size_t(y1) * size_t(width);
+    size_t i = size_t(y0) * size_t(width);
+#if QUIV_RASTER_SSE2
+    // Four opaque pixels (most of a frame) only swap red and blue.
+    const __m128i ag = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= last; i += 4) {
+        const __m128i p = Load4(&pixels[i]);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) != 0xFFFF) {
+            for (size_t k = i; k < i + 4; ++k) Straight(pixels[k], readInto + k * 4);
+            continue;
+        }
+        const __m128i rb = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(readInto + i * 4), _mm_or_si128(_mm_and_si128(p, ag), rb));
+    }
+#endif
+    for (; i < last; ++i) Straight(pixels[i], readInto + i * 4);
 }
 
 Image SoftRaster::Read() {
-    Flush();
     Image img(width, height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = pixels[i];
-        const uint32_t a = p >> 24;
-        if (a == 0) continue;
-        uint8_t* d = &img.rgba[i * 4];
-        if (a == 255) {  // the usual case: nothing to divide
-            d[0] = uint8_t(p >> 16), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p), d[3] = 255;
-            continue;
-        }
-        auto un = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-        d[0] = un((p >> 16) & 255), d[1] = un((p >> 8) & 255), d[2] = un(p & 255), d[3] = uint8_t(a);
-    }
+    Run(img.rgba.data());
     return img;
 }
 

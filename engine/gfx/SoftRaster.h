@@ -67,6 +67,8 @@ private:
     struct Command;
     void RunBand(int band);
     void RunBands();  // takes bands until none is left
+    void Run(uint8_t* into);  // draws what is recorded and, given `into`, reads the frame back into it
+    void ReadBand(int y0, int y1);
     void Worker();
     void Keep(const std::shared_ptr<const SoftPixels>& texture);
 
@@ -75,6 +77,7 @@ private:
     std::vector<Command> commands;
     std::vector<Tri> tris;
     std::vector<std::shared_ptr<const SoftPixels>> kept;  // textures drawn this frame stay alive until it is flushed
+    uint8_t* readInto = nullptr;  // straight RGBA rows for Read, filled band by band as each is drawn
 
     // Worker threads take bands alongside the caller.
     std::vector<std::thread> workers;
