@@ -253,11 +253,14 @@ SoftPixels SoftPixels::FromImage(const Image& image) {
     p.width = image.width;
     p.height = image.height;
     p.argb.resize(size_t(image.width) * size_t(image.height));
+    uint32_t all = 255;
     for (size_t i = 0; i < p.argb.size(); ++i) {
         const uint8_t* s = &image.rgba[i * 4];
         const uint32_t a = s[3];
+        all &= a;
         p.argb[i] = a << 24 | Mul8(s[0], a) << 16 | Mul8(s[1], a) << 8 | Mul8(s[2], a);
     }
+    p.opaque = all == 255 && !p.argb.empty();
     return p;
 }
 
@@ -396,7 +399,12 @@ void SoftRaster::Triangles(std::shared_ptr<const SoftPixels> texture, std::span<
     if (tris.size() == first) return;
     Command c{};
     c.kind = Command::Kind::Tris;
-    c.clip = clip;
+    // The triangles' own bounds: a band they do not reach skips the whole mesh.
+    c.clip = {clip.x1, clip.y1, clip.x0, clip.y0};
+    for (size_t k = first; k < tris.size(); ++k) {
+        c.clip.x0 = std::min(c.clip.x0, tris[k].x0), c.clip.y0 = std::min(c.clip.y0, tris[k].y0);
+        c.clip.x1 = std::max(c.clip.x1, tris[k].x1), c.clip.y1 = std::max(c.clip.y1, tris[k].y1);
+    }
     c.texture = texture.get();
     c.first = first;
     c.count = tris.size() - first;
@@ -452,9 +460,23 @@ void SoftRaster::Worker() {
     }
 }
 
+bool SoftRaster::Hides(const Command& cmd, int y0, int y1) const {
+    if (cmd.clip.x0 > 0 || cmd.clip.x1 < width || cmd.clip.y0 > y0 || cmd.clip.y1 < y1) return false;
+    if (cmd.kind == Command::Kind::Clear) return true;
+    // A rect draws every pixel of its clip; an opaque texel tinted by an opaque tint stays opaque.
+    return cmd.kind == Command::Kind::Rect && cmd.color >> 24 == 255 && (!cmd.texture || cmd.texture->opaque);
+}
+
 void SoftRaster::RunBand(int band) {
     const int by0 = band * kBandRows, by1 = std::min(height, by0 + kBandRows);
-    for (const Command& cmd : commands) {
+    size_t first = 0;
+    for (size_t k = commands.size(); k-- > 0;)
+        if (Hides(commands[k], by0, by1)) {
+            first = k;
+            break;
+        }
+    for (size_t k = first; k < commands.size(); ++k) {
+        const Command& cmd = commands[k];
         const int cy0 = std::max(cmd.clip.y0, by0), cy1 = std::min(cmd.clip.y1, by1);
         if (cy0 >= cy1) continue;
         switch (cmd.kind) {

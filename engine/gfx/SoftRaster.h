@@ -2,6 +2,8 @@
 // recorded during the frame and run at Flush over short horizontal bands of
 // rows, which worker threads take in turn; every pixel belongs to one band and
 // sees the commands in order, so the picture is the same for any number of threads.
+// A band starts at the last command that covers it whole with opaque pixels (a
+// full-screen backdrop): what lies under it is never drawn.
 // Pixels are premultiplied ARGB (32 bits); sampling is nearest-texel; triangle
 // edges follow a top-left rule so meshes that share an edge cover each pixel once.
 // Used by Renderer for offscreen targets; not meant for game code.
@@ -31,6 +33,7 @@ namespace engine::gfx {
 struct SoftPixels {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
+    bool opaque = false;  // every texel's alpha is 255: a rect of it hides what lies under it
     static SoftPixels FromImage(const Image& image);
 };
 
@@ -65,6 +68,7 @@ public:
 private:
     struct Tri;
     struct Command;
+    bool Hides(const Command& cmd, int y0, int y1) const;  // covers rows y0..y1 whole with opaque pixels
     void RunBand(int band);
     void RunBands();  // takes bands until none is left
     void Run(uint8_t* into);  // draws what is recorded and, given `into`, reads the frame back into it

@@ -400,6 +400,11 @@ TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
             const Vec2 at{next() * 380 - 20, next() * 560 - 20};
             const float u0 = i % 7 == 0 ? -0.1f : 0.2f * next(), v0 = i % 11 == 0 ? -0.2f : 0.2f * next();
             const Rect uv{u0, v0, i % 13 == 0 ? 1.3f : 1 - u0, 1 - v0};
+            // Full-width covers: opaque ones hide what lies under them, translucent ones do not.
+            if (i == 60) r.DrawRect(textures[3].get(), {0, 64, 333, 200}, {0.9f, 0.8f, 0.7f, 1});
+            if (i == 100) r.DrawRect(nullptr, {0, 300, 333, 97}, {0.3f, 0.6f, 0.1f, 1});
+            if (i == 120) r.DrawRect(textures[1].get(), {0, 0, 333, 517}, Color::White());
+            if (i == 130) r.DrawRect(nullptr, {0, 0, 333, 517}, {0.5f, 0.2f, 0.9f, 0.3f});
             if (i % 17 == 0) r.PushClip({at.x + 5, at.y + 3, w * 0.6f, h * 0.7f});
             if (i % 4 == 3) r.DrawQuad(tex, QuadCorners(at + Vec2{w / 2, h / 2}, {w, h}, next() * 360), UvCorners(uv), tint);
             else r.DrawQuad(tex, QuadCorners(Rect{std::round(at.x) + (i % 6 == 0 ? 0.3f : 0), std::round(at.y), w, h}), UvCorners(uv), tint);
@@ -419,6 +424,6 @@ TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
         return h;
     };
     const Image one = draw(1);
-    EXPECT_EQ(hash(one), 17689099416491494887ull);
+    EXPECT_EQ(hash(one), 1507713900686110700ull);
     EXPECT_TRUE(draw(4).rgba == one.rgba);
 }
