@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Group.h"
@@ -33,6 +34,7 @@ constexpr float kGridPad = 20;
 constexpr float kGridBottom = 40;
 constexpr engine::Vec2 kHumanSize{150, 245};  // the performer art's 220 x 360, scaled to fit seven abreast
 constexpr float kToggleSize = 64;
+constexpr engine::Vec2 kDropGlowSize{330, 400};  // the halo's art, round a performer of kHumanSize
 
 const engine::Vec2 kCentre{0.5f, 0.5f};
 
@@ -123,6 +125,27 @@ engine::Toggle& TwoLookToggle(engine::Engine& e, const std::string& name, engine
     return toggle;
 }
 
+// The drop look: a halo wider than the performer (it shows round the drag copy
+// that covers the slot) behind the lit figure, both pulsing while shown.
+engine::Object& DropLook(engine::Engine& e, engine::Object& performer) {
+    engine::Object& enter = kit::Fill(e, "StatusEnter", &performer);
+    engine::Object& glow = kit::Panel(e, "Glow", &enter, {0, 0}, kDropGlowSize);
+    Look(glow, "sprites/performer/drop_glow.svg");
+    Look(kit::Fill(e, "Figure", &enter), "sprites/performer/highlight.svg");
+    auto& pulse = enter.AddComponent<engine::Animator>();
+    engine::AnimState state;
+    state.Name = "Pulse";
+    state.Duration = 0.6f;
+    state.Loop = true;
+    state.Tracks.push_back({"Glow", engine::AnimProperty::Scale, {{0, {1, 1, 1}}, {0.3f, {1.12f, 1.12f, 1}}, {0.6f, {1, 1, 1}}}});
+    state.Tracks.push_back({"Glow", engine::AnimProperty::Alpha, {{0, {0.75f, 0, 0}}, {0.3f, {1, 0, 0}}, {0.6f, {0.75f, 0, 0}}}});
+    state.Tracks.push_back({"Figure", engine::AnimProperty::Scale, {{0, {1.04f, 1.04f, 1}}, {0.3f, {1.1f, 1.1f, 1}}, {0.6f, {1.04f, 1.04f, 1}}}});
+    pulse.States = {state};
+    pulse.DefaultState = "Pulse";
+    enter.SetActive(false);
+    return enter;
+}
+
 HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot) {
     // Feet on the spot: the pivot is the bottom centre.
     engine::Object& o = Anchored(e, spot.Name, &decor, kCentre, kCentre, {0.5f, 0}, {spot.X, spot.Y}, kHumanSize);
@@ -139,7 +162,7 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
         return l;
     };
     human.statusBase = &look("StatusBase", "sprites/performer/empty.svg", true);
-    human.statusEnter = &look("StatusEnter", "sprites/performer/highlight.svg", false);
+    human.statusEnter = &DropLook(e, o);
     human.statusIdle = &look("StatusIdle", "", false);
     human.statusInActive = &look("StatusInActive", "", false);
 
@@ -191,6 +214,7 @@ engine::Object& BuildBeatTemplate(engine::Engine& e, engine::Object& stage, UITo
     item.LockMark = &lock;
     item.inGameUI = &stage;  // the drag copy is drawn over everything of the stage
     item.toast = &toast;
+    if (engine::Resources::Exists("music/ui/drop.wav")) item.sfxDrop = engine::LoadClip("music/ui/drop.wav");
     tile.SetActive(false);
     return tile;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/SoundController.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/CameraController.h"
 #include "game/stage/HumanItem.h"
@@ -184,6 +185,7 @@ void BeatItem::OnDrag(const engine::PointerEventData& e) {
         clone.SetLocalScale({kCloneScale, kCloneScale, kCloneScale});
         clone.SetLocalEuler({});
         for (auto* g : clone.GetComponentsInChildren<engine::Graphic>(true)) g->RaycastTarget = false;
+        homeWorld = engine::EnsureRect(source).WorldPosition();
         avatarClone = &clone;
         source.SetActive(false);
     }
@@ -194,18 +196,51 @@ void BeatItem::OnDrag(const engine::PointerEventData& e) {
 void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
     canDrag = false;
     if (conductor) conductor->EndDrag();
-    if (avatarClone) {
-        GetEngine().Destroy(*avatarClone);
-        avatarClone.Reset();
-    }
 
     engine::Object* over = e.CurrentRaycast.Get();
     HumanItem* h = over && over->CompareTag("Human") ? over->GetComponent<HumanItem>() : nullptr;
-    if (!h || !conductor) {
+    const bool drop = h && conductor;
+    if (avatarClone) {
+        // A miss flies the copy back to the grid instead of making it jump there.
+        if (drop) GetEngine().Destroy(*avatarClone);
+        else GlideHome();
+        avatarClone.Reset();
+    } else if (!drop) {
         SetShown(avatar, true);
-        return;
     }
+    if (!drop) return;
     conductor->Assign(*this, *h);
+    if (auto* sound = SoundController::Instance(); sound && sfxDrop) sound->PlaySingle(sfxDrop);
+}
+
+void BeatItem::GlideHome() {
+    if (glidingClone) Land();  // one copy in flight at a time
+    engine::Object& clone = *avatarClone;
+    glidingClone = &clone;
+    auto* rect = clone.GetComponent<engine::UIRect>();
+    const engine::Vec3 from = rect ? rect->WorldPosition() : homeWorld;
+    const engine::Vec3 to = homeWorld;
+    engine::Ref<engine::Object> c = &clone;
+    engine::Ref<BeatItem> self = this;
+    auto& tweens = GetEngine().Tweens();
+    tweens.Scale(clone, engine::Vec3::One(), kGlideSeconds).Ease(engine::Ease::OutQuad);
+    tweens.Value(clone, 0, 1, kGlideSeconds, [c, from, to](float t) {
+              if (auto* r = c ? c->GetComponent<engine::UIRect>() : nullptr) r->SetWorldPosition(from + (to - from) * t);
+          })
+        .Ease(engine::Ease::OutQuad)
+        .OnComplete([self] {
+            if (self) self->Land();
+        });
+}
+
+void BeatItem::Land() {
+    if (glidingClone) {
+        GetEngine().Tweens().Cancel(*glidingClone);
+        GetEngine().Destroy(*glidingClone);
+        glidingClone.Reset();
+    }
+    // A tile that went on a performer meanwhile stays hidden.
+    if (status != BeatStatus::Active) SetShown(avatar, true);
 }
 
 void BeatItem::OnCreated() {
@@ -227,8 +262,9 @@ void BeatItem::OnCreated() {
 }
 
 void BeatItem::OnDestroyed() {
-    // Torn down mid-drag: no copy may stay on screen (and the conductor's drag ends with this tile).
+    // Torn down mid-drag or mid-glide: no copy may stay on screen (and the conductor's drag ends with this tile).
     if (avatarClone) GetEngine().Destroy(*avatarClone);
+    if (glidingClone) GetEngine().Destroy(*glidingClone);
 }
 
 bool BeatItem::isDragBeatItem() const { return conductor && conductor->IsDragBeatItem(); }
@@ -247,6 +283,7 @@ void BeatItem::ListFields(engine::FieldVisitor& f) {
     f.Value("verses", beat.Verses.size());
     f.Value("canDrag", canDrag);
     f.Ref("avatarClone", avatarClone);
+    f.Ref("glidingClone", glidingClone);
     f.Value("isDragBeatItem", isDragBeatItem());
     f.Value("locked", IsLocked());
     f.Value("muted", IsMuted());

@@ -46,6 +46,7 @@ class BeatItem : public engine::Component,
 public:
     static constexpr const char* kLockedMessage = "Watch a video to unlock";
     static constexpr const char* kNoVideoMessage = "No video ready yet, try again soon";
+    static constexpr float kGlideSeconds = 0.2f;  // a copy let go away from a performer flies back this long
 
     // ----- set in the layout (the template) -----
     engine::Ref<engine::Object> LockMark;          // shown while the beat is locked
@@ -54,6 +55,7 @@ public:
     // Parent of the drag copy: the in-game screen group. None: the canvas above the tile.
     engine::Ref<engine::Object> inGameUI;
     engine::Ref<UIToast> toast;  // says what a locked tile needs; may be none
+    std::shared_ptr<const engine::AudioClip> sfxDrop;  // played through the sound service on a drop; may be none
 
     // ----- set by the conductor -----
     engine::Ref<BeatController> conductor;  // the one that made this tile
@@ -89,6 +91,8 @@ public:
     bool IsLocked() const { return LockMark && LockMark->ActiveSelf(); }
     bool CanDrag() const { return canDrag; }
     engine::Object* AvatarClone() const { return avatarClone.Get(); }
+    // The copy on its way back to the grid after a miss (the tile image shows again when it lands).
+    engine::Object* GlidingClone() const { return glidingClone.Get(); }
     const std::vector<std::shared_ptr<const engine::AudioClip>>& Verses() const { return beat.Verses; }
 
     // Pointer input: a press is reported to the conductor as the player's touch;
@@ -106,6 +110,8 @@ protected:
 
 private:
     void OnBeatUnlocked();
+    void GlideHome();
+    void Land();
     engine::Vec2 PointerWorld(const engine::PointerEventData& e) const;
 
     BeatItemData beat;  // icons, performer looks and verses, from the catalogue
@@ -113,6 +119,8 @@ private:
     BeatStatus status = BeatStatus::Inactive;
     engine::Vec2 preMousePos;
     engine::Ref<engine::Object> avatarClone;
+    engine::Ref<engine::Object> glidingClone;
+    engine::Vec3 homeWorld;  // where the tile image sat when the copy was made
     bool canDrag = false;
     bool lockAsked = false;  // this touch of the lock mark has asked for the video
 };

@@ -774,6 +774,21 @@ def highlight_sprite():
     return doc
 
 
+GLOW_W, GLOW_H = 330, 400
+
+
+def drop_glow_sprite():
+    """The halo behind a slot that a dragged tile hovers over: wider than the performer, so it
+    shows round the drag copy that covers the slot itself."""
+    doc = Doc(GLOW_W, GLOW_H, "A warm halo behind a performer slot while a tile hovers over it.")
+    cx, cy = GLOW_W / 2, GLOW_H / 2
+    doc.add(doc.soft(cx, cy, GLOW_W / 2, GLOW_H / 2, "#ffc21f", opacity=0.95, core=0.5))
+    doc.add(doc.soft(cx, cy, GLOW_W * 0.36, GLOW_H * 0.4, "#fff6b8", opacity=0.9, core=0.3))
+    ring = doc.radial([(0, "#ffffff", 0.0), (0.8, "#ffffff", 0.0), (0.87, "#ffffff", 1.0), (0.95, "#ffe45c", 0.0)])
+    doc.add(ellipse(cx, cy, GLOW_W / 2 - 4, GLOW_H / 2 - 4, fill=ring))
+    return doc
+
+
 def write_all(content):
     sprites = os.path.join(content, "sprites", "performer")
     for category in CATEGORIES:
@@ -798,3 +813,4 @@ def write_all(content):
         inactive_sprite(category).write(os.path.join(sprites, "inactive_%s.svg" % category))
     empty_sprite().write(os.path.join(sprites, "empty.svg"))
     highlight_sprite().write(os.path.join(sprites, "highlight.svg"))
+    drop_glow_sprite().write(os.path.join(sprites, "drop_glow.svg"))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UIRect.h"
+#include "game/services/SoundController.h"
 #include "game/stage/CameraController.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIToast.h"
@@ -115,12 +116,59 @@ TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {
     EXPECT_NEAR(shown.Center().y, to.y, 0.5);
     EXPECT_NEAR(shown.w, 180 * 1.1f, 0.5) << "the copy keeps the tile's size";
 
+    // Let go away from a performer: the copy glides back to the tile's place, then the tile shows.
     Push(engine::PointerAction::Up, to);
-    Step();
     EXPECT_FALSE(tile.AvatarClone());
     EXPECT_FALSE(beats->IsDragBeatItem());
+    ASSERT_EQ(tile.GlidingClone(), clone);
+    EXPECT_FALSE(tile.avatar->GetObject().ActiveSelf()) << "the copy stands for it on the way";
+    Seconds(0.1);
+    const engine::Rect mid = *e->ScreenRectOf(*clone);
+    EXPECT_GT(mid.Center().x, to.x + 40) << "on its way";
+    EXPECT_LT(mid.Center().x, from.x - 1) << "not there yet";
+    EXPECT_LT(clone->LocalScale().x, 1.1f);
+    Seconds(0.12);
+    EXPECT_FALSE(tile.GlidingClone());
+    EXPECT_TRUE(clone == nullptr || clone->IsPendingDestroy() || !tile.GlidingClone());
     EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
+    const engine::Rect home = *e->ScreenRectOf(tile.avatar->GetObject());
+    EXPECT_NEAR(home.Center().x, from.x, 0.5);
     EXPECT_EQ(tile.Status(), BeatStatus::Inactive);
+    Step();
+    for (engine::Object* child : stage->Children()) EXPECT_EQ(child->Name().find("_Drag"), std::string::npos) << "no copy left";
+
+    // A tear-down mid-glide leaves no copy either.
+    Drag(from, to);
+    ASSERT_TRUE(tile.GlidingClone());
+    beats->StopAll();
+    Step(2);
+    for (engine::Object* child : stage->Children()) EXPECT_EQ(child->Name().find("_Drag"), std::string::npos);
+}
+
+TEST_F(BeatItemTest, ADropPlaysItsSoundThroughTheSoundServiceAndAMissPlaysNone) {
+    Build(Five());
+    engine::Object& soundObject = e->CreateObject("Sound");
+    auto& sound = soundObject.AddComponent<game::SoundController>();
+    engine::Ref<engine::AudioSource>* sources[] = {&sound.efxSource1, &sound.efxSource2, &sound.efxSource3,
+                                                   &sound.efxSource4, &sound.efxSource5, &sound.efxSource6,
+                                                   &sound.efxSource7, &sound.efxSource8, &sound.efxSource9};
+    for (auto* s : sources) *s = &e->CreateObject("Effect", &soundObject).AddComponent<engine::AudioSource>();
+    beats->SetUp(0);
+    Step();
+    const auto drop = Clip("drop", kRate / 4, 0.5f);
+    for (BeatItem* t : Tiles()) t->sfxDrop = drop;
+    auto playing = [&] {
+        int n = 0;
+        for (auto* s : sources)
+            if ((*s)->IsPlaying() && (*s)->Clip() == drop) ++n;
+        return n;
+    };
+    const engine::Vec2 from = At(Tile(0).avatar->GetObject());
+    Drag(from, {from.x, from.y - 120});
+    EXPECT_EQ(playing(), 0) << "a miss is silent";
+    Seconds(0.3);
+    DragOnto(Tile(0), Human(0));
+    EXPECT_EQ(playing(), 1);
 }
 
 TEST_F(BeatItemTest, DropOnAPerformerGivesItTheBeat) {

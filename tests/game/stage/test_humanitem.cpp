@@ -140,8 +140,9 @@ TEST_F(HumanItemTest, DuringTheSlideTheTargetIgnoresDrops) {
     Tap(h.GetObject());
     DragOnto(Tile(1), h);  // 8 frames: still sliding
     EXPECT_EQ(Tile(1).Status(), BeatStatus::Inactive);
-    EXPECT_TRUE(Tile(1).avatar->GetObject().ActiveSelf());
     EXPECT_EQ(h.beat.Get(), &Tile(0));
+    Seconds(BeatItem::kGlideSeconds + 0.02);
+    EXPECT_TRUE(Tile(1).avatar->GetObject().ActiveSelf()) << "back in the grid";
 }
 
 TEST_F(HumanItemTest, AudioToggleMutesAndUnmutes) {

@@ -34,7 +34,8 @@ TEST_F(StageLayoutTest, EveryThemeGetsItsDecorPerformersAndLooks) {
             EXPECT_EQ(h.GetObject().Find("SettingBar/ToggleHeadphone"), &h.toggleHeadphone->GetObject());
             EXPECT_TRUE(h.statusBase && h.statusEnter && h.statusIdle && h.statusInActive && h.statusActiveAnim && h.spineAnim);
             EXPECT_EQ(h.statusBase->GetComponent<engine::Image>()->Sprite, "sprites/performer/empty.svg");
-            EXPECT_EQ(h.statusEnter->GetComponent<engine::Image>()->Sprite, "sprites/performer/highlight.svg");
+            EXPECT_EQ(h.statusEnter->Find("Figure")->GetComponent<engine::Image>()->Sprite, "sprites/performer/highlight.svg");
+            EXPECT_EQ(h.statusEnter->Find("Glow")->GetComponent<engine::Image>()->Sprite, "sprites/performer/drop_glow.svg");
         }
     }
     // The performer farther back is drawn first.
