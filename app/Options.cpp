@@ -39,6 +39,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                  "Without options the game opens in a window; --headless runs it without one,\n"
                  "driven by the automation protocol (see docs/automation.md).",
                  "quiv"};
+    cli.footer("Keys in the window:\n"
+               "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
+               "  F11, Alt+Return   fullscreen on or off");
     Options o;
     std::string screen, region, dataDir, contentDir, script;
     uint64_t seed = 0;

@@ -123,6 +123,16 @@ int RunWindow(const Options& options) {
         reader = std::make_unique<CommandReader>(std::move(script));
         automation = std::make_unique<Automation>(runtime, frame);
         drawing.AddCommands(*automation);
+        automation->Register("window", [&window](const Automation::Args&, nlohmann::ordered_json& a) -> std::string {
+            const auto place = window->Place();
+            const auto usable = window->UsableArea();
+            const auto pixels = window->DrawableSize();
+            a["place"] = {place.x, place.y, place.width, place.height};
+            a["drawable"] = {pixels.width, pixels.height};
+            a["usable"] = {usable.x, usable.y, usable.width, usable.height};
+            a["fullscreen"] = window->IsFullscreen();
+            return {};
+        });
     }
 
     runtime.OpenFirstScreenSet();

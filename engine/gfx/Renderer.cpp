@@ -31,6 +31,20 @@ bool AxisAligned(const Quad& q) {
     return q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x && q[1].x > q[0].x && q[3].y > q[0].y;
 }
 
+// An OpenGL renderer whose "GPU" is Mesa drawing on the processor (llvmpipe, softpipe):
+// it starts a thread per core and is slower than our rasteriser at the game's sizes.
+bool SoftwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view text(reinterpret_cast<const char*>(name));
+    return text.find("llvmpipe") != text.npos || text.find("softpipe") != text.npos || text.find("swrast") != text.npos;
+}
+
 }  // namespace
 
 Renderer::Renderer(int width, int height, int threads) : text(std::make_unique<TextDrawer>()) {
@@ -52,14 +66,18 @@ Renderer::Renderer(SDL_Window* window, bool vsync) : text(std::make_unique<TextD
         return;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (renderer) {
+    if (renderer && SoftwareGl(renderer)) {
+        Log::Info("renderer: OpenGL is drawn on the processor here; drawing in our own rasteriser instead");
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    } else if (renderer) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         life = std::make_shared<int>(0);
         return;
     }
     // No GPU: our rasteriser is many times faster than SDL's software renderer,
     // and its frames are copied to the window's own surface.
-    Log::Warning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    Log::Info(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
     if (!SDL_GetWindowSurface(window)) {
         Log::Error(std::string("renderer: cannot draw in the window: ") + SDL_GetError());
         return;
@@ -145,6 +163,12 @@ void Renderer::Clear(Color color) {
         return;
     }
     if (!renderer) return;
+    // A window made fullscreen before its first event keeps the viewport of its first size: the
+    // picture would be cut there. The whole output is the viewport, always.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (const PixelSize out = OutputSize(); viewport.x != 0 || viewport.y != 0 || viewport.w != out.width || viewport.h != out.height)
+        SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);

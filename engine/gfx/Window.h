@@ -2,6 +2,9 @@
 // default, resizable, optionally fullscreen on the desktop). It only opens
 // and closes the window and reports its size; the host runs the event loop
 // and makes a Renderer on Handle(). Destroy the renderer before the window.
+// A window never opens larger than the usable area of its screen (the desktop
+// less its panels): a larger size is scaled down to fit, keeping its shape,
+// and the window is centred in that area.
 //
 //   auto window = engine::gfx::Window::Create("Quiv");
 //   engine::gfx::Renderer renderer(window->Handle());
@@ -15,6 +18,14 @@ struct SDL_Window;
 
 namespace engine::gfx {
 
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The largest size of the shape of `wanted` that fits in `room` (wanted itself when it fits);
+// never below 1 x 1.
+PixelSize FitInside(PixelSize wanted, PixelSize room);
+
 class Window {
 public:
     static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
@@ -26,7 +37,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    bool IsFullscreen() const;
+    void SetFullscreen(bool on);  // on the desktop's own mode; off restores the window's size and place
     PixelSize Size() const;          // in window units
+    PixelRect Place() const;         // the window's place on the desktop, in window units
+    PixelRect UsableArea() const;    // the usable area of the screen the window is on
     PixelSize DrawableSize() const;  // in pixels (larger on high-density screens)
     SDL_Window* Handle() const { return window; }
 

@@ -52,7 +52,13 @@ bool WindowEvents::Poll(Engine& engine) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat) {
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                    window->SetFullscreen(!window->IsFullscreen());
+                    break;
+                }
+                {
                     std::string name = SDL_GetKeyName(e.key.keysym.sym);
                     std::transform(name.begin(), name.end(), name.begin(),
                                    [](unsigned char c) { return char(std::tolower(c)); });

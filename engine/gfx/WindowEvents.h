@@ -1,5 +1,6 @@
 // WindowEvents: turns the window system's events into engine input: mouse and
-// touch as the pointer (in drawable pixels), key presses by lower-case name,
+// touch as the pointer (in drawable pixels), key presses by lower-case name
+// (except the window's own: F11 and Alt+Return toggle fullscreen),
 // focus changes as application pause and resume, and the close request. The
 // removal of an output audio device goes to onAudioDeviceRemoved, for the host
 // to hand to its audio system.

@@ -20,6 +20,7 @@
 #include "game/ui/LevelSelectorUI.h"
 #include "game/ui/MenuFlow.h"
 #include "game/ui/OutfitPreview.h"
+#include "game/ui/KeyController.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/Shop.h"
 #include "game/ui/UIButton.h"
@@ -426,6 +427,10 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     menu.dailyBonus = &bonus;
     menu.popUp = &popup;
     menu.levelSelector = &levels;
+    menu.shop = &shop;
+    menu.settings = &settings;
+    menu.rateUs = &rate;
+    canvas.AddComponent<KeyController>();
     // Looked up when pressed: a copied panel must not point at this screen set's flow.
     levels.OnPlayLevel = [](int level) { if (auto* m = MenuFlow::Instance()) m->PlayLevel(level); };
 

@@ -34,12 +34,19 @@ void GameUIController::OnCreated() {
     const bool forTesting = global && global->ForTesting;
     isUION = !forTesting;
     if (auto* b = btnToggleUI.Get()) b->SetActive(forTesting);
-    for (auto& c : canvasScalers)
-        if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
+    MatchCanvases();
     if (auto* c = cover.Get()) c->GetObject().SetActive(true);
 }
 
+void GameUIController::MatchCanvases() {
+    matchedScreen = GetEngine().ScreenSize();
+    for (auto& c : canvasScalers)
+        if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
+}
+
 void GameUIController::OnFrame() {
+    // A desktop window changes its shape (resized, fullscreen on and off): the canvases follow.
+    if (GetEngine().ScreenSize() != matchedScreen) MatchCanvases();
     const auto* global = GlobalController::Instance();
     if (global && global->ForTesting && GetEngine().GetInput().GetKeyDown("s")) ToggleUI();
 }

@@ -75,6 +75,10 @@ public:
 protected:
     void OnCreated() override;
     void OnFrame() override;
+
+private:
+    void MatchCanvases();
+    engine::Vec2 matchedScreen;  // the screen size the canvases were matched for
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/ui/MenuFlow.h"
 
+#include <functional>
+
+#include "game/ads/MAXAdsController.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
@@ -8,7 +11,10 @@
 #include "game/ui/GameUIController.h"
 #include "game/ui/LevelSelectorUI.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/Shop.h"
 #include "game/ui/UIDailyBonus.h"
+#include "game/ui/UIRateUs.h"
+#include "game/ui/UISettings.h"
 
 namespace game {
 
@@ -94,10 +100,79 @@ void MenuFlow::AskBackHome() {
     popUp->Show();
 }
 
+namespace {
+
+bool Takes(const engine::Ref<engine::Group>& g) { return g && g->GetObject().ActiveInHierarchy() && g->TakesInput(); }
+
+// How a panel stands to the back key: hidden, on its way in or out, or open.
+enum class Panel { Closed, Busy, Open };
+
+Panel StateOf(const engine::Group* g, bool closable = true) {
+    if (!g || !g->GetObject().ActiveInHierarchy()) return Panel::Closed;
+    if (g->GetEngine().Tweens().IsTweening(g->GetObject())) return Panel::Busy;  // fading in or out
+    if (!(g->Alpha > 0)) return Panel::Closed;
+    return g->TakesInput() && closable ? Panel::Open : Panel::Busy;
+}
+
+}  // namespace
+
+void MenuFlow::Back() {
+    auto* ui = GameUIController::Instance();
+    if (ui) {
+        if (ui->cover && ui->cover->GetObject().ActiveInHierarchy() && ui->cover->RaycastTarget) return;  // a screen change
+        if (ui->PopUpAds && ui->PopUpAds->GetObject().ActiveInHierarchy()) return;                          // the ad countdown
+    }
+    if (const auto* ads = MAXAdsController::Instance(); ads && ads->IsShowingFullscreenAds()) return;
+
+    // Topmost first: the order the panels are drawn in, reversed. Each closes as its own control does.
+    const struct {
+        std::function<Panel()> state;
+        std::function<void()> close;
+    } panels[] = {
+        {[this] { return popUp && popUp->IsOpen() ? StateOf(popUp->content.Get()) : Panel::Closed; }, [this] { popUp->Hide(); }},
+        {[this] { return rateUs ? StateOf(rateUs->canvas.Get()) : Panel::Closed; }, [this] { rateUs->Close(false); }},
+        {[this] { return settings ? StateOf(settings->canvas.Get()) : Panel::Closed; }, [this] { settings->Hide(); }},
+        {[this] { return levelSelector ? StateOf(levelSelector->canvasGroup.Get()) : Panel::Closed; },
+         [ui] { if (ui) ui->HideLevelSelector(); }},
+        // Its skip control closes it, once that is offered: the day's claim comes first.
+        {[this] { return dailyBonus ? StateOf(dailyBonus->canvas.Get(), Takes(dailyBonus->btnSkip)) : Panel::Closed; },
+         [this] { dailyBonus->Hide(); }},
+        {[this] { return shop ? StateOf(shop->canvasGroup.Get()) : Panel::Closed; }, [this] { shop->Hide(); }},
+    };
+    for (const auto& panel : panels) {
+        const Panel state = panel.state();
+        if (state == Panel::Busy) return;
+        if (state == Panel::Open) {
+            panel.close();
+            return;
+        }
+    }
+
+    auto* flow = StageController::Instance();
+    if (GlobalController::CurrentStage == StageScreen::InGame && flow) {
+        if (!flow->IsOver()) AskBackHome();
+        else if (ui && (Takes(ui->resultWin) || Takes(ui->resultFail))) Home();  // what the panels' "Home" does
+        return;
+    }
+    if (GlobalController::CurrentStage == StageScreen::Home) AskQuit();
+}
+
+void MenuFlow::AskQuit() {
+    if (!popUp) return;
+    popUp->SetContent("Quit Quiv?");
+    popUp->SetCallback([] {
+        if (auto* e = engine::Engine::CurrentOrNull()) e->RequestQuit();
+    });
+    popUp->Show();
+}
+
 void MenuFlow::ListFields(engine::FieldVisitor& f) {
     f.Ref("dailyBonus", dailyBonus);
     f.Ref("popUp", popUp);
     f.Ref("levelSelector", levelSelector);
+    f.Ref("shop", shop);
+    f.Ref("settings", settings);
+    f.Ref("rateUs", rateUs);
     f.Value("PendingLevel", PendingLevel);
     f.Value("PendingRating", PendingRating);
 }

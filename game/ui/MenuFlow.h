@@ -9,9 +9,14 @@
 //    final for the stage flow that ran it); after a win the way home offers
 //    the rating dialog.
 //  - Leaving a stage with loops playing asks first (the pop-up).
+//  - Back (the Escape key) steps back once: the topmost open panel closes as
+//    its own close control would; else the result panels go home; else the
+//    stage is left (asking first while loops play); else, on the home screen,
+//    the pop-up asks whether to quit. While something is on its way in or out
+//    (the cover, a panel's fade, the ad countdown, a full-screen ad) it does nothing.
 //
 //   flow.PlayLevel(7);
-//   flow.Next();   flow.Home();   flow.AskBackHome();
+//   flow.Next();   flow.Home();   flow.AskBackHome();   flow.Back();
 #pragma once
 #include "engine/core/Engine.h"
 #include "game/services/Singleton.h"
@@ -21,6 +26,9 @@ namespace game {
 class UIDailyBonus;
 class PopUp;
 class LevelSelectorUI;
+class Shop;
+class UISettings;
+class UIRateUs;
 
 class MenuFlow : public Singleton<MenuFlow> {
     QUIV_COMPONENT(MenuFlow)
@@ -28,6 +36,9 @@ public:
     engine::Ref<UIDailyBonus> dailyBonus;
     engine::Ref<PopUp> popUp;
     engine::Ref<LevelSelectorUI> levelSelector;
+    engine::Ref<Shop> shop;
+    engine::Ref<UISettings> settings;
+    engine::Ref<UIRateUs> rateUs;
 
     // Carried across the reopening of the main screen set.
     static inline int PendingLevel = 0;      // > 0: play this level when the set starts
@@ -37,6 +48,7 @@ public:
     void Next();
     void Home();
     void AskBackHome();
+    void Back();
 
     void ListFields(engine::FieldVisitor& f) override;
 
@@ -47,6 +59,7 @@ protected:
 private:
     engine::Routine CoPlay(int level);
     void Reopen();
+    void AskQuit();
 };
 
 }  // namespace game

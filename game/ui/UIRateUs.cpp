@@ -37,6 +37,7 @@ void UIRateUs::OnStarChosen(int rate) {
 void UIRateUs::Close(bool positive) {
     GlobalController::IsRated = true;
     engine::Prefs().SetInt("RateUs", 1);
+    if (canvas) canvas->SetTakesInput(false);  // on its way out: a second tap must not close it twice
     engine::Ref<UIRateUs> self = this;
     auto done = [self, positive] {
         if (!self) return;

@@ -35,8 +35,9 @@ bool XdoTool(const std::string& display, const std::string& arguments) {
 struct VirtualDisplay {
     std::unique_ptr<kit::Child> server;
     std::string name;
+    std::string screen;  // WxH
     int lock = -1;
-    VirtualDisplay() {
+    explicit VirtualDisplay(std::string screen = "1280x1024") : screen(std::move(screen)) {
         const std::string lockPath = (std::filesystem::temp_directory_path() / "quiv-window-tests.lock").string();
         lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
         if (lock >= 0) flock(lock, LOCK_EX);
@@ -54,7 +55,7 @@ private:
     void Start() {
         // -displayfd 1: the server writes the display number it took on its standard output.
         server = std::make_unique<kit::Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen + "x24", "-nolisten", "tcp"},
             kit::Child::Options{.env = {}, .quietErrors = true});
         const auto number = server->ReadLine(30);
         if (number && !number->empty()) name = ":" + *number;
@@ -104,6 +105,62 @@ TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
         presses = probe["components"][0]["fields"]["Presses"].get<int>();
     }
     EXPECT_EQ(presses, 1);
+    EXPECT_EQ(quiv.Ask("quit")["ok"], true);
+}
+
+// On a screen smaller than the window asked for, the window opens scaled down to fit and placed
+// on screen; a real Escape on the home screen asks to quit and a second takes the question back;
+// F11 fills the screen and lays the game out for it, and F11 again gives the window back.
+TEST(RealWindowTest, AWindowTooLargeForASmallScreenFitsItAndRealKeysGoBackAndToggleFullscreen) {
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display("800x600");
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kit::TempDir dir{"window"};
+    e2e::QuietServices(dir / "data");
+    e2e::SkipDailyBonus(dir / "data");
+    kit::Child quiv(kit::Command("quiv", "--automation --for-testing --data-dir " + (dir / "data").string() + " --window 1080x1920"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}});
+    ASSERT_TRUE(quiv.Started());
+    auto window = quiv.Ask("window");
+    ASSERT_EQ(window["ok"], true) << window.dump();
+    const auto place = window["place"].get<std::vector<int>>();
+    EXPECT_EQ(place[3], 600) << window.dump();
+    EXPECT_NEAR(double(place[2]) / place[3], 1080.0 / 1920.0, 0.01) << "the shape kept";
+    EXPECT_TRUE(place[0] >= 0 && place[1] >= 0 && place[0] + place[2] <= 800 && place[1] + place[3] <= 600) << window.dump();
+    EXPECT_NEAR(place[0] + place[2] / 2.0, 400, 2) << "centred";
+
+    auto home = [&] { return e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").size() == 4; };
+    ASSERT_TRUE(kit::StepUntil(home, [&] { quiv.Ask("wait 0.5"); }, 40)) << "no home screen";
+    ASSERT_EQ(quiv.Ask("wait 1")["ok"], true);  // the cover's fade
+    auto popUp = [&] { return quiv.Ask("inspect PopUp")["components"][0]["fields"]; };
+    auto press = [&](const char* key) { ASSERT_TRUE(XdoTool(display.name, std::string("search --sync --name ^Quiv$ windowfocus --sync %1 key --window %1 ") + key)); };
+    press("Escape");
+    nlohmann::json fields;
+    ASSERT_TRUE(kit::StepUntil([&] { return fields["open"] == true; }, [&] { quiv.Ask("wait 0.2"); fields = popUp(); }, 50))
+        << "Escape on the home screen asks: " << fields.dump();
+    EXPECT_EQ(fields["txtContentText"], "Quit Quiv?");
+    ASSERT_EQ(quiv.Ask("wait 0.5")["ok"], true);
+    press("Escape");
+    ASSERT_TRUE(kit::StepUntil([&] { return fields["open"] == false; }, [&] { quiv.Ask("wait 0.2"); fields = popUp(); }, 50))
+        << "a second Escape takes the question back";
+
+    const auto windowed = e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0");
+    ASSERT_EQ(windowed.size(), 4u);
+    press("F11");
+    ASSERT_TRUE(kit::StepUntil([&] { return window["fullscreen"] == true && window["drawable"][0] == 800; },
+                               [&] { quiv.Ask("wait 0.2"); window = quiv.Ask("window"); }, 50))
+        << window.dump();
+    std::vector<float> theme;
+    ASSERT_TRUE(kit::StepUntil([&] { return theme.size() == 4 && std::abs(theme[0] + theme[2] / 2 - 400) < 2; }, [&] {
+        quiv.Ask("wait 0.2");
+        theme = e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0");
+    }, 50)) << "the home screen is laid out for the whole screen";
+    EXPECT_NEAR(theme[3], windowed[3], 1) << "as tall as in the window of the same height: the canvas matches the height";
+    press("F11");
+    ASSERT_TRUE(kit::StepUntil([&] { return window["fullscreen"] == false; },
+                               [&] { quiv.Ask("wait 0.2"); window = quiv.Ask("window"); }, 50));
+    EXPECT_LE(window["place"][3].get<int>(), 600) << window.dump();
+    EXPECT_FALSE(e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").empty());
     EXPECT_EQ(quiv.Ask("quit")["ok"], true);
 }
 
