@@ -351,7 +351,7 @@ TEST(RendererSetupTest, UnusableSizeFallsBackToTheReferenceScreen) {
 TEST(WindowTest, OpensWithARendererOnTheDummyDriver) {
     auto window = Window::Create("Quiv test");
     ASSERT_TRUE(window) << "the dummy video driver should open windows";
-    EXPECT_EQ(window->Size(), (PixelSize{540, 960}));
+    EXPECT_EQ(window->Size(), (PixelSize{432, 768})) << "540x960 fitted to the dummy driver's 1024x768 screen";
     {
         Renderer r(window->Handle(), false);
         ASSERT_TRUE(r.Ok());

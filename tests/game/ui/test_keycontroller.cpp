@@ -85,7 +85,9 @@ TEST_F(KeyControllerTest, EscapeClosesTheTopmostPanelElseLeavesTheStageElseAsksT
         Key("escape");
         EXPECT_TRUE(c.closed(*this));
         EXPECT_EQ(Pop().IsOpen(), c.popUpText != nullptr);
-        if (c.popUpText) EXPECT_EQ(Pop().txtContent->Text, c.popUpText);
+        if (c.popUpText) {
+            EXPECT_EQ(Pop().txtContent->Text, c.popUpText);
+        }
         Seconds(1);
         EXPECT_EQ(GlobalController::CurrentStage, c.screen);
         EXPECT_FALSE(e->QuitRequested());
