@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -317,6 +318,21 @@ void Automation::RegisterInspect() {
         ordered_json lines = ordered_json::array();
         for (auto& l : engine::Log::Last(size_t(n))) lines.push_back({{"level", engine::Log::LevelName(l.level)}, {"text", l.text}});
         a["lines"] = lines;
+        return {};
+    });
+
+    // The process's memory as the kernel counts it: resident now and at its peak.
+    Register("memory", [](const Args&, ordered_json& a) -> std::string {
+        std::ifstream status("/proc/self/status");
+        if (!status) return "the process's memory is not readable here (no /proc/self/status)";
+        for (std::string line; std::getline(status, line);) {
+            std::istringstream words(line);
+            std::string key;
+            long long kib = 0;
+            if (!(words >> key >> kib)) continue;
+            if (key == "VmRSS:") a["residentKiB"] = kib;
+            else if (key == "VmHWM:") a["peakKiB"] = kib;
+        }
         return {};
     });
 

@@ -154,4 +154,53 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
     return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, loopFrames);
 }
 
+std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
+        return std::nullopt;
+    }
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
+    if (info.channels != 1 && info.channels != 2) {
+        Log::Error("cannot use audio clip " + path + ": it has " + std::to_string(info.channels) +
+                   " channels; only mono and stereo clips are supported");
+        return std::nullopt;
+    }
+    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
+        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz (" +
+                   std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz are usable)");
+        return std::nullopt;
+    }
+    if (info.frames <= 0) {
+        Log::Error("cannot use audio clip " + path + ": it contains no audio");
+        return std::nullopt;
+    }
+    if (double(info.frames) * kRate / info.samplerate > double(kMaxFrames)) {
+        Log::Error("cannot use audio clip " + path + ": longer than 30 minutes");
+        return std::nullopt;
+    }
+    // The lengths as Build makes them: resampled to llround(frames * 48000 / rate), the loop's end scaled alike.
+    int64_t frames = int64_t(info.frames);
+    int64_t loopFrames = -1;
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
+        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
+        loopFrames = int64_t(instrument.loops[0].end);
+    if (info.samplerate != kRate) {
+        const int64_t inFrames = frames;
+        frames = std::llround(double(inFrames) * kRate / info.samplerate);
+        if (loopFrames > 0) loopFrames = std::llround(double(loopFrames) * frames / double(inFrames));
+    }
+    if (frames <= 0) {
+        Log::Error("cannot use audio clip " + path + ": it contains no audio");
+        return std::nullopt;
+    }
+    if (loopFrames > 0 && loopFrames < frames) frames = loopFrames;
+    return Info{info.channels, frames};
+}
+
 }  // namespace engine

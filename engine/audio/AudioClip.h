@@ -21,6 +21,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ public:
 
     // Decodes and resamples a file; null (with a logged error naming the file) when it cannot be used.
     static std::shared_ptr<const AudioClip> Load(const std::string& path);
+    // What Load would give, from the file's header alone (nothing decoded): the channels and
+    // Frames() at the mixer rate. Null (logged, naming the file) when the header is unusable. A
+    // damaged file whose data ends before its header says may still fail to Load, or come out shorter.
+    struct Info {
+        int channels = 0;
+        int64_t frames = 0;
+    };
+    static std::optional<Info> Probe(const std::string& path);
     // A clip from interleaved samples at `rate` (resampled when it is not 48 kHz); null on bad input.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, int channels, std::vector<float> samples,
                                                         int rate = kRate);

@@ -14,6 +14,12 @@ std::shared_ptr<const AudioClip> LoadClip(const std::string& relativePath) {
     return AudioClip::Load(*path);
 }
 
+std::optional<AudioClip::Info> ProbeClip(const std::string& relativePath) {
+    auto path = Resources::Path(relativePath);
+    if (!path) return std::nullopt;
+    return AudioClip::Probe(*path);
+}
+
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), PlayOnStart(other.PlayOnStart), clip(other.clip), volume(other.volume), pitch(other.pitch),
       loop(other.loop), mute(other.mute) {}

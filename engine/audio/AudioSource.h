@@ -23,6 +23,8 @@ AudioSystem* CurrentAudio();
 void SetCurrentAudio(AudioSystem* audio);
 // A clip from the content folder (or the generated loops), through the current audio system's cache.
 std::shared_ptr<const AudioClip> LoadClip(const std::string& relativePath);
+// Its channels and length from the file's header, nothing decoded (AudioClip::Probe).
+std::optional<AudioClip::Info> ProbeClip(const std::string& relativePath);
 
 class AudioSource : public Component {
     QUIV_COMPONENT(AudioSource)

@@ -17,6 +17,7 @@ void BeatItemData::SetAudio(const ClipRef& clip, int verseIndex) {
     ResizeListVerses(verseIndex + 1);
     Verses[size_t(verseIndex)] = clip.Data;
     VersePaths[size_t(verseIndex)] = clip.Path;
+    VerseFrames[size_t(verseIndex)] = clip.Data ? clip.Data->Frames() : 0;
 }
 
 void BeatItemData::ResizeListVerses(int newSize) {
@@ -26,6 +27,7 @@ void BeatItemData::ResizeListVerses(int newSize) {
     }
     Verses.resize(size_t(newSize));
     VersePaths.resize(size_t(newSize));
+    VerseFrames.resize(size_t(newSize));
 }
 
 void BeatItemData::SetAnimActive(const SkeletonRef& anim) {
@@ -36,6 +38,13 @@ void BeatItemData::SetAnimActive(const SkeletonRef& anim) {
 ClipRef BeatItemData::Verse(int index) const {
     if (index < 0 || index >= VerseCount()) return {};
     return {VersePaths[size_t(index)], size_t(index) < Verses.size() ? Verses[size_t(index)] : nullptr};
+}
+
+int64_t BeatItemData::VerseLength(int index) const {
+    if (index < 0) return 0;
+    const size_t i = size_t(index);
+    if (i < Verses.size() && Verses[i]) return Verses[i]->Frames();
+    return i < VerseFrames.size() ? VerseFrames[i] : 0;
 }
 
 int BeatsBefore(const std::vector<ThemeBeat>& themes, int theme) {
@@ -75,9 +84,9 @@ bool FillBeatsLock(const std::vector<ThemeBeat>& themes, std::vector<int>& beats
 }
 
 void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount) {
-    // Only a decoded first verse has a length; a paths-only catalogue leaves the period alone.
-    if (!beat.Verses.empty() && beat.Verses.front()) {
-        const float length = float(beat.Verses.front()->Seconds());
+    // A paths-only catalogue knows no lengths and leaves the period alone.
+    if (const int64_t frames = beat.VerseLength(0); frames > 0) {
+        const float length = float(double(frames) / engine::AudioClip::kRate);
         if (length < duration) duration = length;
     }
     if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());

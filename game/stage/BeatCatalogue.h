@@ -46,7 +46,9 @@ struct BeatItemData {
     std::string imgHumanIdle;      // performer: beat placed, loop not started
     std::shared_ptr<const engine::SkeletonData> animActive;  // performer while the loop is heard
     std::string imgHumanInActive;  // performer: loop running muted
-    std::vector<std::shared_ptr<const engine::AudioClip>> Verses;  // verse k plays in cycle k; null = none
+    // Verse k plays in cycle k; null = none, or not decoded yet: the game's catalogue
+    // decodes a theme's loops only when its stage opens (ThemeClips.h).
+    std::vector<std::shared_ptr<const engine::AudioClip>> Verses;
     bool IsVideo = false;          // offered behind a rewarded video
     int ID = -1;                   // its stable ID (the file's "id"); -1: none, its position counts (BeatId)
     // A catalogue entry that could not be read: it keeps its place, so the beats
@@ -57,6 +59,9 @@ struct BeatItemData {
     std::string Name;                     // the loop's name, e.g. "bass"
     std::string animActivePath;
     std::vector<std::string> VersePaths;  // one per entry of Verses ("" where none)
+    // Each verse's length in samples at the mixer rate, read from its file's header
+    // at load (0 where unknown): the period and the `catalogue` answer need no samples.
+    std::vector<int64_t> VerseFrames;
 
     // Puts a clip into verse `verseIndex`, leaving exactly verseIndex + 1 verses
     // (later ones dropped, new ones empty). An empty clip changes nothing.
@@ -66,6 +71,8 @@ struct BeatItemData {
     void SetAnimActive(const SkeletonRef& anim);
     int VerseCount() const { return int(VersePaths.size()); }
     ClipRef Verse(int index) const;  // empty beyond the list
+    // The verse's length in samples: the decoded clip's, else its header's; 0 when unknown.
+    int64_t VerseLength(int index) const;
 };
 
 // One theme's sound content and decor.
@@ -139,8 +146,8 @@ inline bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& 
     return FillBeatsLock(catalogue.listThemeBeats, beatsLock);
 }
 // What a beat means for the common clock: lowers `duration` (seconds) to its
-// first verse's length when that verse is decoded, raises `maxVerseCount` to
-// its verse count.
+// first verse's length when that is known (decoded, or read from the file's
+// header), raises `maxVerseCount` to its verse count.
 void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount);
 // The same in whole samples at the clip rate: lowers `periodFrames` to the
 // decoded first verse's frame count (the clock's period is kept in samples, so

@@ -28,6 +28,11 @@ void BeatController::SetUp(int themeIndex) {
     ShowDecor(themeIndex);
     currentThemeIndex = themeIndex;
     const ThemeBeat& theme = listThemeBeats[size_t(themeIndex)];
+    clips.reset();
+    std::vector<ClipWork> work = ClipsToDecode(theme);
+    if (work.empty()) decoding = {};
+    else decoding = engine::LoadTask<ThemeClips>::Start([work = std::move(work)] { return DecodeClips(work); },
+                                                         GetEngine().GetClock().Virtual());
     currentBeatID = theme.Beats.empty() ? BeatsBefore(listThemeBeats, themeIndex) : BeatId(listThemeBeats, themeIndex, 0);
     // First run (or every locked beat unlocked): the video beats start locked again.
     if (auto* data = DataController::Instance()) FillBeatsLock(listThemeBeats, data->Data.BeatsLock);
@@ -44,6 +49,28 @@ void BeatController::SetUp(int themeIndex) {
         if (loud) loud->Sprite = theme.LoudImage;
 
     if (auto* global = GlobalController::Instance()) global->ShowAdsDelay();
+}
+
+bool BeatController::ClipsReady() const { return !decoding.Running() || decoding.Ready(); }
+
+bool BeatController::TakeClips(std::string& error, std::string* file) {
+    if (!decoding.Running()) return true;  // nothing to decode
+    clips = std::make_shared<const ThemeClips>(decoding.Take());
+    if (!clips->Ok()) {
+        error = clips->Error;
+        if (file) *file = clips->File;
+        clips.reset();
+        return false;
+    }
+    // The period came from the files' headers; the decoded lengths have the last word.
+    std::vector<BeatItem*> tiles = beatGrid ? beatGrid->GetComponentsInChildren<BeatItem>(true) : std::vector<BeatItem*>{};
+    if (!tiles.empty() && listBeatActive.empty()) duration = kNoDuration;
+    for (BeatItem* tile : tiles) {
+        if (tile->GetObject().IsPendingDestroy()) continue;
+        tile->AttachClips(*clips);
+        if (listBeatActive.empty()) MeasureBeat(tile->Data(), duration, maxVerseCount);
+    }
+    return true;
 }
 
 void BeatController::ShowDecor(int themeIndex) {
@@ -202,6 +229,9 @@ void BeatController::StopAll() {
     for (const auto& decor : themes)
         if (decor) decor->SetActive(false);
     onStopAll.Invoke();
+    // The loops go with the stage (the tiles and their players let go of theirs as they are destroyed).
+    decoding = {};
+    clips.reset();
 }
 
 void BeatController::Assign(BeatItem& tile, HumanItem& performer) {

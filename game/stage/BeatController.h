@@ -17,12 +17,20 @@
 // sets when it makes a tile and when it sets a performer up.
 //
 // The stage layout (game/layout/StageLayout.h) fills the layout fields and the
-// catalogue lists; the stage flow calls SetUp and StopAll.
+// catalogue lists; the stage flow calls SetUp, TakeClips and StopAll.
+//
+// Loops on demand: the catalogue knows each loop's length but holds no
+// samples. SetUp builds the grid (and the period) from the lengths and starts
+// decoding the theme's loops on a loader thread (ThemeClips.h); the stage flow
+// waits under its cover until ClipsReady and calls TakeClips, which hands them
+// to the tiles; StopAll lets them go. A beat whose verses are decoded already
+// (a catalogue built in memory) needs no decoding.
 //
 //   auto* beats = game::BeatController::Instance();
-//   beats->SetUp(themeIndex);      // build the theme's stage
+//   beats->SetUp(themeIndex);      // build the theme's stage; its loops start decoding
+//   if (beats->ClipsReady() && beats->TakeClips(error)) ...  // under the cover: the loops are in
 //   ...                            // tiles and performers call back into it
-//   beats->StopAll();              // back home: silence, tear down
+//   beats->StopAll();              // back home: silence, tear down, loops let go
 #pragma once
 #include <array>
 #include <string>
@@ -30,10 +38,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
+#include "engine/core/LoadTask.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
 #include "game/stage/BeatCatalogue.h"
+#include "game/stage/ThemeClips.h"
 #include "game/ui/UIProgress.h"
 
 namespace game {
@@ -69,8 +79,14 @@ public:
     engine::Ref<engine::Animator> loudSpeakerAnim;  // states "Active" and "Idle"
     std::vector<engine::Ref<engine::Image>> loudsImage;
 
-    // Builds the stage for a theme: grid, locked beats, performers, decor, the interstitial timer.
+    // Builds the stage for a theme: grid, locked beats, performers, decor, the interstitial timer;
+    // starts decoding its loops.
     void SetUp(int themeIndex);
+    // Whether the loops SetUp started decoding are there (under the virtual clock: waits for them).
+    bool ClipsReady() const;
+    // Gives the tiles their decoded loops (waiting for them if need be). False, with `error` naming
+    // the beat and the file, when one failed: then no tile has any, and the stage must not open.
+    bool TakeClips(std::string& error, std::string* file = nullptr);
     // A tile became Active / left it; the first one starts the clock, the last one stops it.
     void AddBeatActive(BeatItem& b);
     void RemoveBeatActive(BeatItem& b);
@@ -154,6 +170,8 @@ private:
     int currentBeatID = 0;
     engine::Ref<BeatItem> dragged;
     engine::Ref<HumanItem> soloist;
+    engine::LoadTask<ThemeClips> decoding;           // the theme's loops, on the loader thread
+    std::shared_ptr<const ThemeClips> clips;         // held while its stage is up
 };
 
 }  // namespace game

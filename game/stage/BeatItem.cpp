@@ -53,6 +53,8 @@ void BeatItem::SetUp(int ID, const BeatItemData& beat_) {
     }
 }
 
+void BeatItem::AttachClips(const ThemeClips& clips) { game::AttachClips(beat, clips); }
+
 void BeatItem::ChangeBeatStatus(BeatStatus s) {
     status = s;
     if (s == BeatStatus::Inactive || s == BeatStatus::Active) silencedBySolo = false;

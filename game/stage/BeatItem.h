@@ -30,6 +30,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "game/Types.h"
 #include "game/stage/BeatCatalogue.h"
+#include "game/stage/ThemeClips.h"
 
 namespace game {
 
@@ -65,6 +66,8 @@ public:
 
     // Shows the beat's icon, locked when its ID is in the saved locked list and it is a video beat.
     void SetUp(int ID, const BeatItemData& beat);
+    // The theme's decoded loops arrived (the conductor's TakeClips): the verses it lacked.
+    void AttachClips(const ThemeClips& clips);
     void ChangeBeatStatus(BeatStatus status);
     // Restarts the loop at `verseIndex` (verse 0 when the beat has no such verse);
     // the performer plays the animation of `verseIndex` itself.

@@ -206,6 +206,7 @@ struct ParsedTheme {
 struct Decoded {
     std::map<std::string, std::shared_ptr<const engine::SkeletonData>> skeletons;
     std::map<std::string, std::shared_ptr<const engine::AudioClip>> clips;
+    std::map<std::string, std::optional<engine::AudioClip::Info>> probes;
 
     std::shared_ptr<const engine::SkeletonData> Skeleton(const std::string& path) {
         auto [it, isNew] = skeletons.try_emplace(path);
@@ -215,6 +216,11 @@ struct Decoded {
     std::shared_ptr<const engine::AudioClip> Clip(const std::string& path) {
         auto [it, isNew] = clips.try_emplace(path);
         if (isNew) it->second = engine::LoadClip(path);
+        return it->second;
+    }
+    std::optional<engine::AudioClip::Info> Probe(const std::string& path) {
+        auto [it, isNew] = probes.try_emplace(path);
+        if (isNew) it->second = engine::ProbeClip(path);
         return it->second;
     }
 };
@@ -243,6 +249,7 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
             else e.Fail("verse " + std::to_string(v + 1) + ": expected a text or null, found " + TypeName(verse));
         }
         b.Verses.resize(b.VersePaths.size());
+        b.VerseFrames.resize(b.VersePaths.size());
     }
     // "IsVideo" is how the `catalogue` answer used to spell it; an entry copied from one still reads.
     const bool oldSpelling = e.Member("IsVideo", false) != nullptr;
@@ -261,15 +268,23 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
             if (b.VersePaths[v].empty()) continue;  // an empty later verse falls back to verse 1 when played
             verseThere[v] = CheckFile(e, "verse " + std::to_string(v + 1), b.VersePaths[v]);
         }
-        if (check == CatalogueCheck::Full) {
+        if (check != CatalogueCheck::PathsOnly) {
             if (animThere) {
                 b.animActive = decoded.Skeleton(b.animActivePath);
                 if (!b.animActive) e.Fail("animActive file " + b.animActivePath + " is not a usable skeleton");
             }
             for (size_t v = 0; v < b.VersePaths.size(); ++v) {
                 if (!verseThere[v]) continue;
+                const std::string what = "verse " + std::to_string(v + 1) + " file " + b.VersePaths[v];
+                if (check == CatalogueCheck::Lengths) {
+                    const auto info = decoded.Probe(b.VersePaths[v]);
+                    if (info) b.VerseFrames[v] = info->frames;
+                    else e.Fail(what + " is not a usable sound file");
+                    continue;
+                }
                 b.Verses[v] = decoded.Clip(b.VersePaths[v]);
-                if (!b.Verses[v]) e.Fail("verse " + std::to_string(v + 1) + " file " + b.VersePaths[v] + " cannot be decoded");
+                if (b.Verses[v]) b.VerseFrames[v] = b.Verses[v]->Frames();
+                else e.Fail(what + " cannot be decoded");
             }
         }
     }
@@ -501,7 +516,7 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
     const Sink sink{source, report.Problems};
     auto themes = ParseAll(text, sink, Mode::Game, check);
     if (!themes) return report;
-    if (check == CatalogueCheck::Full) CheckAnimations(*themes, sink);
+    if (check != CatalogueCheck::PathsOnly) CheckAnimations(*themes, sink);
     std::map<std::string, int> names;
     for (ParsedTheme& t : *themes) {
         if (t.bad) continue;
@@ -639,8 +654,8 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
             Json verses = Json::array();
             for (int v = 0; v < b.VerseCount(); ++v) {
                 const ClipRef clip = b.Verse(v);
-                verses.push_back({{"file", PathJson(clip.Path)},
-                                  {"samples", clip.Data ? Json(clip.Data->Frames()) : Json(nullptr)}});
+                const int64_t frames = b.VerseLength(v);
+                verses.push_back({{"file", PathJson(clip.Path)}, {"samples", frames > 0 ? Json(frames) : Json(nullptr)}});
             }
             Json beat = {{"ID", BeatId(catalogue, int(i), index++)}, {"name", b.Name}, {"isVideo", b.IsVideo}};
             if (b.LeftOut) beat["leftOut"] = true;

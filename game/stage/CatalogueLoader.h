@@ -11,7 +11,7 @@
 // (as before beats had ids), and an ID used twice leaves the later beat out. A file that cannot be read or parsed gives an
 // empty catalogue and an error. docs/content.md describes the format.
 //
-//   game::BeatCatalogueData cat = game::LoadCatalogue();             // the game: decodes clips and skeletons
+//   game::BeatCatalogueData cat = game::LoadCatalogue();             // the game: lengths and skeletons, no samples
 //   auto report = game::ReadCatalogue(text, "catalogue.json", game::CatalogueCheck::PathsOnly);
 //   for (const auto& p : report.Problems) std::puts(p.Text.c_str());
 //
@@ -19,7 +19,8 @@
 // keeps every entry as written, and CatalogueFileText, which writes it back in
 // one stable layout (2-space indent, members in a fixed order).
 //
-// Main thread only (clips and skeletons load through the engine's caches).
+// One thread at a time (the game reads it on the loading worker; clips and skeletons load
+// through the engine's caches).
 #pragma once
 #include <optional>
 #include <string>
@@ -34,7 +35,10 @@ namespace game {
 
 enum class CatalogueCheck {
     PathsOnly,  // resolve every path and check the file is there; nothing decoded
-    Full,       // also decode every clip and skeleton, and check the animations and skins the stage asks for
+    Lengths,    // the game's: also read every clip's length from its header (no samples), decode the
+                // skeletons and check the animations and skins the stage asks for; the loops are
+                // decoded when their theme's stage opens (ThemeClips.h)
+    Full,       // as Lengths, and decode every clip too
 };
 
 struct CatalogueProblem {
@@ -49,7 +53,7 @@ struct CatalogueReport {
 
 // Reads a catalogue from the content folder, logging every problem.
 BeatCatalogueData LoadCatalogue(const std::string& relativePath = "catalogue.json",
-                                CatalogueCheck check = CatalogueCheck::Full);
+                                CatalogueCheck check = CatalogueCheck::Lengths);
 // Checks a catalogue text; `source` names it in the messages. Logs no lines of
 // its own (the decoders log why a file they were given is unusable).
 CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check);
@@ -65,7 +69,7 @@ std::string CatalogueFileText(const BeatCatalogueData& catalogue);
 
 // For the automation command `catalogue`: every theme with its performers and
 // beats (ID, verse files, each verse's length in samples at 48 kHz or null
-// when not decoded, IsVideo).
+// when not known, IsVideo).
 nlohmann::ordered_json CatalogueToJson(const BeatCatalogueData& catalogue);
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/CameraController.h"
 #include "game/ui/GameUIController.h"
+#include "game/ui/MenuFlow.h"
+#include "game/ui/PopUp.h"
 
 namespace game {
 
@@ -35,10 +37,45 @@ void StageController::StartGame(int themeIndex) {
     if (auto* beats = BeatController::Instance()) beats->SetUp(themeIndex);
     auto* ui = GameUIController::Instance();
     if (!ui) return;
-    ui->ShowLevelBreak([] {
-        GlobalController::CurrentStage = StageScreen::InGame;
+    engine::Ref<StageController> self = this;
+    ui->ShowLevelBreak([self] { if (self) self->OpenStageWhenLoaded(); }, 0.3f, 0, false);
+}
+
+void StageController::OpenStageWhenLoaded() {
+    // The cover is up; it stays up while the theme's loops are still decoding.
+    const auto* beats = BeatController::Instance();
+    if (beats && !beats->ClipsReady()) {
+        StartRoutine(CoOpenStage());
+        return;
+    }
+    OpenStage();
+}
+
+engine::Routine StageController::CoOpenStage() {
+    for (const BeatController* beats; (beats = BeatController::Instance()) && !beats->ClipsReady();)
+        co_await engine::NextFrame();
+    OpenStage();
+}
+
+void StageController::OpenStage() {
+    std::string error, file;
+    auto* beats = BeatController::Instance();
+    if (beats && !beats->TakeClips(error, &file)) {
+        // Never a stage without its sounds: back home, saying which file let it down.
+        engine::Log::Error(error + "; the stage is not opened");
+        beats->StopAll();
+        GlobalController::CurrentStage = StageScreen::Home;
         if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
-    }, 0.3f, 0, false);
+        if (auto* global = GlobalController::Instance()) global->StopShowAds();
+        if (auto* menu = MenuFlow::Instance(); menu && menu->popUp) {
+            menu->popUp->SetContent("This theme cannot be played:\n" + file + " cannot be decoded.");
+            menu->popUp->SetCallback(nullptr);
+            menu->popUp->Show();
+        }
+        return;
+    }
+    GlobalController::CurrentStage = StageScreen::InGame;
+    if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
 }
 
 void StageController::GetBackHome() {

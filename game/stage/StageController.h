@@ -2,7 +2,10 @@
 // stage. It sends a cold start of the main screen set back to the splash,
 // shows the home screen when the set starts, starts a theme on the stage,
 // returns home, and runs the end-of-level sequence. Every screen change goes
-// through the screens controller's level-break cover.
+// through the screens controller's level-break cover. A stage opens once the
+// theme's loops are decoded (they decode while the cover comes up, and the
+// cover waits for them); a theme whose loops fail stays closed, and the home
+// screen says which file.
 #pragma once
 #include <memory>
 
@@ -33,6 +36,9 @@ protected:
     void OnStarted() override;
 
 private:
+    void OpenStageWhenLoaded();
+    engine::Routine CoOpenStage();
+    void OpenStage();
     engine::Routine CoEnd(bool win);
     engine::Routine CoShowEndGameUI(bool win);
     void ShowEndAds();

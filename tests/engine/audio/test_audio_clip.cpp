@@ -146,3 +146,59 @@ TEST(AudioClipErrorTest, NonFiniteSamplesAreSilenced) {
 }
 
 }  // namespace
+
+// The game learns each loop's length from its header at start and decodes it later: the two must
+// agree to the frame, resampled and looped files included, and an unusable header is refused alike.
+TEST(AudioClipProbeTest, TheHeadersLengthIsTheDecodedLength) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        int format, rate, channels;
+        int64_t frames, loopEnd;  // loopEnd 0: no marker
+    };
+    const Case cases[] = {
+        {"plain.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, 0},
+        {"cd.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, 0},
+        {"odd.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 37, 0},
+        {"hi.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 2, 9601, 0},
+        {"verse.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 20000, 0},
+        {"tail.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 3000, 2000},
+        {"tail32k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 2, 3001, 1999},
+        {"folded8k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 900, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        std::vector<float> samples(size_t(c.frames * c.channels));
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(double(i) * 0.01));
+        SF_INFO info{};
+        info.samplerate = c.rate;
+        info.channels = c.channels;
+        info.format = c.format;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(f);
+        if (c.loopEnd > 0) {
+            SF_INSTRUMENT instrument{};
+            instrument.loop_count = 1;
+            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = 0, .end = unsigned(c.loopEnd), .count = 0};
+            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+        }
+        sf_writef_float(f, samples.data(), c.frames);
+        sf_close(f);
+        const auto clip = AudioClip::Load(path);
+        const auto info2 = AudioClip::Probe(path);
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(info2);
+        EXPECT_EQ(info2->frames, clip->Frames());
+        EXPECT_EQ(info2->channels, clip->Channels());
+    }
+    const std::string garbage = dir.File("garbage.wav");
+    std::ofstream(garbage) << "this is not a sound file";
+    const std::string surround = dir.File("surround.wav");
+    ASSERT_TRUE(audiotest::WriteSound(surround, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 6, std::vector<float>(600, 0.1f)));
+    for (const std::string& path : {garbage, surround, dir.File("missing.wav")}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(AudioClip::Probe(path));
+        EXPECT_TRUE(log.Contains(path));
+    }
+}

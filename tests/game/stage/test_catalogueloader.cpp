@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsClipsAndSkeletons) {
+TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsLengthsAndSkeletonsButNoSamples) {
     kit::WriteFile(root / "catalogue.json", Good().dump());
     engine::LogCapture log;
     const game::BeatCatalogueData cat = game::LoadCatalogue();
@@ -48,11 +48,12 @@ TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsClipsAndSkeletons) {
     EXPECT_TRUE(b.IsVideo);
     ASSERT_NE(b.animActive, nullptr);
     EXPECT_NE(b.animActive->FindAnimation("Sound_2"), nullptr);
+    // The loops are decoded when their stage opens; their lengths come from the headers.
     ASSERT_EQ(b.Verses.size(), 2u);
-    ASSERT_NE(b.Verses[0], nullptr);
-    ASSERT_NE(b.Verses[1], nullptr);
-    EXPECT_EQ(b.Verses[0]->Frames(), kShort);
-    EXPECT_EQ(b.Verses[1]->Frames(), kLong);
+    EXPECT_EQ(b.Verses[0], nullptr);
+    EXPECT_EQ(b.Verses[1], nullptr);
+    EXPECT_EQ(b.VerseLength(0), kShort);
+    EXPECT_EQ(b.VerseLength(1), kLong);
     const auto& humans = cat.listThemeHumans[1].Humans;
     ASSERT_EQ(humans.size(), 5u);
     EXPECT_EQ(humans[2].Name, "Human_3");
@@ -249,7 +250,9 @@ TEST_F(CatalogueLoaderTest, AnUnusableFileGivesAnEmptyCatalogueAndAnError) {
     }
 }
 
-TEST_F(CatalogueLoaderTest, TheFullCheckDecodesAndChecksAnimationsAndSkins) {
+// The game's read (lengths from the headers) and the full one (every clip decoded) find the same
+// problems, but for how they word a sound file they cannot use.
+TEST_F(CatalogueLoaderTest, TheLengthsAndFullChecksCheckSoundsAnimationsAndSkins) {
     kit::WriteFile(root / "music/t/junk_v1.wav", "not a sound file");
     kit::WriteFile(root / "skeletons/junk.json", "{\"bones\": 3}");
     kit::WriteFile(root / "skeletons/small.json", R"({"bones": [{"name": "root"}], "skins": {"default": {}},
@@ -258,20 +261,27 @@ TEST_F(CatalogueLoaderTest, TheFullCheckDecodesAndChecksAnimationsAndSkins) {
     doc["themes"][0]["beats"][0]["verses"][0] = "music/t/junk_v1.wav";
     doc["themes"][0]["beats"][2]["animActive"] = "skeletons/junk.json";
     doc["themes"][1]["beats"][0]["animActive"] = "skeletons/small.json";
-    engine::LogCapture log;  // the decoders say why on their own
-    const game::CatalogueReport report = Read(doc, CatalogueCheck::Full);
-    std::vector<std::pair<LogLevel, std::string>> problems;
-    for (const auto& p : report.Problems) problems.push_back({p.Level, p.Text});
-    const std::vector<std::pair<LogLevel, std::string>> expected{
-        {LogLevel::Error, "cat.json: theme \"one\" beat 0 (\"a\"): verse 1 file music/t/junk_v1.wav cannot be decoded (beat left out)"},
-        {LogLevel::Error, "cat.json: theme \"one\" beat 2 (\"c\"): animActive file skeletons/junk.json is not a usable skeleton (beat left out)"},
-        {LogLevel::Warning, "cat.json: theme \"two\" beat 0 (\"d\"): skeletons/small.json has no animation \"Sound_2\" (verse 2 is reached by the clock)"},
-        {LogLevel::Warning, "cat.json: theme \"two\" performer 0 (\"Human_1\"): skin \"two\" is not in skeletons/small.json (used by theme \"two\" beat 0 (\"d\"))"},
-    };
-    EXPECT_EQ(problems, expected);
-    ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
-    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[0]), (std::vector<std::string>{"-", "b", "-"}));
-    EXPECT_EQ(Names(report.Catalogue.listThemeBeats[1]), (std::vector<std::string>{"d", "e"}));
+    for (const auto& [check, junk] : {std::pair{CatalogueCheck::Lengths, "is not a usable sound file"},
+                                      std::pair{CatalogueCheck::Full, "cannot be decoded"}}) {
+        engine::LogCapture log;  // the decoders say why on their own
+        const game::CatalogueReport report = Read(doc, check);
+        std::vector<std::pair<LogLevel, std::string>> problems;
+        for (const auto& p : report.Problems) problems.push_back({p.Level, p.Text});
+        const std::vector<std::pair<LogLevel, std::string>> expected{
+            {LogLevel::Error, std::string("cat.json: theme \"one\" beat 0 (\"a\"): verse 1 file music/t/junk_v1.wav ") + junk + " (beat left out)"},
+            {LogLevel::Error, "cat.json: theme \"one\" beat 2 (\"c\"): animActive file skeletons/junk.json is not a usable skeleton (beat left out)"},
+            {LogLevel::Warning, "cat.json: theme \"two\" beat 0 (\"d\"): skeletons/small.json has no animation \"Sound_2\" (verse 2 is reached by the clock)"},
+            {LogLevel::Warning, "cat.json: theme \"two\" performer 0 (\"Human_1\"): skin \"two\" is not in skeletons/small.json (used by theme \"two\" beat 0 (\"d\"))"},
+        };
+        EXPECT_EQ(problems, expected);
+        ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u);
+        EXPECT_EQ(Names(report.Catalogue.listThemeBeats[0]), (std::vector<std::string>{"-", "b", "-"}));
+        EXPECT_EQ(Names(report.Catalogue.listThemeBeats[1]), (std::vector<std::string>{"d", "e"}));
+        const game::BeatItemData& b = report.Catalogue.listThemeBeats[0].Beats[1];
+        EXPECT_EQ(b.Verses[0] != nullptr, check == CatalogueCheck::Full);
+        EXPECT_EQ(b.VerseLength(0), kShort);
+        EXPECT_EQ(b.VerseLength(1), kLong);
+    }
 }
 
 TEST_F(CatalogueLoaderTest, EditingKeepsEveryEntryAndTheFileTextIsStable) {

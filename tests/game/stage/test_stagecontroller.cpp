@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PrefStore.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@
 #include "game/stage/StageController.h"
 #include "game/ui/GameUIController.h"
 #include "tests/game/stage/StageFixture.h"
+#include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/Until.h"
 
 namespace {
@@ -23,9 +25,39 @@ using game::StageScreen;
 
 class StageFlowTest : public StageFixture {
 protected:
+    static game::BeatCatalogueData ThreeThemes() {
+        return Catalogue({Theme("a", Beats("a", 3)), Theme("b", Beats("b", 2)), Theme("c", Beats("c", 7))});
+    }
+    // As the game reads a catalogue: every loop written to its path in a content folder of the test's,
+    // its length known, its samples not loaded.
+    game::BeatCatalogueData OnDisk(game::BeatCatalogueData catalogue) {
+        previousRoot = engine::Resources::ContentRoot();
+        std::filesystem::create_directories(dir / "content");
+        engine::Resources::SetContentRoot((dir / "content").string());
+        for (auto& theme : catalogue.listThemeBeats)
+            for (auto& beat : theme.Beats) {
+                beat.VerseFrames.clear();
+                for (size_t v = 0; v < beat.Verses.size(); ++v) {
+                    const auto& clip = *beat.Verses[v];
+                    const auto file = dir / "content" / beat.VersePaths[v];
+                    std::filesystem::create_directories(file.parent_path());
+                    std::vector<float> samples(clip.Samples().begin(), clip.Samples().end());
+                    samples[0] = 0.5f;  // something to hear
+                    EXPECT_TRUE(audiotest::WriteSound(file.string(), SF_FORMAT_WAV | SF_FORMAT_FLOAT, kRate, clip.Channels(), samples));
+                    beat.VerseFrames.push_back(clip.Frames());
+                    beat.Verses[v] = nullptr;
+                }
+            }
+        return catalogue;
+    }
+    void TearDown() override {
+        StageFixture::TearDown();
+        if (!previousRoot.empty()) engine::Resources::SetContentRoot(previousRoot);
+    }
     // The stage of three themes, the screens controller over it, the flow and a rig with an end framing.
-    void BuildFlow(float camEndSize = 3) {
-        Build(Catalogue({Theme("a", Beats("a", 3)), Theme("b", Beats("b", 2)), Theme("c", Beats("c", 7))}));
+    void BuildFlow(float camEndSize = 3) { BuildFlow(ThreeThemes(), camEndSize); }
+    void BuildFlow(const game::BeatCatalogueData& catalogue, float camEndSize = 3) {
+        Build(catalogue);
         GlobalController::StartSceneName = "Splash";  // as the splash leaves it
         mediation.banners = mediation.mrecs = 0;
         engine::Object& root = e->CreateObject("Flow");
@@ -59,6 +91,7 @@ protected:
     game::GameUIController* ui = nullptr;
     StageController* flow = nullptr;
     game::CameraController* rig = nullptr;
+    std::string previousRoot;
 };
 
 TEST_F(StageFlowTest, AColdStartGoesToTheSplashAndAStartFromItShowsHomeWithTheBanner) {
@@ -100,6 +133,73 @@ TEST_F(StageFlowTest, StartGameBuildsTheThemeAtOnceAndShowsTheStageUnderTheCover
     EXPECT_GT(ui->cover->Color.a, 0.9f) << "then the cover fades out";
     Until(start, 0.3 + 0.4 + 2.0 / 60);
     EXPECT_EQ(ui->cover->Color.a, 0);
+}
+
+// The catalogue holds lengths, not samples: the grid and the period are there at once, the loops
+// come in under the cover, and they go with the stage.
+TEST_F(StageFlowTest, AThemesLoopsAreDecodedUnderTheCoverAndLetGoWhenTheStageCloses) {
+    const game::BeatCatalogueData inMemory = ThreeThemes();
+    BuildFlow(OnDisk(ThreeThemes()));
+    Seconds(0.5);
+    const double start = Now();
+    flow->StartGame(1);
+    ASSERT_EQ(Tiles().size(), 2u);
+    EXPECT_FLOAT_EQ(beats->Duration(), 1.0f) << "the period from the lengths";
+    EXPECT_EQ(Tile(0).Verses()[0], nullptr) << "not decoded on the main thread";
+    Until(start, 0.3 + 1.0 / 60);
+    ASSERT_EQ(GlobalController::CurrentStage, StageScreen::InGame);
+    std::vector<std::weak_ptr<const engine::AudioClip>> held;
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& clip = Tile(i).Verses().at(0);
+        ASSERT_NE(clip, nullptr);
+        const auto& expected = *inMemory.listThemeBeats[1].Beats[i].Verses[0];
+        EXPECT_EQ(clip->Frames(), expected.Frames());
+        EXPECT_EQ(clip->Samples()[0], 0.5f);
+        held.push_back(clip);
+    }
+    EXPECT_FLOAT_EQ(beats->Duration(), 1.0f);
+    DropNow(Tile(0), Human(0));
+    Seconds(0.6);
+    EXPECT_TRUE(Tile(0).audioSource->IsPlaying());
+
+    flow->GetBackHome();
+    Seconds(0.5);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::Home);
+    for (const auto& clip : held) EXPECT_TRUE(clip.expired()) << "the loops went with the stage";
+
+    flow->StartGame(1);  // and come back the next time
+    Seconds(0.35);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::InGame);
+    EXPECT_NE(Tile(1).Verses().at(0), nullptr);
+}
+
+TEST_F(StageFlowTest, AThemeWhoseLoopCannotBeDecodedStaysClosedAndTheLogNamesTheFile) {
+    game::BeatCatalogueData catalogue = OnDisk(ThreeThemes());
+    BuildFlow(catalogue);
+    const std::string broken = catalogue.listThemeBeats[2].Beats[4].VersePaths[0];
+    kit::WriteFile(dir / "content" / broken, "RIFF but no sound");  // spoiled after the catalogue was read
+    Seconds(0.5);
+    engine::LogCapture log;
+    const double start = Now();
+    flow->StartGame(2);
+    Until(start, 0.3 + 1.0 / 60);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::Home);
+    EXPECT_EQ(ui->startUI->Alpha, 1);
+    EXPECT_FALSE(GlobalController::Instance()->IsInvoking("ShowAds"));
+    bool named = false;
+    for (const auto& line : log.Lines())
+        named = named || (line.level == engine::LogLevel::Error && line.text.find("theme \"c\" beat 4") != std::string::npos &&
+                          line.text.find(broken) != std::string::npos && line.text.find("not opened") != std::string::npos);
+    EXPECT_TRUE(named);
+    Step();
+    EXPECT_TRUE(Tiles().empty()) << "nothing of it is left";
+    Seconds(0.5);
+    EXPECT_EQ(ui->cover->Color.a, 0);
+
+    flow->StartGame(0);  // another theme opens as ever
+    Seconds(0.35);
+    EXPECT_EQ(GlobalController::CurrentStage, StageScreen::InGame);
+    EXPECT_NE(Tile(0).Verses().at(0), nullptr);
 }
 
 TEST_F(StageFlowTest, GetBackHomeSilencesOnlyUnderTheOpaqueCoverThenCancelsTheInterstitialTimer) {
