@@ -93,8 +93,7 @@ void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount) 
 }
 
 void MeasureBeat(const BeatItemData& beat, int64_t& periodFrames, int& maxVerseCount) {
-    if (!beat.Verses.empty() && beat.Verses.front() && beat.Verses.front()->Frames() < periodFrames)
-        periodFrames = beat.Verses.front()->Frames();
+    if (const int64_t frames = beat.VerseLength(0); frames > 0 && frames < periodFrames) periodFrames = frames;
     if (int(beat.Verses.size()) > maxVerseCount) maxVerseCount = int(beat.Verses.size());
 }
 

@@ -150,7 +150,7 @@ inline bool FillBeatsLock(const BeatCatalogueData& catalogue, std::vector<int>& 
 // header), raises `maxVerseCount` to its verse count.
 void MeasureBeat(const BeatItemData& beat, float& duration, int& maxVerseCount);
 // The same in whole samples at the clip rate: lowers `periodFrames` to the
-// decoded first verse's frame count (the clock's period is kept in samples, so
+// first verse's frame count when known (the clock's period is kept in samples, so
 // its boundaries never drift from the loops').
 void MeasureBeat(const BeatItemData& beat, int64_t& periodFrames, int& maxVerseCount);
 

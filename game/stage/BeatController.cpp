@@ -64,12 +64,14 @@ bool BeatController::TakeClips(std::string& error, std::string* file) {
     }
     // The period came from the files' headers; the decoded lengths have the last word.
     std::vector<BeatItem*> tiles = beatGrid ? beatGrid->GetComponentsInChildren<BeatItem>(true) : std::vector<BeatItem*>{};
-    if (!tiles.empty() && listBeatActive.empty()) duration = kNoDuration;
+    const bool remeasure = !tiles.empty() && listBeatActive.empty();
+    if (remeasure) periodFrames = kNoPeriodFrames;
     for (BeatItem* tile : tiles) {
         if (tile->GetObject().IsPendingDestroy()) continue;
         tile->AttachClips(*clips);
-        if (listBeatActive.empty()) MeasureBeat(tile->Data(), duration, maxVerseCount);
+        if (remeasure) MeasureBeat(tile->Data(), periodFrames, maxVerseCount);
     }
+    if (remeasure) duration = float(double(periodFrames) / engine::AudioClip::kRate);
     return true;
 }
 
