@@ -1,5 +1,7 @@
 #include "app/Runtime.h"
 
+#include <cstdlib>  // setenv
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
@@ -12,6 +14,14 @@
 #include "game/layout/Game.h"
 
 namespace app {
+
+// librsvg's pool (its filters, while sprites are rasterised) gets a few threads; Mesa's
+// processor-drawn OpenGL (llvmpipe) none, as the window then draws with our own rasteriser
+// (engine/gfx/Renderer.h) and only looks at it.
+void SizeLibraryThreads() {
+    setenv("RAYON_NUM_THREADS", "4", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+}
 
 Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioConfig::Device audioDevice) : options(o) {
     engine::Log::SetVerbose(o.verbose);

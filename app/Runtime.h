@@ -16,6 +16,10 @@
 
 namespace app {
 
+// Libraries that size their thread pools by the number of cores, whatever the work, get
+// pools sized to it. Call first in main, before any library starts; a value the player set stays.
+void SizeLibraryThreads();
+
 class Runtime {
 public:
     // Headless runs use the offline audio device; a window the SDL one.

@@ -99,8 +99,7 @@ int RunWindow(const Options& options) {
     auto frame = [&] {
         if (events.Poll(e)) closing = true;
         if (closing) e.RequestQuit();
-        e.Step();  // draws the scene at the frame's end
-        renderer.Present();
+        e.Step();  // draws and shows the scene at the frame's end (one Present: a second would show the frame again)
         const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / e.GetClock().TargetFrameRate()));
         nextFrame += period;

@@ -4,23 +4,11 @@
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
+#include "app/Runtime.h"
 #include "app/WindowHost.h"
 
-namespace {
-
-// Libraries that size their thread pools by the number of cores, whatever the work:
-// librsvg's (its filters, while sprites are rasterised) gets a few; Mesa's processor-drawn
-// OpenGL (llvmpipe) none, as the window then draws with our own rasteriser (engine/gfx/Renderer.h).
-// A value the player set stays.
-void SizeLibraryThreads() {
-    setenv("RAYON_NUM_THREADS", "4", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    SizeLibraryThreads();
+    app::SizeLibraryThreads();
     const app::ParseResult parsed = app::ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& options = *parsed.options;

@@ -1,15 +1,60 @@
 #include "engine/audio/SdlAudioOutput.h"
 
-#include <SDL.h>  // the audio device
+#include <SDL.h>     // the audio device
+#include <unistd.h>  // dup, dup2: the sound library's own complaints are kept off stderr
+
+#include <cstdio>
 
 #include "engine/audio/MixerRate.h"
+#include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+// While SDL looks for a device, the library under it (ALSA) writes its own lines to stderr
+// when there is none: a screenful of noise before our one warning says the same. They go
+// to a scratch file instead and into the log as information (quiv.log, --verbose).
+class HeldErrors {
+public:
+    HeldErrors() {
+        std::fflush(stderr);
+        file = std::tmpfile();
+        saved = file ? dup(STDERR_FILENO) : -1;
+        if (saved >= 0 && dup2(fileno(file), STDERR_FILENO) < 0) {
+            close(saved);
+            saved = -1;
+        }
+    }
+    ~HeldErrors() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+        if (!file) return;
+        std::string text;
+        std::rewind(file);
+        char chunk[512];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() < 16384;) text.append(chunk, n);
+        std::fclose(file);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (!text.empty()) Log::Info("audio: the sound library said:\n" + text);
+    }
+    HeldErrors(const HeldErrors&) = delete;
+    HeldErrors& operator=(const HeldErrors&) = delete;
+
+private:
+    std::FILE* file = nullptr;
+    int saved = -1;
+};
+
+}  // namespace
 
 bool SdlAudioOutput::Open(int frames, RenderFn fn, void* u) {
     Close();
     render = fn;
     user = u;
+    HeldErrors held;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start SDL audio: ") + SDL_GetError();
         return false;

@@ -66,7 +66,9 @@ Renderer::Renderer(SDL_Window* window, bool vsync) : text(std::make_unique<TextD
         return;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (renderer && SoftwareGl(renderer)) {
+    // A renderer the player named (SDL_RENDER_DRIVER) stays, whatever draws it.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer && !(named && *named) && SoftwareGl(renderer)) {
         Log::Info("renderer: OpenGL is drawn on the processor here; drawing in our own rasteriser instead");
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
@@ -78,6 +80,10 @@ Renderer::Renderer(SDL_Window* window, bool vsync) : text(std::make_unique<TextD
     // No GPU: our rasteriser is many times faster than SDL's software renderer,
     // and its frames are copied to the window's own surface.
     Log::Info(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    // The window's surface straight on the window system (shared memory on X11): by default SDL
+    // backs it with an OpenGL texture, which here is drawn on the processor too, slower and with a
+    // thread per core.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (!SDL_GetWindowSurface(window)) {
         Log::Error(std::string("renderer: cannot draw in the window: ") + SDL_GetError());
         return;

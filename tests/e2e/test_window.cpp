@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/QuivProcess.h"
@@ -162,6 +163,28 @@ TEST(RealWindowTest, AWindowTooLargeForASmallScreenFitsItAndRealKeysGoBackAndTog
     EXPECT_LE(window["place"][3].get<int>(), 600) << window.dump();
     EXPECT_FALSE(e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").empty());
     EXPECT_EQ(quiv.Ask("quit")["ok"], true);
+}
+
+// With no audio device to open (ALSA told to use a card that is not there), standard error shows
+// our one warning and none of the sound library's own lines; those go to the log.
+TEST(RealWindowTest, WithNoAudioDeviceStandardErrorShowsOneClearWarning) {
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kit::TempDir dir{"window"};
+    kit::WriteFile(dir / "script.txt", "step 5\nquit\n");
+    const kit::Ran ran = kit::Run(kit::Command("quiv", "--automation --start Sandbox --data-dir " + (dir / "data").string() +
+                                                        " --script " + (dir / "script.txt").string()),
+                                  {.input = {}, .env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97",
+                                                        "SDL_VIDEODRIVER=x11"}, .timeoutSeconds = 120});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    std::vector<std::string> lines;
+    std::istringstream err(ran.err);
+    for (std::string l; std::getline(err, l);)
+        if (!l.empty()) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u) << ran.err;
+    EXPECT_NE(lines[0].find("[warning] audio: cannot open an audio device"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("goes on silent"), std::string::npos) << lines[0];
 }
 
 // The loudest sample of a 32-bit float WAV file (0 when it cannot be read).
