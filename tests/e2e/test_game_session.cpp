@@ -31,7 +31,7 @@ TEST(GameSessionTest, SplashForSixSecondsThenHomeThenAStageThatPlaysAndTheWayHom
     EXPECT_EQ(ui["startUIAlpha"], 0);
     const auto& beats = run.answers[9]["components"][0]["fields"];
     EXPECT_EQ(beats["currentThemeIndex"], 0);
-    EXPECT_EQ(beats["rowIndex"], 3) << "15 beats in rows of five";
+    EXPECT_EQ(beats["rowIndex"], 4) << "18 beats in rows of five";
 }
 
 TEST(GameSessionTest, ADroppedBeatStartsTheClockHalfASecondLaterAndBackStopsIt) {

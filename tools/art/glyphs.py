@@ -421,6 +421,60 @@ def hum(p):
             path("M92 22 q5 5 0 10 q-5 5 0 10 q5 5 0 10 q-5 5 0 10", **_stroke(p, "shade", 4))]
 
 
+# ---------------------------------------------------------------- effects
+
+
+def riser(p):
+    # A sweep climbing to an arrowhead, with the noise it carries drawn as rising bars.
+    out = []
+    for i, h in enumerate((10, 18, 28, 40, 54)):
+        x = 14 + i * 15
+        out.append(rrect(x, 88 - h, 9, h, 3, fill=p["shade"], opacity=0.85))
+    curve = [(x, 84 - 70 * (x - 10) ** 2 / 80.0 ** 2) for x in range(10, 91, 4)]
+    out.append(path(line_path(curve), **_stroke(p, "ink", 8)))
+    out.append(poly([(92, 6), (76, 14), (90, 26)], fill=p["accent"]))
+    return out
+
+
+def sweep(p):
+    # The riser's mirror: a whoosh falling away, trailing lines behind it.
+    out = []
+    for k, y in enumerate((26, 40, 54)):
+        out.append(path(line_path([(10 + 8 * k, y), (40 + 8 * k, y)]), **_stroke(p, "shade", 4)))
+    curve = [(x, 14 + 70 * (x - 10) ** 2 / 80.0 ** 2) for x in range(10, 91, 4)]
+    out.append(path(line_path(curve), **_stroke(p, "ink", 8)))
+    out.append(poly([(94, 90), (76, 88), (88, 74)], fill=p["accent"]))
+    return out
+
+
+def vinyl(p):
+    out = [circle(50, 50, 42, fill=p["ink"]), circle(50, 50, 36, fill=p["shade"])]
+    for r in (30, 24):
+        out.append(circle(50, 50, r, fill="none", stroke=p["detail"], stroke_width=1.5, opacity=0.6))
+    out += [circle(50, 50, 14, fill=p["accent"]), circle(50, 50, 3, fill=p["detail"]),
+            path(line_path([(86, 10), (70, 40)]), **_stroke(p, "detail", 5)),
+            circle(86, 10, 5, fill=p["detail"])]
+    return out
+
+
+def tape(p):
+    return [rrect(8, 20, 84, 60, 8, fill=p["ink"]), rrect(18, 30, 64, 26, 6, fill=p["shade"]),
+            circle(34, 43, 9, fill=p["detail"]), circle(66, 43, 9, fill=p["detail"]),
+            circle(34, 43, 3.5, fill=p["ink"]), circle(66, 43, 3.5, fill=p["ink"]),
+            path(line_path([(26, 80), (32, 66), (68, 66), (74, 80)]), **_stroke(p, "detail", 3)),
+            rrect(40, 38, 20, 10, 2, fill=p["accent"])]
+
+
+def zap(p):
+    return [poly([(58, 4), (22, 56), (46, 56), (36, 96), (78, 38), (54, 38), (66, 4)], fill=p["ink"]),
+            poly([(58, 12), (32, 50), (50, 50), (44, 80), (70, 44), (50, 44), (60, 12)], fill=p["shade"]),
+            circle(84, 20, 5, fill=p["accent"]), circle(16, 80, 4, fill=p["accent"])]
+
+
+def piano_keys(p):
+    return piano(p, keys=7)
+
+
 # ---------------------------------------------------------------- lookup
 
 BY_NAME = {
@@ -433,15 +487,17 @@ BY_NAME = {
     "hook": two_notes, "lead": lead_synth, "arp": arp, "bells": bell, "bell": bell, "marimba": marimba,
     "flute": flute, "pluck": arp,
     "choir": choir, "ooh": ooh, "hey": bubble, "yeah": mic, "uh": lips, "vox": mic, "hum": hum,
+    "piano": piano_keys, "vibes": marimba, "pump": supersaw,
+    "riser": riser, "sweep": sweep, "vinyl": vinyl, "tape": tape, "zap": zap,
 }
 
 BY_INSTRUMENT = {
     "kit": kit, "hat": hats, "shaker": shaker, "kick": kick, "bass": bass_clef, "pad": cloud, "keys": keys,
     "stab": stabs, "string": guitar, "lead": note, "pluck": arp, "bell": bell, "mallet": marimba,
-    "choir": choir, "chop": bubble, "hum": hum,
+    "choir": choir, "chop": bubble, "hum": hum, "riser": riser, "sweep": sweep, "texture": vinyl,
 }
 
-BY_CATEGORY = {"drums": kick, "bass": bass_clef, "chords": keys, "melody": note, "voice": mic}
+BY_CATEGORY = {"drums": kick, "bass": bass_clef, "chords": keys, "melody": note, "voice": mic, "fx": riser}
 
 
 def glyph_for(name, instrument, category):

@@ -2,6 +2,10 @@
 
 CATEGORIES = ["drums", "bass", "chords", "melody", "voice"]
 
+# Tile categories: the performer categories and the effects, which a keys player performs.
+TILE_CATEGORIES = CATEGORIES + ["fx"]
+PERFORMER_OF = {"fx": "chords"}
+
 # Instrument of a loop recipe (content/music/<theme>.json) -> performer category.
 INSTRUMENT_CATEGORY = {
     "kit": "drums", "hat": "drums", "shaker": "drums", "kick": "drums", "snare": "drums",
@@ -10,6 +14,7 @@ INSTRUMENT_CATEGORY = {
     "pad": "chords", "keys": "chords", "stab": "chords", "organ": "chords", "string": "melody",
     "lead": "melody", "pluck": "melody", "bell": "melody", "mallet": "melody", "flute": "melody",
     "choir": "voice", "chop": "voice", "hum": "voice", "vox": "voice",
+    "riser": "fx", "sweep": "fx", "texture": "fx",
 }
 
 # Loop names the brief listed for themes whose recipe is missing.
@@ -49,6 +54,18 @@ PALETTE = {
         "accent": "#ff2ed1", "dark": "#0c1030", "deep": "#070a20", "light": "#e6fbff",
         "sky": ["#070a24", "#101a4a", "#1c1460"],
     },
+}
+
+# The tile colour of each category: one hue per category in every theme (drums red, bass orange,
+# harmony yellow-green, melody teal, voices blue, effects violet), in the theme's own shade, so
+# that a player sees at a glance what a mix still lacks.
+TILE_TINT = {
+    "pop": {"drums": "#ff3e6c", "bass": "#ff8a2a", "chords": "#f0b820", "melody": "#19b5a5", "voice": "#4f7cff",
+            "fx": "#9b6bff"},
+    "hiphop": {"drums": "#d9485f", "bass": "#e0921c", "chords": "#93b13a", "melody": "#1b9e9a", "voice": "#3f7fd6",
+               "fx": "#8e6fb0"},
+    "electro": {"drums": "#ff2e88", "bass": "#ff9a1f", "chords": "#e6f23a", "melody": "#2effd0", "voice": "#3aa0ff",
+                "fx": "#b86bff"},
 }
 
 # Colours of the performers' outfits per skin: shirt, trim, pants, shoes, headphones, instrument.

@@ -793,6 +793,8 @@ def write_all(content):
     sprites = os.path.join(content, "sprites", "performer")
     for category in CATEGORIES:
         rig = build(category)
+        # The main loops have three verses, so the clock reaches Sound_3: it dances as the first.
+        rig.animations.setdefault("Sound_3", rig.animations["Sound_1"])
         skins = {skin: colours_for(category, skin) for skin in SKINS}
         layers = {}
         # The shop's outfits and headsets, worn over the theme's skin (content/items.json names them).

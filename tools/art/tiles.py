@@ -1,7 +1,7 @@
 """Beat tiles: a rounded square in the theme palette with the loop's glyph and name."""
 
 from glyphs import glyph_for
-from palettes import PALETTE
+from palettes import PALETTE, TILE_TINT
 from svgkit import Doc, circle, darken, fmt, group, lighten, mix, muted, rrect, soft_shadow, text_path
 
 SIZE = 180
@@ -38,7 +38,7 @@ def _neon_tile(doc, base, pal, off):
 
 def tile(theme, name, instrument, category, off=False):
     pal = PALETTE[theme]
-    base = pal[category]
+    base = TILE_TINT[theme][category]
     doc = Doc(SIZE, SIZE, "Beat tile '%s' (%s, %s)%s." % (name, category, theme, ", off" if off else ""))
     neon = pal["style"] == "neon"
     glyph_pal, shadow_pal, label_colour, label_shadow = (_neon_tile if neon else _flat_tile)(doc, base, pal, off)

@@ -8,10 +8,17 @@ namespace {
 
 size_t Frames(double seconds) { return size_t(std::max(seconds, 0.001) * kRate); }
 
-Stereo Mono(const std::vector<float>& m) {
+// Places a mono hit at `pos` (-1 left .. 1 right), equal power, a hit in the middle as it was.
+Stereo Placed(const std::vector<float>& m, double pos) {
+    const double angle = (std::clamp(pos, -1.0, 1.0) + 1) * std::numbers::pi / 4;
+    const float l = float(std::cos(angle) * std::sqrt(2.0)), r = float(std::sin(angle) * std::sqrt(2.0));
     Stereo out;
     out.left = m;
     out.right = m;
+    for (size_t i = 0; i < m.size(); ++i) {
+        out.left[i] *= l;
+        out.right[i] *= r;
+    }
     return out;
 }
 
@@ -183,7 +190,14 @@ Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
         b.Set(14000, 1.31);
         for (float& s : m) s = float(b.Low(a.Low(s)));
     }
-    return Mono(m);
+    // Kick and snare hold the middle; hats, shakers, claps and percussion each strike somewhere of
+    // their own across `spread`, so the kit is wide and still sums to mono without a loss.
+    double pos = 0;
+    if (kind == Kind::Hat || kind == Kind::Shaker || kind == Kind::Perc || kind == Kind::Clap) {
+        Rng place(voice.seed ^ 0x5bd1e995ull);
+        pos = params.Number("spread") * place.Bipolar();
+    }
+    return Placed(m, pos);
 }
 
 }  // namespace synth

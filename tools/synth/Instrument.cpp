@@ -25,6 +25,8 @@ constexpr KindInfo kKinds[] = {
     {Kind::String, "string", Role::Melody, 4}, {Kind::Lead, "lead", Role::Melody, 5},
     {Kind::Choir, "choir", Role::Voice, 4},   {Kind::Chop, "chop", Role::Voice, 4},
     {Kind::Hum, "hum", Role::Voice, 4},
+    {Kind::Riser, "riser", Role::Fx, 4},      {Kind::Sweep, "sweep", Role::Fx, 4},
+    {Kind::Texture, "texture", Role::Fx, 2},
 };
 
 constexpr bool InKindOrder() {
@@ -55,13 +57,15 @@ const std::vector<ParamSpec>& Table(Kind kind) {
         // snare
         WithLevel({Num("tune", 190, 100, 400), Num("decay", 0.18, 0.05, 1), Num("snappy", 0.7, 0, 1)}),
         // clap
-        WithLevel({Num("tone", 1200, 500, 4000), Num("decay", 0.2, 0.05, 1)}),
+        WithLevel({Num("tone", 1200, 500, 4000), Num("decay", 0.2, 0.05, 1), Num("spread", 0.25, 0, 1)}),
         // hat
-        WithLevel({Num("tone", 8000, 3000, 14000), Num("decay", 0.045, 0.01, 0.3), Num("openDecay", 0.35, 0.05, 1.5)}),
+        WithLevel({Num("tone", 8000, 3000, 14000), Num("decay", 0.045, 0.01, 0.3), Num("openDecay", 0.35, 0.05, 1.5),
+                   Num("spread", 0.6, 0, 1)}),
         // shaker
-        WithLevel({Num("tone", 6000, 2000, 12000), Num("decay", 0.07, 0.02, 0.5)}),
+        WithLevel({Num("tone", 6000, 2000, 12000), Num("decay", 0.07, 0.02, 0.5), Num("spread", 0.7, 0, 1)}),
         // perc
-        WithLevel({Word("sound", {"rim", "tom", "cowbell", "conga", "snap"}), Num("tune", 1, 0.25, 4), Num("decay", 1, 0.25, 4)}),
+        WithLevel({Word("sound", {"rim", "tom", "cowbell", "conga", "snap"}), Num("tune", 1, 0.25, 4), Num("decay", 1, 0.25, 4),
+                   Num("spread", 0.6, 0, 1)}),
         // kit: its lanes carry the settings of their own kinds
         {},
         // bass
@@ -100,6 +104,15 @@ const std::vector<ParamSpec>& Table(Kind kind) {
         // hum
         {Int("voices", 2, 1, 4), Num("vibrato", 15, 0, 100), Num("attack", 0.2, 0.01, 4), Num("release", 0.4, 0.01, 4),
          Num("formant", 1, 0.7, 1.4)},
+        // riser: noise swept up from `from` to `to` Hz, a tone bending up onto the note
+        {Num("from", 300, 40, 16000), Num("to", 9000, 40, 16000), Num("tone", 0.25, 0, 1), Num("bend", 12, 0, 36),
+         Num("release", 0.04, 0.005, 2)},
+        // sweep: the same falling away
+        {Num("from", 9000, 40, 16000), Num("to", 250, 40, 16000), Num("tone", 0.15, 0, 1), Num("bend", 12, 0, 36),
+         Num("release", 0.1, 0.005, 2)},
+        // texture: a record's or a tape's surface
+        {Word("sound", {"vinyl", "tape"}), Num("density", 14, 0, 200), Num("hiss", 0.25, 0, 1), Num("hum", 0.05, 0, 1),
+         Num("attack", 0.05, 0.005, 2), Num("release", 0.1, 0.005, 2)},
     };
     return tables[size_t(kind)];
 }
@@ -151,6 +164,7 @@ std::string_view RoleName(Role role) {
         case Role::Chords: return "chords";
         case Role::Melody: return "melody";
         case Role::Voice: return "voice";
+        case Role::Fx: return "fx";
     }
     return "drums";
 }

@@ -24,10 +24,12 @@ enum class Kind {
     Kick, Snare, Clap, Hat, Shaker, Perc, Kit,
     // pitched, played by note lists
     Bass, Pad, Keys, Stab, Pluck, Bell, Mallet, String, Lead, Choir, Chop, Hum,
+    // effects, played by note lists too (a note is how long the effect lasts)
+    Riser, Sweep, Texture,
 };
 
 // What a loop is for in a theme; the catalogue and the theme checks group loops by it.
-enum class Role { Drums, Bass, Chords, Melody, Voice };
+enum class Role { Drums, Bass, Chords, Melody, Voice, Fx };
 
 std::optional<Kind> ParseKind(std::string_view name);
 std::string_view KindName(Kind kind);

@@ -7,6 +7,7 @@ Stereo RenderVoice(Kind kind, const Params& params, const VoiceRequest& voice) {
     switch (RoleOf(kind)) {
         case Role::Drums: out = RenderDrum(kind, params, voice); break;
         case Role::Voice: out = RenderVocal(kind, params, voice); break;
+        case Role::Fx: out = RenderFx(kind, params, voice); break;
         default: out = RenderTone(kind, params, voice); break;
     }
     // Whatever a voice leaves at its very end would be a step in the loop: fade the last 2 ms.

@@ -32,9 +32,10 @@ struct VoiceRequest {
 
 Stereo RenderVoice(Kind kind, const Params& params, const VoiceRequest& voice);
 
-// The three families, each in its own source file.
+// The four families, each in its own source file.
 Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice);
 Stereo RenderTone(Kind kind, const Params& params, const VoiceRequest& voice);
 Stereo RenderVocal(Kind kind, const Params& params, const VoiceRequest& voice);
+Stereo RenderFx(Kind kind, const Params& params, const VoiceRequest& voice);
 
 }  // namespace synth

@@ -124,6 +124,7 @@ std::optional<std::vector<RenderedTheme>> ReadRendered(const std::string& folder
             RenderedLoop loop;
             loop.name = l.value("name", "");
             loop.role = l.value("role", "");
+            loop.instrument = l.value("instrument", "");
             for (const auto& f : l["files"]) {
                 Stereo tail;
                 auto verse = ReadWav((dir / f.get<std::string>()).string(), nullptr, &tail);
@@ -147,6 +148,7 @@ ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned see
         LoopFigures f;
         f.name = l.name;
         f.role = l.role;
+        f.instrument = l.instrument;
         std::vector<Stereo> repeating;
         for (size_t v = 0; v < l.verses.size(); ++v) repeating.push_back(HeardAfter(l.verses[v], l.tails[v]));
         double selfTreble = 0, worstTreble = 0;
@@ -165,7 +167,7 @@ ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes, unsigned see
         }
         if (repeating.size() > 1 && selfTreble > 0) f.verseBurstDb = 10 * std::log10(std::max(worstTreble, 1e-30) / selfTreble);
         const Stereo& first = repeating.front();
-        if (l.role != "drums") {
+        if (l.role != "drums" && l.role != "fx") {  // effects are noise: no tune to keep
             f.inScale = 1;
             for (const Stereo& w : repeating) {
                 std::array<double, 12> chroma{};

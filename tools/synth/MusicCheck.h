@@ -21,7 +21,7 @@
 namespace synth {
 
 struct RenderedLoop {
-    std::string name, role;
+    std::string name, role, instrument;
     std::vector<Stereo> verses, tails;  // each verse's loop and the tail after it (empty when the file has none)
 };
 struct RenderedTheme {
@@ -38,7 +38,7 @@ std::optional<std::vector<RenderedTheme>> ReadRendered(const std::string& folder
 Stereo HeardAfter(const Stereo& verse, const Stereo& before);
 
 struct LoopFigures {
-    std::string name, role;
+    std::string name, role, instrument;
     double offsetDb = -200;   // the largest offset of any verse
     double inScale = -1;      // share of pitched energy in the key; -1 for drums
     std::string offKey;       // the pitch class off the key that sounds most, and its share

@@ -395,6 +395,7 @@ std::string CategoryOf(const std::string& instrument) {
         {"chords", {"pad", "keys", "stab", "organ"}},
         {"melody", {"string", "lead", "pluck", "bell", "mallet", "flute"}},
         {"voice", {"choir", "chop", "hum", "vox"}},
+        {"fx", {"riser", "sweep", "texture"}},
     };
     for (const auto& [category, instruments] : categories)
         if (instruments.count(instrument)) return category;
@@ -411,7 +412,8 @@ TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
         const game::ThemeBeat& theme = cat->listThemeBeats[t];
         const size_t performers = cat->listThemeHumans[t].Humans.size();
         EXPECT_TRUE(performers >= 5 && performers <= 7) << theme.Name;
-        EXPECT_TRUE(theme.Beats.size() >= 10 && theme.Beats.size() <= 20) << theme.Name;
+        EXPECT_TRUE(theme.Beats.size() >= 18 && theme.Beats.size() <= 20) << theme.Name;
+        std::map<std::string, int> categories;
         int videos = 0, twoVerses = 0;
         const Json recipe = Json::parse(kit::ReadFile(content / "music" / (theme.Name + ".json")), nullptr, false);
         ASSERT_TRUE(recipe.is_object()) << theme.Name;
@@ -422,7 +424,9 @@ TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
             const Json* loop = nullptr;
             for (const Json& l : recipe["loops"]) if (l["name"] == b.Name) loop = &l;
             ASSERT_NE(loop, nullptr) << theme.Name << "/" << b.Name << " is not a loop of its recipe";
-            const std::string category = CategoryOf((*loop)["instrument"]);
+            const std::string tile = CategoryOf((*loop)["instrument"]);
+            ++categories[tile];
+            const std::string category = tile == "fx" ? "chords" : tile;  // a keys player performs the effects
             const std::string where = theme.Name + "/" + b.Name;
             EXPECT_EQ(b.IconOn, "sprites/" + theme.Name + "/icon_" + b.Name + ".svg") << where;
             EXPECT_EQ(b.IconOff, "sprites/" + theme.Name + "/icon_" + b.Name + "_off.svg") << where;
@@ -435,6 +439,8 @@ TEST_F(CatalogueContentTest, EveryThemeIsCompleteAndMatchesItsRecipe) {
         }
         EXPECT_GE(videos, 2) << theme.Name;
         EXPECT_GE(twoVerses, 1) << theme.Name;
+        for (const char* c : {"drums", "bass", "chords", "melody", "voice", "fx"})
+            EXPECT_GE(categories[c], 2) << theme.Name << " has too few " << c;
     }
 }
 

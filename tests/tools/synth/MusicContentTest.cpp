@@ -41,8 +41,8 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
     EXPECT_GE(Themes(), 3u);
     // How many loops of each role a theme offers: enough to choose from, few enough for one grid.
     const std::map<synth::Role, std::pair<int, int>> wanted = {
-        {synth::Role::Drums, {2, 4}}, {synth::Role::Bass, {2, 3}}, {synth::Role::Chords, {2, 3}},
-        {synth::Role::Melody, {2, 4}}, {synth::Role::Voice, {2, 3}},
+        {synth::Role::Drums, {3, 4}}, {synth::Role::Bass, {2, 3}}, {synth::Role::Chords, {2, 4}},
+        {synth::Role::Melody, {3, 4}}, {synth::Role::Voice, {2, 3}}, {synth::Role::Fx, {2, 3}},
     };
     for (const fs::path& file : files) {
         kit::QuietLog quiet;
@@ -50,7 +50,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
         ASSERT_TRUE(theme) << file;
         EXPECT_TRUE(quiet.capture.Lines().empty()) << file << ": " << quiet.capture.Lines().front().text;
         if (theme->oneShot) continue;
-        EXPECT_GE(theme->loops.size(), 10u) << file;
+        EXPECT_GE(theme->loops.size(), 18u) << file;
         EXPECT_LE(theme->loops.size(), 20u) << file;
         std::map<synth::Role, int> roles;
         for (const synth::LoopRecipe& l : theme->loops) ++roles[synth::RoleOf(l.kind)];
@@ -58,7 +58,24 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
             EXPECT_GE(roles[role], range.first) << file << " " << synth::RoleName(role);
             EXPECT_LE(roles[role], range.second) << file << " " << synth::RoleName(role);
         }
-        EXPECT_EQ(theme->VerseCount(), 2u) << file << ": some loop should have a second verse";
+        // The main melodic loops have three verses, so a theme does not repeat every cycle or two.
+        EXPECT_EQ(theme->VerseCount(), 3u) << file;
+        int threeVerses = 0;
+        for (const synth::LoopRecipe& l : theme->loops)
+            threeVerses += synth::RoleOf(l.kind) == synth::Role::Melody && l.verses.size() == 3;
+        EXPECT_GE(threeVerses, 2) << file;
+    }
+    // Each theme in a key of its own, so that two themes never share their seven notes.
+    std::map<std::string, std::string> notesOf;
+    for (const fs::path& file : files) {
+        kit::QuietLog quiet;
+        const auto theme = synth::LoadRecipe(file.string());
+        if (!theme || theme->oneShot) continue;
+        std::string notes(12, '.');
+        for (int pc = 0; pc < 12; ++pc)
+            if (synth::InScale(pc, theme->key)) notes[size_t(pc)] = 'x';
+        for (const auto& [other, its] : notesOf) EXPECT_NE(notes, its) << file << " and " << other;
+        notesOf[file.filename().string()] = notes;
     }
 }
 

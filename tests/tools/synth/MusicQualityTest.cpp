@@ -75,6 +75,22 @@ void NothingReachesPastTwentyKilohertzOrPeaksBetweenSamples() {
     }
 }
 
+// Kick and bass hold the middle (they sum to mono unchanged); hats, shakers and percussion
+// strike across the stereo field.
+void DrumsAreWideWhereTheyShouldBeAndKickAndBassCentred() {
+    for (const auto& theme : Figures()) {
+        for (const auto& l : theme.loops) {
+            const std::string where = theme.name + "/" + l.name;
+            if (l.instrument == "kick" || l.instrument == "bass") {
+                EXPECT_GE(l.correlation, 0.99) << where;
+            }
+            if (l.instrument == "hat" || l.instrument == "shaker" || l.instrument == "perc") {
+                EXPECT_LE(l.correlation, 0.95) << where;
+            }
+        }
+    }
+}
+
 void TheLoudestSevenLoopsStayUnderMinusOneDbTruePeak() {
     for (const auto& theme : Figures()) {
         EXPECT_LT(theme.worstTruePeakDb, -1.0) << theme.name << ": " << theme.worst << ", plain";
@@ -145,6 +161,10 @@ TEST(MusicQualityTest, TheRenderedMusicSoundsAsItShould) {
     {
         SCOPED_TRACE("NothingReachesPastTwentyKilohertzOrPeaksBetweenSamples");
         NothingReachesPastTwentyKilohertzOrPeaksBetweenSamples();
+    }
+    {
+        SCOPED_TRACE("DrumsAreWideWhereTheyShouldBeAndKickAndBassCentred");
+        DrumsAreWideWhereTheyShouldBeAndKickAndBassCentred();
     }
     {
         SCOPED_TRACE("TheLoudestSevenLoopsStayUnderMinusOneDbTruePeak");
