@@ -1,12 +1,65 @@
 #include "engine/gfx/WindowEvents.h"
 
-#include <SDL.h>  // window events
+#include <SDL.h>  // window, key and game controller events
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 
+#include "engine/core/PadKeys.h"
+
 namespace engine::gfx {
+namespace {
+
+std::optional<PadButton> PadButtonOf(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+WindowEvents::WindowEvents(Window& window) : window(&window) {
+    // Controllers are optional: without the subsystem their events simply never come.
+    padSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+WindowEvents::~WindowEvents() {
+    for (void* pad : pads) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (padSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);  // counted, like video
+}
+
+void WindowEvents::OpenPad(int deviceIndex) {
+    // Controllers present at start are announced as added too.
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads.push_back(pad);
+}
+
+void WindowEvents::ClosePad(int instanceId) {
+    for (auto it = pads.begin(); it != pads.end(); ++it) {
+        auto* pad = static_cast<SDL_GameController*>(*it);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
+            SDL_GameControllerClose(pad);
+            pads.erase(it);
+            return;
+        }
+    }
+}
 
 Vec2 WindowEvents::ToPixels(float x, float y) const {
     // Mouse positions come in window units; drawing and the game work in drawable pixels.
@@ -73,6 +126,18 @@ bool WindowEvents::Poll(Engine& engine) {
                     if (!paused) engine.NotifyPause(paused = true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     if (paused) engine.NotifyPause(paused = false);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (const auto button = PadButtonOf(e.cbutton.button))
+                    if (const auto key = PadButtonKey(*button)) input.PushKey(std::string(*key));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    const StickAxis axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? StickAxis::X : StickAxis::Y;
+                    if (const auto key = stick.Move(axis, e.caxis.value)) input.PushKey(std::string(*key));
                 }
                 break;
             default: break;
