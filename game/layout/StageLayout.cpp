@@ -18,6 +18,7 @@
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/SoloLook.h"
+#include "game/stage/KeyboardPlay.h"
 #include "game/stage/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
@@ -344,6 +345,21 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     toastLabel.RaycastTarget = false;
     auto& toast = toastObject.AddComponent<UIToast>();
     toast.label = &toastLabel;
+
+    // Keys: the focus reaches the stage's controls after the tiles; F1 shows what each key does.
+    auto& keys = stage.AddComponent<KeyboardPlay>();
+    keys.conductor = &conductor;
+    keys.autoMix = &autoMix;
+    for (const char* path : {"TopBar/Back", "TopBar/Win", kStageResetPath, kStageAutoPath})
+        if (engine::Object* o = stage.Find(path)) keys.controls.emplace_back(o->GetComponent<UIButton>());
+    engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});
+    Look(help, "", {0.08f, 0.06f, 0.14f, 0.9f});
+    auto& helpText = kit::Text(kit::Panel(e, "Text", &help, {0, 0}, {940, 520}),
+                               "<b>Keys</b>\n" + KeyboardPlay::HelpText(), 30);
+    helpText.Alignment = engine::TextAlignment::MiddleLeft;
+    helpText.RaycastTarget = false;
+    help.SetActive(false);
+    keys.help = &help;
 
     conductor.rowPref = &BuildRowTemplate(e, stage);
     conductor.beatItemPrefab = &BuildBeatTemplate(e, stage, toast);

@@ -15,6 +15,7 @@
 //   |  +- Progress         UIProgress (a horizontal fill)
 //   +- Reset               btnReset, UIButton bound to BeatsOff
 //   +- Auto                AutoMix (the "Auto" control), UIButton bound to its Toggle
+//   +- KeyHelp             the keys, shown and hidden by F1 (Stage carries the KeyboardPlay)
 //   +- BeatGrid            anchored to the bottom: rows of five tiles, laid out every frame
 //   +- RowTemplate, BeatTemplate     inactive templates the conductor copies
 //   +- (drag copies)       a dragged tile's copy goes last under the stage

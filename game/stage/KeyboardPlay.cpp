@@ -1,0 +1,302 @@
+#include "game/stage/KeyboardPlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/PadKeys.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+#include "game/stage/AutoMix.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/BeatItem.h"
+#include "game/stage/HumanItem.h"
+#include "game/ui/UIButton.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrameMargin = 12;  // canvas units the frame stands out round its item
+constexpr float kFrameWidth = 8;
+
+// A performer in its beat-off slide takes no drop (its avatar ignores input until it is back).
+bool Sliding(const HumanItem& h) { return h.avatar && !h.avatar->RaycastTarget; }
+
+bool Usable(const HumanItem* h) { return h && h->GetObject().ActiveInHierarchy() && !Sliding(*h); }
+
+std::string KeyLabel(std::string_view key) {
+    if (key == "return") return "Enter";
+    if (key == "escape") return "Escape";
+    if (key == "delete") return "Delete";
+    std::string s(key);
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+engine::Vec2 Centre(const engine::Engine& e, const engine::Object& o) {
+    const auto r = e.ScreenRectOf(o);
+    return r ? r->Center() : engine::Vec2{};
+}
+
+}  // namespace
+
+std::string KeyboardPlay::HelpText() {
+    std::string pad;
+    for (const engine::PadBinding& b : engine::kPadBindings) {
+        if (b.key == "up" || b.key == "down" || b.key == "left" || b.key == "right") continue;
+        pad += (pad.empty() ? "" : ", ") + std::string(b.name) + " " + KeyLabel(b.key);
+    }
+    return "Arrows, Tab: move the focus\n"
+           "Enter: drop the tile (on the chosen performer, else the first free one);\n"
+           "    on a performer: choose it; on a control: press it\n"
+           "M: mute    H: solo    Delete: take the beat off\n"
+           "R: reset    A: Auto    F1: these keys    Escape: back\n"
+           "Controller: the d-pad or the left stick moves; " + pad;
+}
+
+void KeyboardPlay::OnStarted() {
+    // The key table is the window helper's; each key here only acts while the stage is in front.
+    BindKeys();
+}
+
+void KeyboardPlay::BindKeys() {}
+
+bool KeyboardPlay::Press(std::string_view key) {
+    if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end() || !TakesKeys()) return false;
+    if (key == "up") Move({0, -1});
+    else if (key == "down") Move({0, 1});
+    else if (key == "left") Move({-1, 0});
+    else if (key == "right") Move({1, 0});
+    else if (key == "tab") Next();
+    else if (key == "return" || key == "keypad enter") Enter();
+    else if (key == "f1") {
+        if (help) help->SetActive(!help->ActiveSelf());
+    } else if (key == "r") {
+        if (conductor && conductor->btnReset) PressControlOf(&conductor->btnReset->GetObject());
+    } else if (key == "a") {
+        if (autoMix) PressControlOf(&autoMix->GetObject());
+    } else if (HumanItem* p = FocusedPerformer()) {
+        if (key == "m") p->ToggleAudio();          // the audio toggle's operation
+        else if (key == "h") p->PlaySingle();      // the headphone toggle's
+        else p->BeatOff();                          // Delete, Backspace: the tap's
+    }
+    return true;
+}
+
+bool KeyboardPlay::TakesKeys() const {
+    if (!conductor) return false;
+    const size_t theme = size_t(conductor->CurrentThemeIndex());
+    if (theme >= conductor->themes.size() || !conductor->themes[theme] || !conductor->themes[theme]->ActiveInHierarchy())
+        return false;  // not set up, or torn down
+    for (const engine::Object* o = &GetObject(); o; o = o->Parent())
+        if (const auto* group = o->GetComponent<engine::Group>(); group && (!group->TakesInput() || group->Alpha <= 0))
+            return false;
+    // A dialog or the cover over the stage takes what the pointer would hit there.
+    if (const auto* events = engine::EventSystem::Current(); events && conductor->beatGrid) {
+        const engine::PointerHit hit = events->Raycast(Centre(GetEngine(), *conductor->beatGrid));
+        if (hit.object && hit.object != &GetObject() && !hit.object->IsChildOf(GetObject())) return false;
+    }
+    return true;
+}
+
+HumanItem* KeyboardPlay::Chosen() const { return Usable(chosen.Get()) ? chosen.Get() : nullptr; }
+
+bool KeyboardPlay::HelpShown() const { return help && help->ActiveSelf(); }
+
+std::vector<KeyboardPlay::Item> KeyboardPlay::Items() const {
+    std::vector<Item> out;
+    if (!conductor) return out;
+    const engine::Engine& e = GetEngine();
+    for (HumanItem* h : conductor->Humans())
+        if (h->GetObject().ActiveInHierarchy()) out.push_back({&h->GetObject(), h});
+    // Tab runs along the stage as the player sees it, left to right.
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Item& a, const Item& b) { return Centre(e, *a.object).x < Centre(e, *b.object).x; });
+    for (BeatItem* tile : conductor->Tiles())
+        if (tile->GetObject().ActiveInHierarchy() && tile->avatar && tile->avatar->GetObject().ActiveSelf())
+            out.push_back({&tile->GetObject(), nullptr, tile});
+    for (const auto& button : controls)
+        if (button && button->GetObject().ActiveInHierarchy() && (!button->avatar || button->avatar->RaycastTarget))
+            out.push_back({&button->GetObject(), nullptr, nullptr, button.Get()});
+    return out;
+}
+
+int KeyboardPlay::IndexOf(const std::vector<Item>& items, const engine::Object* o) const {
+    if (!o) return -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].object == o) return int(i);
+    return -1;
+}
+
+void KeyboardPlay::FocusOn(const std::vector<Item>& items, int index) {
+    if (items.empty()) {
+        focus.Reset();
+        return;
+    }
+    index = std::clamp(index, 0, int(items.size()) - 1);
+    focus = items[size_t(index)].object;
+    focusIndex = index;
+    if (items[size_t(index)].tile) lastTile = focus;
+}
+
+// The first key of a session only shows the focus, on the first tile (the grid is where a mix starts).
+bool KeyboardPlay::EnsureFocus(const std::vector<Item>& items) {
+    if (items.empty()) return false;
+    if (IndexOf(items, focus.Get()) >= 0) return true;
+    const auto tile = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.tile != nullptr; });
+    FocusOn(items, tile != items.end() ? int(tile - items.begin()) : 0);
+    return false;
+}
+
+void KeyboardPlay::Move(engine::Vec2 direction) {
+    const auto items = Items();
+    if (!EnsureFocus(items)) return;
+    const engine::Engine& e = GetEngine();
+    const int current = IndexOf(items, focus.Get());
+    const engine::Vec2 from = Centre(e, *items[size_t(current)].object);
+    // The nearest item that way, straying sideways counting double.
+    int best = -1;
+    float bestScore = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (int(i) == current) continue;
+        const engine::Vec2 d = Centre(e, *items[i].object) - from;
+        const float along = d.x * direction.x + d.y * direction.y;
+        if (along < 1) continue;
+        const float score = along + 2 * std::fabs(d.x * direction.y - d.y * direction.x);
+        if (best < 0 || score < bestScore) {
+            best = int(i);
+            bestScore = score;
+        }
+    }
+    if (best >= 0) FocusOn(items, best);
+}
+
+void KeyboardPlay::Next() {
+    const auto items = Items();
+    if (!EnsureFocus(items)) return;
+    FocusOn(items, (IndexOf(items, focus.Get()) + 1) % int(items.size()));
+}
+
+void KeyboardPlay::Enter() {
+    const auto items = Items();
+    if (!EnsureFocus(items)) return;
+    const Item& item = items[size_t(IndexOf(items, focus.Get()))];
+    if (BeatItem* tile = item.tile) {
+        if (tile->IsLocked()) {
+            // The lock mark's control: a rewarded video unlocks the beat.
+            if (auto* button = tile->LockMark ? tile->LockMark->GetComponent<UIButton>() : nullptr) PressControl(button);
+            else tile->WatchAdsUnlockBeat();
+            return;
+        }
+        HumanItem* target = Chosen();
+        for (const Item& i : items)
+            if (!target && i.performer && !i.performer->beat && Usable(i.performer)) target = i.performer;
+        if (!target || !conductor) return;
+        chosen.Reset();
+        // What a drag and a release over the performer do.
+        conductor->PlayerTouch(*tile);
+        conductor->Assign(*tile, *target);
+    } else if (HumanItem* performer = item.performer) {
+        if (!Usable(performer)) return;
+        chosen = performer;
+        const int back = IndexOf(items, lastTile.Get());
+        if (back >= 0) return FocusOn(items, back);
+        const auto tile = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.tile != nullptr; });
+        if (tile != items.end()) FocusOn(items, int(tile - items.begin()));
+    } else if (item.control) {
+        PressControl(item.control);
+    }
+}
+
+HumanItem* KeyboardPlay::FocusedPerformer() const {
+    HumanItem* h = focus ? focus->GetComponent<HumanItem>() : nullptr;
+    return h && h->GetObject().ActiveInHierarchy() ? h : nullptr;
+}
+
+// As a tap presses it: the press look, the click, the action.
+void KeyboardPlay::PressControl(UIButton* button) {
+    if (!button) return;
+    engine::PointerEventData d;
+    d.Position = d.PressPosition = Centre(GetEngine(), button->GetObject());
+    button->OnPointerDown(d);
+    button->OnPointerUp(d);
+    button->OnPointerClick(d);
+}
+
+void KeyboardPlay::PressControlOf(const engine::Object* o) {
+    auto* button = o ? o->GetComponent<UIButton>() : nullptr;
+    // A control that ignores the pointer now (the idle reset) ignores its key too.
+    if (button && button->GetObject().ActiveInHierarchy() && (!button->avatar || button->avatar->RaycastTarget))
+        PressControl(button);
+}
+
+void KeyboardPlay::OnLateFrame() {
+    if (focus) {
+        // The focused tile went onto a performer, or the focused control went idle: its neighbour takes over.
+        const auto items = Items();
+        const int i = IndexOf(items, focus.Get());
+        if (i >= 0) focusIndex = i;
+        else FocusOn(items, focusIndex);
+    }
+    if (chosen && !Usable(chosen.Get())) chosen.Reset();
+    ShowFrame(focusFrame, focus.Get(), focusColor, "KeyFocus");
+    ShowFrame(chosenFrame, chosen && &chosen->GetObject() != focus.Get() ? &chosen->GetObject() : nullptr, chosenColor,
+              "KeyChosen");
+}
+
+// A frame of four bars round `around`, as its last child, so it goes wherever its item goes.
+void KeyboardPlay::ShowFrame(engine::Ref<engine::Object>& frame, engine::Object* around, engine::Color color,
+                             const char* name) {
+    if (!around) {
+        if (frame) frame->SetActive(false);
+        return;
+    }
+    engine::Engine& e = GetEngine();
+    if (!frame) {
+        engine::Object& f = e.CreateObject(name, around);
+        auto& r = f.AddComponent<engine::UIRect>();
+        r.AnchorMin = {0, 0};
+        r.AnchorMax = {1, 1};
+        r.SizeDelta = {2 * kFrameMargin, 2 * kFrameMargin};
+        struct Bar {
+            const char* name;
+            engine::Vec2 min, max, pivot, size;
+        };
+        for (const Bar& b : {Bar{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, kFrameWidth}},
+                             Bar{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, kFrameWidth}},
+                             Bar{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {kFrameWidth, 0}},
+                             Bar{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {kFrameWidth, 0}}}) {
+            engine::Object& bar = e.CreateObject(b.name, &f);
+            auto& br = bar.AddComponent<engine::UIRect>();
+            br.AnchorMin = b.min;
+            br.AnchorMax = b.max;
+            br.Pivot = b.pivot;
+            br.SizeDelta = b.size;
+            auto& image = bar.AddComponent<engine::Image>();
+            image.RaycastTarget = false;  // a look only: the pointer goes through to the item
+        }
+        frame = &f;
+    }
+    if (frame->Parent() != around) frame->SetParent(around);
+    if (around->Children().back() != frame.Get()) frame->SetAsLastSibling();
+    for (engine::Image* image : frame->GetComponentsInChildren<engine::Image>(true)) image->Color = color;
+    frame->SetActive(true);
+}
+
+void KeyboardPlay::ListFields(engine::FieldVisitor& f) {
+    f.Ref("conductor", conductor);
+    f.Ref("autoMix", autoMix);
+    f.Refs("controls", controls);
+    f.Ref("help", help);
+    f.Ref("focus", focus);
+    f.Value("focusIndex", focusIndex);
+    f.Ref("lastTile", lastTile);
+    f.Ref("chosen", chosen);
+    f.Ref("focusFrame", focusFrame);
+    f.Ref("chosenFrame", chosenFrame);
+    f.Value("helpShown", HelpShown());
+    f.Value("takesKeys", TakesKeys());
+}
+
+}  // namespace game
