@@ -6,6 +6,8 @@
 #include <utility>
 #include <iostream>
 
+#include "game/stage/KeyboardPlay.h"  // the stage's keys, for the help
+
 namespace app {
 
 std::optional<Size> ParseSize(const std::string& text) {
@@ -39,9 +41,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                  "Without options the game opens in a window; --headless runs it without one,\n"
                  "driven by the automation protocol (see docs/automation.md).",
                  "quiv"};
-    cli.footer("Keys in the window:\n"
-               "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
-               "  F11, Alt+Return   fullscreen on or off");
     Options o;
     std::string screen, region, dataDir, contentDir, script;
     uint64_t seed = 0;
@@ -68,6 +67,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--record", record, "Record the master mix into FILE.wav from the first frame")->option_text("FILE.wav");
     cli.add_option("--audio-buffer", o.audioBuffer, "Audio device buffer in frames: a power of two from 64 to 8192 (default 512); the loop latency follows it")
         ->option_text("N");
+    // The stage's keys, from the table the game answers them by (F1 shows the same list).
+    std::string keys = "Keys in the window:\n"
+                       "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
+                       "  F11, Alt+Return   fullscreen on or off\n"
+                       "Keys on the stage:";
+    for (const auto& row : game::KeyboardPlay::HelpRows())
+        keys += "\n  " + row.keys + std::string(row.keys.size() < 18 ? 18 - row.keys.size() : 1, ' ') + row.action;
+    cli.footer(keys);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,8 +17,8 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
-#include "game/stage/SoloLook.h"
 #include "game/stage/KeyboardPlay.h"
+#include "game/stage/SoloLook.h"
 #include "game/stage/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
@@ -355,7 +355,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});
     Look(help, "", {0.08f, 0.06f, 0.14f, 0.9f});
     auto& helpText = kit::Text(kit::Panel(e, "Text", &help, {0, 0}, {940, 520}),
-                               "<b>Keys</b>\n" + KeyboardPlay::HelpText(), 30);
+                               "<b>Keys</b>\n" + KeyboardPlay::HelpText() + "\nEscape: back", 30);
     helpText.Alignment = engine::TextAlignment::MiddleLeft;
     helpText.RaycastTarget = false;
     help.SetActive(false);

@@ -41,18 +41,28 @@ engine::Vec2 Centre(const engine::Engine& e, const engine::Object& o) {
 
 }  // namespace
 
+std::vector<KeyboardPlay::HelpRow> KeyboardPlay::HelpRows() {
+    std::string pad = "d-pad or left stick: the arrows";
+    for (const engine::PadBinding& b : engine::kPadBindings)
+        if (b.key != "up" && b.key != "down" && b.key != "left" && b.key != "right")
+            pad += ", " + std::string(b.name) + " " + KeyLabel(b.key);
+    return {
+        {"Arrows, Tab", "move the focus over performers, tiles and controls"},
+        {"Enter", "drop the focused tile on the chosen performer, else on the first free one; "
+                  "on a performer: choose it; on a control: press it"},
+        {"M, H", "mute, solo the focused performer"},
+        {"Delete", "take the focused performer's beat off"},
+        {"R", "reset: every beat off"},
+        {"A", "Auto on or off"},
+        {"F1", "show or hide these keys"},
+        {"Controller", pad},
+    };
+}
+
 std::string KeyboardPlay::HelpText() {
-    std::string pad;
-    for (const engine::PadBinding& b : engine::kPadBindings) {
-        if (b.key == "up" || b.key == "down" || b.key == "left" || b.key == "right") continue;
-        pad += (pad.empty() ? "" : ", ") + std::string(b.name) + " " + KeyLabel(b.key);
-    }
-    return "Arrows, Tab: move the focus\n"
-           "Enter: drop the tile (on the chosen performer, else the first free one);\n"
-           "    on a performer: choose it; on a control: press it\n"
-           "M: mute    H: solo    Delete: take the beat off\n"
-           "R: reset    A: Auto    F1: these keys    Escape: back\n"
-           "Controller: the d-pad or the left stick moves; " + pad;
+    std::string text;
+    for (const HelpRow& row : HelpRows()) text += (text.empty() ? "" : "\n") + row.keys + ": " + row.action;
+    return text;
 }
 
 void KeyboardPlay::OnStarted() {

@@ -46,7 +46,12 @@ public:
     // The keys it answers, by the engine's names.
     static constexpr std::array<std::string_view, 14> kKeys{
         "up", "down", "left", "right", "tab", "return", "keypad enter", "m", "h", "delete", "backspace", "r", "a", "f1"};
-    // What a player reads: one line per action, the keys then what they do.
+    // What a player reads: the keys, then what they do (for the overlay and --help).
+    struct HelpRow {
+        std::string keys, action;
+    };
+    static std::vector<HelpRow> HelpRows();
+    // The rows as lines "keys: action".
     static std::string HelpText();
 
     // ----- set in the layout -----
