@@ -165,19 +165,25 @@ void KeyboardPlay::Move(engine::Vec2 direction) {
     const engine::Engine& e = GetEngine();
     const int current = IndexOf(items, focus.Get());
     const engine::Vec2 from = Centre(e, *items[size_t(current)].object);
-    // The nearest item that way, straying sideways counting double.
+    // The nearest item that way, straying sideways counting double: first among those within 45
+    // degrees of the way (so Up from a performer does not slide to its neighbour standing a
+    // little higher), else among all on that side.
     int best = -1;
-    float bestScore = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (int(i) == current) continue;
-        const engine::Vec2 d = Centre(e, *items[i].object) - from;
-        const float along = d.x * direction.x + d.y * direction.y;
-        if (along < 1) continue;
-        const float score = along + 2 * std::fabs(d.x * direction.y - d.y * direction.x);
-        if (best < 0 || score < bestScore) {
-            best = int(i);
-            bestScore = score;
+    for (const bool cone : {true, false}) {
+        float bestScore = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (int(i) == current) continue;
+            const engine::Vec2 d = Centre(e, *items[i].object) - from;
+            const float along = d.x * direction.x + d.y * direction.y;
+            const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+            if (along < 1 || (cone && across > along)) continue;
+            const float score = along + 2 * across;
+            if (best < 0 || score < bestScore) {
+                best = int(i);
+                bestScore = score;
+            }
         }
+        if (best >= 0) break;
     }
     if (best >= 0) FocusOn(items, best);
 }
