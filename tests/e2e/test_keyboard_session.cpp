@@ -1,0 +1,47 @@
+// The stage by keys alone in the real game, headless: the `key` command of the
+// automation protocol drives a session that drops, mutes, solos and takes off.
+#include "tests/e2e/QuivProcess.h"
+
+namespace {
+
+// The field of the performer named `name` in an `inspect HumanItem` answer.
+nlohmann::json Performer(const nlohmann::json& answer, const std::string& name, const char* field) {
+    for (const auto& c : answer["components"])
+        if (c["path"].get<std::string>().ends_with("/" + name)) return c["fields"][field];
+    return nullptr;
+}
+
+TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
+    kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir.path / "data");
+    // Pop's performers stand Human_1 to Human_5 from the left; its first tiles are beat, hats, claps.
+    const auto run = e2e::RunQuiv(dir.path,
+                                  "wait 6.6\nclick Canvas/Home/Theme_0\nwait 1\n"
+                                  "key tab\nkey return\nkey return\nwait 1\n"  // beat on Human_1, hats on Human_2
+                                  "inspect HumanItem\n"                        // 7
+                                  "key up\nkey left\nkey m\n"                  // Human_3, then Human_2: mute
+                                  "inspect BeatItem\n"                         // 11
+                                  "key left\nkey h\ninspect HumanItem\n"       // Human_1: solo (14)
+                                  "key right\nkey delete\nwait 1\n"            // Human_2: beat off
+                                  "inspect HumanItem\ninspect KeyboardPlay\nquit\n",  // 18, 19
+                                  "--headless");
+    ASSERT_EQ(run.answers.size(), 21u) << run.raw << run.err;
+    for (const auto& a : run.answers) ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+
+    EXPECT_FALSE(Performer(run.answers[7], "Human_1", "beat").is_null());
+    EXPECT_FALSE(Performer(run.answers[7], "Human_2", "beat").is_null());
+    EXPECT_TRUE(Performer(run.answers[7], "Human_3", "beat").is_null());
+    EXPECT_EQ(Performer(run.answers[7], "Human_1", "status"), "Active");
+
+    int muted = 0;
+    for (const auto& c : run.answers[11]["components"]) muted += c["fields"]["muted"].get<bool>() ? 1 : 0;
+    EXPECT_EQ(muted, 1) << "Human_2's loop";
+    EXPECT_EQ(Performer(run.answers[14], "Human_1", "isPlaySingle"), true);
+    EXPECT_EQ(Performer(run.answers[14], "Human_2", "status"), "InActive");
+
+    EXPECT_FALSE(Performer(run.answers[18], "Human_1", "beat").is_null());
+    EXPECT_TRUE(Performer(run.answers[18], "Human_2", "beat").is_null()) << "taken off";
+    EXPECT_EQ(run.answers[19]["components"][0]["fields"]["takesKeys"], true);
+}
+
+}  // namespace
