@@ -8,6 +8,7 @@
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
+#include "game/services/SoundController.h"
 #include "game/stage/AutoMix.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
@@ -210,9 +211,10 @@ void KeyboardPlay::Enter() {
             if (!target && i.performer && !i.performer->beat && Usable(i.performer)) target = i.performer;
         if (!target || !conductor) return;
         chosen.Reset();
-        // What a drag and a release over the performer do.
+        // What a drag and a release over the performer do, with the drop's sound.
         conductor->PlayerTouch(*tile);
         conductor->Assign(*tile, *target);
+        if (auto* sound = SoundController::Instance(); sound && tile->sfxDrop) sound->PlaySingle(tile->sfxDrop);
     } else if (HumanItem* performer = item.performer) {
         if (!Usable(performer)) return;
         chosen = performer;
