@@ -13,6 +13,7 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
+#include "game/ui/KeyController.h"
 #include "game/ui/UIButton.h"
 
 namespace game {
@@ -46,7 +47,7 @@ std::vector<KeyboardPlay::HelpRow> KeyboardPlay::HelpRows() {
     std::string pad = "d-pad or left stick: the arrows";
     for (const engine::PadBinding& b : engine::kPadBindings)
         if (b.key != "up" && b.key != "down" && b.key != "left" && b.key != "right")
-            pad += ", " + std::string(b.name) + " " + KeyLabel(b.key);
+            pad += ", " + std::string(b.name) + "=" + KeyLabel(b.key);
     return {
         {"Arrows, Tab", "move the focus over performers, tiles and controls"},
         {"Enter", "drop the focused tile on the chosen performer, else on the first free one; "
@@ -67,11 +68,19 @@ std::string KeyboardPlay::HelpText() {
 }
 
 void KeyboardPlay::OnStarted() {
-    // The key table is the window helper's; each key here only acts while the stage is in front.
+    // One key table for the game; each key here acts only while the stage is in front.
     BindKeys();
 }
 
-void KeyboardPlay::BindKeys() {}
+void KeyboardPlay::BindKeys() {
+    auto* table = KeyController::Instance();
+    if (!table) return;  // a stage without the game around it (a layout test) takes no keys
+    engine::Ref<KeyboardPlay> self = this;
+    for (std::string_view key : kKeys)
+        table->Bind(std::string(key), [self, key] {
+            if (self) self->Press(key);
+        });
+}
 
 bool KeyboardPlay::Press(std::string_view key) {
     if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end() || !TakesKeys()) return false;
@@ -81,9 +90,8 @@ bool KeyboardPlay::Press(std::string_view key) {
     else if (key == "right") Move({1, 0});
     else if (key == "tab") Next();
     else if (key == "return" || key == "keypad enter") Enter();
-    else if (key == "f1") {
-        if (help) help->SetActive(!help->ActiveSelf());
-    } else if (key == "r") {
+    else if (key == "f1") ShowHelp(!HelpShown());
+    else if (key == "r") {
         if (conductor && conductor->btnReset) PressControlOf(&conductor->btnReset->GetObject());
     } else if (key == "a") {
         if (autoMix) PressControlOf(&autoMix->GetObject());
@@ -114,6 +122,10 @@ bool KeyboardPlay::TakesKeys() const {
 HumanItem* KeyboardPlay::Chosen() const { return Usable(chosen.Get()) ? chosen.Get() : nullptr; }
 
 bool KeyboardPlay::HelpShown() const { return help && help->ActiveSelf(); }
+
+void KeyboardPlay::ShowHelp(bool shown) {
+    if (help) help->SetActive(shown);
+}
 
 std::vector<KeyboardPlay::Item> KeyboardPlay::Items() const {
     std::vector<Item> out;

@@ -9,6 +9,7 @@
 //   M, H      mute, solo the focused performer (its two toggles)
 //   Delete    takes the focused performer's beat off (Backspace too)
 //   R         the reset control;  A  the "Auto" control;  F1  this list on screen
+//             (Escape, the game's back key, closes it first)
 // A game controller presses the same keys (engine/core/PadKeys.h).
 //
 // Each key does what the pointer's way does, through the same calls: a drop is
@@ -69,6 +70,7 @@ public:
     engine::Object* Focused() const { return focus.Get(); }
     HumanItem* Chosen() const;
     bool HelpShown() const;
+    void ShowHelp(bool shown);  // F1 flips it; Escape closes it
     // Set up, shown, taking input, not covered.
     bool TakesKeys() const;
 

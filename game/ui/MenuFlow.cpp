@@ -6,6 +6,7 @@
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
+#include "game/stage/KeyboardPlay.h"
 #include "game/stage/LevelController.h"
 #include "game/stage/StageController.h"
 #include "game/ui/GameUIController.h"
@@ -148,6 +149,11 @@ void MenuFlow::Back() {
         }
     }
 
+    // The stage's key list (F1) is the topmost thing on the stage.
+    if (auto* keys = GetEngine().FindByType<KeyboardPlay>(); keys && keys->HelpShown()) {
+        keys->ShowHelp(false);
+        return;
+    }
     auto* flow = StageController::Instance();
     if (GlobalController::CurrentStage == StageScreen::InGame && flow) {
         if (!flow->IsOver()) AskBackHome();

@@ -23,9 +23,11 @@ TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
                                   "inspect BeatItem\n"                         // 11
                                   "key left\nkey h\ninspect HumanItem\n"       // Human_1: solo (14)
                                   "key right\nkey delete\nwait 1\n"            // Human_2: beat off
-                                  "inspect HumanItem\ninspect KeyboardPlay\nquit\n",  // 18, 19
+                                  "inspect HumanItem\ninspect KeyboardPlay\n"     // 18, 19
+                                  "key f1\ninspect KeyboardPlay\n"                 // 21
+                                  "key escape\ninspect KeyboardPlay\nquit\n",     // Escape closes it first (23)
                                   "--headless");
-    ASSERT_EQ(run.answers.size(), 21u) << run.raw << run.err;
+    ASSERT_EQ(run.answers.size(), 25u) << run.raw << run.err;
     for (const auto& a : run.answers) ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
 
     EXPECT_FALSE(Performer(run.answers[7], "Human_1", "beat").is_null());
@@ -42,6 +44,9 @@ TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
     EXPECT_FALSE(Performer(run.answers[18], "Human_1", "beat").is_null());
     EXPECT_TRUE(Performer(run.answers[18], "Human_2", "beat").is_null()) << "taken off";
     EXPECT_EQ(run.answers[19]["components"][0]["fields"]["takesKeys"], true);
+    EXPECT_EQ(run.answers[21]["components"][0]["fields"]["helpShown"], true);
+    EXPECT_EQ(run.answers[23]["components"][0]["fields"]["helpShown"], false);
+    EXPECT_EQ(run.answers[23]["components"][0]["fields"]["takesKeys"], true) << "still on the stage, no question asked";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
+#include "game/ui/KeyController.h"
 #include "tests/kit/QuietLog.h"
 #include "tests/kit/TempDir.h"
 
@@ -152,6 +153,7 @@ protected:
         engine::Object& services = e->CreateObject("Services");
         services.AddComponent<game::DataController>();
         services.AddComponent<game::GlobalController>().ForTesting = forTesting;
+        services.AddComponent<game::KeyController>();  // the game's key table: the stage binds its keys there
         canvas = &game::kit::CanvasWithCamera(*e, "InGame");
         stage = &game::BuildStage(*e, *canvas, catalogue);
         e->Step();

@@ -32,9 +32,9 @@ protected:
         keys = stage->GetComponent<KeyboardPlay>();
         ASSERT_NE(keys, nullptr);
     }
-    // One key press, then one frame.
+    // One key press, delivered in the next frame through the game's key table.
     void Key(const char* name) {
-        keys->Press(name);
+        e->GetInput().PushKey(name);
         Step();
     }
     game::HumanItem* FocusedHuman() const { return keys->Focused() ? keys->Focused()->GetComponent<game::HumanItem>() : nullptr; }
