@@ -22,6 +22,11 @@ class KeyController : public Singleton<KeyController> {
 public:
     using Action = std::function<void()>;
 
+    KeyController() = default;
+    // A copy starts with the built-in table only (bound when it is created): the
+    // others' bindings point at the original's objects, as an Event's listeners do.
+    KeyController(const KeyController& o) : Singleton(o) {}
+
     // Replaces what the key did before (an empty action unbinds it).
     void Bind(std::string key, Action action);
     // Runs the key's action; false when no action is bound to it.
