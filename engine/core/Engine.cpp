@@ -335,6 +335,12 @@ void Engine::RegisterScreenSet(std::string name, Builder build, Preparer prepare
     sets.Register(std::move(name), std::move(build), std::move(prepare));
 }
 
+void Engine::RegisterScreenSet(std::string name, Builder build, std::function<void()> prepare) {
+    Preparer reporting;
+    if (prepare) reporting = [prepare = std::move(prepare)](const ScreenSets::Report&) { prepare(); };
+    sets.Register(std::move(name), std::move(build), std::move(reporting));
+}
+
 bool Engine::HasScreenSet(std::string_view name) const { return sets.Has(name); }
 
 void Engine::OpenScreenSet(std::string name) {
@@ -347,7 +353,7 @@ void Engine::OpenScreenSetNow(std::string name) {
 }
 
 std::shared_ptr<ScreenSetLoad> Engine::OpenScreenSetInBackground(std::string name) {
-    return sets.OpenInBackground(std::move(name));
+    return sets.OpenInBackground(std::move(name), clock.Virtual());
 }
 
 void Engine::BuildScreenSet(const std::string& name) {

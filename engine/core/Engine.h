@@ -55,7 +55,7 @@ struct EngineConfig {
 class Engine {
 public:
     using Builder = ScreenSets::Builder;
-    using Preparer = ScreenSets::Preparer;  // loads assets; runs on a worker thread
+    using Preparer = ScreenSets::Preparer;  // loads assets; runs on a worker thread, may report its progress
     using TemplateBuilder = std::function<Object&(Engine&, Object* parent)>;
 
     explicit Engine(EngineConfig config = {});
@@ -109,6 +109,7 @@ public:
 
     // ----- screen sets -----
     void RegisterScreenSet(std::string name, Builder build, Preparer prepare = {});
+    void RegisterScreenSet(std::string name, Builder build, std::function<void()> prepare);  // one that reports nothing
     bool HasScreenSet(std::string_view name) const;
     // Replaces the current set at the end of this frame (survivors stay).
     void OpenScreenSet(std::string name);

@@ -31,17 +31,26 @@ bool ScreenSets::RequestOpen(std::string name) {
     return true;
 }
 
-std::shared_ptr<ScreenSetLoad> ScreenSets::OpenInBackground(std::string name) {
+float ScreenSetLoad::Progress() const {
+    if (done || prepared) return progress;
+    return virtualClock ? 0.0f : 0.9f * std::clamp(reported->load(std::memory_order_relaxed), 0.0f, 1.0f);
+}
+
+std::shared_ptr<ScreenSetLoad> ScreenSets::OpenInBackground(std::string name, bool virtualClock) {
     auto load = std::make_shared<ScreenSetLoad>();
     load->name = name;
+    load->virtualClock = virtualClock;
     auto it = sets.find(name);
     if (it == sets.end()) {
         UnknownSet(name);
         load->done = true;  // nothing will come; callers must not wait forever
         return load;
     }
-    if (it->second.prepare)
-        load->job = std::make_shared<std::future<void>>(std::async(std::launch::async, it->second.prepare));
+    if (it->second.prepare) {
+        auto report = [reported = load->reported](float f) { reported->store(f, std::memory_order_relaxed); };
+        load->job = std::make_shared<std::future<void>>(
+            std::async(std::launch::async, [prepare = it->second.prepare, report] { prepare(report); }));
+    }
     loads.push_back(load);
     return load;
 }

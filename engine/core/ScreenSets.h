@@ -11,12 +11,16 @@
 // - With the virtual clock Process waits for a worker still preparing, so a
 //   headless run does not depend on how fast the worker is; otherwise it looks
 //   again next frame.
+// - A preparer may report how far it has got (0 to 1); Progress() shows it,
+//   scaled to 0..0.9, while the clock is real. Under the virtual clock it reads
+//   0 until Process has taken the prepared set, so every run reads the same.
 // - A background open of an unknown set is done at once (logged): callers must
 //   not wait for it forever.
 //
 // Main thread only; the preparers run on their workers. The destructor waits
 // for workers still preparing.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +38,9 @@ class ScreenSetLoad {
 public:
     bool allowActivation = true;     // held back while false
     bool IsDone() const { return done; }
-    float Progress() const { return progress; }  // 0.9 once prepared and held, 1 when done
+    // While preparing: 0.9 x what the preparer reported (0 under the virtual clock);
+    // 0.9 once prepared and held, 1 when done.
+    float Progress() const;
     const std::string& Name() const { return name; }
 
 private:
@@ -43,13 +49,16 @@ private:
     bool done = false;
     float progress = 0;
     bool prepared = false;
+    bool virtualClock = false;
+    std::shared_ptr<std::atomic<float>> reported = std::make_shared<std::atomic<float>>(0.0f);  // by the worker
     std::shared_ptr<void> job;       // the worker's state
 };
 
 class ScreenSets {
 public:
     using Builder = std::function<void(Engine&)>;
-    using Preparer = std::function<void()>;  // loads assets; runs on a worker thread
+    using Report = std::function<void(float)>;      // how far the preparer has got, 0 to 1; any thread
+    using Preparer = std::function<void(const Report&)>;  // loads assets; runs on a worker thread
 
     ScreenSets() = default;
     ScreenSets(const ScreenSets&) = delete;
@@ -62,7 +71,7 @@ public:
 
     // Marks a set to be built at the next Process; false (logged) for an unknown name.
     bool RequestOpen(std::string name);
-    std::shared_ptr<ScreenSetLoad> OpenInBackground(std::string name);
+    std::shared_ptr<ScreenSetLoad> OpenInBackground(std::string name, bool virtualClock);
     // Builds what is due (see above) through `build`.
     void Process(bool virtualClock, const std::function<void(const std::string&)>& build);
     bool Processing() const { return processing; }

@@ -151,7 +151,8 @@ void BuildSplash(engine::Engine& e, const LaunchOptions& options, const ItemCont
     splash.canvasScalers = {canvas.GetComponent<engine::Canvas>()};
 }
 
-// The catalogue is read (clips decoded) while the splash runs, on the loading worker.
+// The catalogue is read (lengths and skeletons, no samples) while the splash runs, on the loading
+// worker, which reports how many themes it has read to the splash's bar.
 struct CatalogueSlot {
     std::mutex mutex;
     std::shared_ptr<const BeatCatalogueData> catalogue;
@@ -341,8 +342,9 @@ void Register(engine::Engine& e, const LaunchOptions& options) {
     auto slot = std::make_shared<CatalogueSlot>();
     currentSlot = slot;
     e.RegisterScreenSet("Game", [slot, items](engine::Engine& en) { BuildGame(en, slot, *items); },
-                        [slot] {
-                            auto catalogue = std::make_shared<const BeatCatalogueData>(LoadCatalogue());
+                        [slot](const engine::ScreenSets::Report& report) {
+                            auto catalogue = std::make_shared<const BeatCatalogueData>(
+                                LoadCatalogue("catalogue.json", CatalogueCheck::Lengths, report));
                             std::lock_guard lock(slot->mutex);
                             slot->catalogue = catalogue;
                         });

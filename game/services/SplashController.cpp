@@ -1,5 +1,6 @@
 #include "game/services/SplashController.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/PrefStore.h"
@@ -37,6 +38,9 @@ void SplashController::OnStarted() {
 }
 
 void SplashController::OnFrame() {
+    // The bar fills over loadTime but never shows more than the main set has loaded.
+    if (auto* bar = loadingBar.Get(); bar && loadSceneAsync)
+        bar->SetLimit(loadSceneAsync->IsDone() ? 1.0f : std::min(1.0f, loadSceneAsync->Progress() / 0.9f));
     if (loadSceneAsync && isDoneLoading) {
         loadSceneAsync->allowActivation = true;
         return;

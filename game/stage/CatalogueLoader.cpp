@@ -387,7 +387,7 @@ void CheckIds(std::vector<ParsedTheme>& themes, const Sink& sink, Mode mode) {
 
 // The parsed themes of a text, or nullopt when it is not a catalogue at all.
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
-                                                 CatalogueCheck check) {
+                                                 CatalogueCheck check, const std::function<void(float)>& progress = {}) {
     Json root;
     if (auto deep = engine::JsonDepthProblem(text)) {
         sink.Add(LogLevel::Error, "", *deep);
@@ -511,10 +511,11 @@ void DumpReadable(const Json& j, int indent, std::string& out) {
 
 }  // namespace
 
-CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check) {
+CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check,
+                              const std::function<void(float)>& progress) {
     CatalogueReport report;
     const Sink sink{source, report.Problems};
-    auto themes = ParseAll(text, sink, Mode::Game, check);
+    auto themes = ParseAll(text, sink, Mode::Game, check, progress);
     if (!themes) return report;
     if (check != CatalogueCheck::PathsOnly) CheckAnimations(*themes, sink);
     std::map<std::string, int> names;
@@ -539,13 +540,14 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
     return report;
 }
 
-BeatCatalogueData LoadCatalogue(const std::string& relativePath, CatalogueCheck check) {
+BeatCatalogueData LoadCatalogue(const std::string& relativePath, CatalogueCheck check,
+                                const std::function<void(float)>& progress) {
     const std::optional<std::string> text = engine::Resources::ReadText(relativePath);
     if (!text) {
         engine::Log::Error(relativePath + ": cannot read the catalogue; the stage has no themes");
         return {};
     }
-    CatalogueReport report = ReadCatalogue(*text, relativePath, check);
+    CatalogueReport report = ReadCatalogue(*text, relativePath, check, progress);
     for (const CatalogueProblem& p : report.Problems) engine::Log::Write(p.Level, p.Text);
     size_t beats = 0;
     for (const ThemeBeat& t : report.Catalogue.listThemeBeats)

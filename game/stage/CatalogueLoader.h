@@ -22,6 +22,7 @@
 // One thread at a time (the game reads it on the loading worker; clips and skeletons load
 // through the engine's caches).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,14 @@ struct CatalogueReport {
 };
 
 // Reads a catalogue from the content folder, logging every problem.
+// `progress`, when given, hears the share of themes read so far (0 to 1; on the reading thread).
 BeatCatalogueData LoadCatalogue(const std::string& relativePath = "catalogue.json",
-                                CatalogueCheck check = CatalogueCheck::Lengths);
+                                CatalogueCheck check = CatalogueCheck::Lengths,
+                                const std::function<void(float)>& progress = {});
 // Checks a catalogue text; `source` names it in the messages. Logs no lines of
 // its own (the decoders log why a file they were given is unusable).
-CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check);
+CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check,
+                              const std::function<void(float)>& progress = {});
 
 // For editing: every entry as written (empty paths and any number of performers
 // allowed, nothing resolved), or nullopt when the text is not JSON, a member has

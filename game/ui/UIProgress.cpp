@@ -13,8 +13,9 @@ void UIProgress::SetFillDirection(int direction) {
 }
 
 void UIProgress::Show(float amount) {
+    target = amount;
     // An image's fill lives in 0..1; a target outside it (the cycle bar's 1 - verse) pins to the edge.
-    amount = std::clamp(amount, 0.0f, 1.0f);
+    amount = std::clamp(std::min(amount, limit), 0.0f, 1.0f);
     if (fill) fill->FillAmount = amount;
     // Truncated toward zero, as a percent counter reads.
     if (txtPercent) txtPercent->Text = std::to_string(int(amount * 100)) + "%";
@@ -25,7 +26,7 @@ void UIProgress::SetProgress(float amount, float duration, std::function<void()>
         Show(amount);
         return;
     }
-    const float from = FillAmount();
+    const float from = limit < 1 ? target : FillAmount();
     engine::Ref<UIProgress> self = this;
     auto ref = GetEngine().Tweens().Value(GetObject(), from, amount, duration, [self](float f) {
         if (self) self->Show(f);
@@ -34,9 +35,16 @@ void UIProgress::SetProgress(float amount, float duration, std::function<void()>
     tweenId = ref.Id();
 }
 
+void UIProgress::SetLimit(float l) {
+    if (l == limit) return;
+    limit = l;
+    Show(target);
+}
+
 void UIProgress::StopAndReset() {
     if (tweenId == kNoTween) return;
     GetEngine().Tweens().Cancel(tweenId);
+    target = 0;
     if (fill) fill->FillAmount = 0;
 }
 

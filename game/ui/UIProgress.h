@@ -32,6 +32,10 @@ public:
     void SetProgress(float amount, float duration, std::function<void()> callback = {});
     // Stops the last fill move and empties the bar; nothing when no move was ever started.
     void StopAndReset();
+    // The most the bar shows (1 by default): a fill move runs on, but what is drawn stops at the
+    // limit until it rises (the splash's bar never runs ahead of the loading).
+    void SetLimit(float limit);
+    float Limit() const { return limit; }
 
     int TweenId() const { return tweenId; }
     float FillAmount() const { return fill ? fill->FillAmount : 0.0f; }
@@ -42,6 +46,8 @@ private:
     void Show(float amount);
 
     int tweenId = kNoTween;
+    float limit = 1;
+    float target = 0;  // what the fill move has reached, before the limit
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // the canvas match, and a layout whose bar would never report full.
 #include "tests/game/services/ServicesFixture.h"
 
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -58,7 +59,8 @@ protected:
     void StartSplash(Layout layout = {}, engine::Vec2 screen = {1080, 1920}) {
         services.reset();
         GlobalController::ResetStatics();
-        services = std::make_unique<engine::Engine>();
+        services = std::make_unique<engine::Engine>(engine::EngineConfig{.virtualClock = !realClock});
+        if (realClock) services->SetClockSource([this] { return clockNow; });
         ads.e = services.get();
         services->SetScreenSize(screen);
         services->RegisterScreenSet("Splash", [this, layout](engine::Engine& e) {
@@ -78,16 +80,22 @@ protected:
                 engine::Object& bar = e.CreateObject("LoadingBar", &canvas);
                 auto& progress = bar.AddComponent<game::UIProgress>();
                 progress.fill = &e.CreateObject("Fill", &bar).AddComponent<engine::Image>();
+                progress.fill->FillAmount = 0;  // empty at start, as the game's layout has it
                 splash.loadingBar = &progress;
             }
             canvasScaler = &scaler;
             text = splash.loadTxt.Get();
         });
-        services->RegisterScreenSet("Game", [](engine::Engine& e) { e.CreateObject("GameRoot"); });
+        services->RegisterScreenSet("Game", [](engine::Engine& e) { e.CreateObject("GameRoot"); }, gamePreparer);
         services->OpenScreenSetNow("Splash");
         services->Step();
     }
     bool MainSetShown() const { return services->ActiveScreenSet() == "Game"; }
+
+    // A window's clock, moved by the test, and what the main set's loading does on its worker.
+    bool realClock = false;
+    double clockNow = 0;
+    engine::Engine::Preparer gamePreparer;
 
     AppOpenMediation ads;
     engine::Canvas* canvasScaler = nullptr;
@@ -116,6 +124,46 @@ TEST_F(SplashTest, AnAppOpenAdClosedEarlyLetsTheMainSetIn) {
     EXPECT_FALSE(MainSetShown());
     ads.Close();
     services->Step();
+    EXPECT_TRUE(MainSetShown());
+}
+
+// The bar runs on its timer but shows no more than the main set has loaded: here half of it, until
+// the worker finishes after the timer has ended.
+TEST_F(SplashTest, TheBarNeverRunsAheadOfTheLoading) {
+    std::promise<void> halfway, finish;
+    std::shared_future<void> finished = finish.get_future().share();
+    std::promise<void> ended;
+    auto endedFuture = ended.get_future();
+    realClock = true;
+    gamePreparer = [&](const engine::ScreenSets::Report& report) {
+        report(0.5f);
+        halfway.set_value();
+        finished.wait();
+        report(1);
+        ended.set_value();
+    };
+    StartSplash();
+    halfway.get_future().wait();
+    auto* bar = services->FindByType<game::UIProgress>();
+    ASSERT_NE(bar, nullptr);
+    auto runTo = [&](double t) {
+        while (clockNow < t - 1e-9) {
+            clockNow = std::min(t, clockNow + 1.0 / 60);
+            services->Step();
+        }
+    };
+    for (double t : {1.0, 2.0, 3.0}) {
+        runTo(t);
+        EXPECT_NEAR(bar->FillAmount(), t / 6, 0.02) << "at " << t << " s the timer is behind the loading ";
+    }
+    for (double t : {4.0, 6.5, 8.0}) {
+        runTo(t);
+        EXPECT_FLOAT_EQ(bar->FillAmount(), 0.5f) << "at " << t << " s the loading is behind";
+        EXPECT_FALSE(MainSetShown());
+    }
+    finish.set_value();
+    endedFuture.wait();
+    runTo(8.1);
     EXPECT_TRUE(MainSetShown());
 }
 
