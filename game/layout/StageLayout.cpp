@@ -17,6 +17,7 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
+#include "game/stage/CycleMarks.h"
 #include "game/stage/KeyboardPlay.h"
 #include "game/stage/SoloLook.h"
 #include "game/stage/SpineAnimController.h"
@@ -229,6 +230,31 @@ engine::Object& BuildRowTemplate(engine::Engine& e, engine::Object& stage) {
     return row;
 }
 
+// The playhead, the turn's flash and the verse marks over the cycle bar (600 x 48).
+void BuildCycleMarks(engine::Engine& e, engine::Object& progress, BeatController& conductor,
+                     const BeatCatalogueData& catalogue) {
+    auto& marks = progress.AddComponent<CycleMarks>();
+    marks.conductor = &conductor;
+    auto& flash = Look(kit::Fill(e, "Flash", &progress), "sprites/ui/cycle_flash.svg");
+    flash.Color.a = 0;
+    marks.flash = &flash;
+    engine::Object& playhead = kit::Panel(e, "Playhead", &progress, {-marks.Width / 2, 0}, {20, 60});
+    Look(playhead, "sprites/ui/cycle_marker.svg");
+    playhead.SetActive(false);
+    marks.playhead = &playhead;
+
+    size_t most = 0;
+    for (const ThemeBeat& theme : catalogue.listThemeBeats)
+        for (const BeatItemData& beat : theme.Beats) most = std::max({most, beat.Verses.size(), beat.VersePaths.size()});
+    engine::Object& verses = kit::Panel(e, "Verses", &progress, {0, -44}, {CycleMarks::kVerseSpacing * float(most), 24});
+    marks.MarkOn = "sprites/ui/verse_pip_on.svg";
+    marks.MarkOff = "sprites/ui/verse_pip_off.svg";
+    for (size_t i = 0; i < most; ++i)
+        marks.marks.emplace_back(&Look(kit::Panel(e, "Verse_" + std::to_string(i + 1), &verses, {0, 0}, {24, 24}), marks.MarkOff));
+    marks.verses = &verses;
+    verses.SetActive(false);
+}
+
 }  // namespace
 
 engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue) {
@@ -286,6 +312,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     auto& bar = progress.AddComponent<UIProgress>();
     bar.fill = &fill;
     conductor.progressBar = &bar;
+    BuildCycleMarks(e, progress, conductor, catalogue);
 
     // The beat grid along the bottom, tall enough for the largest theme.
     size_t mostBeats = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/TimedCallContext.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatItem.h"
@@ -130,6 +131,7 @@ void BeatController::AddBeatActive(BeatItem& b) {
 }
 
 void BeatController::StartPlaying() {
+    playingVerse = -1;
     ShowResetLook(true);
     PlayLoudSpeaker("Active");
     InvokeRepeating(kClock, [this] { PlayAll(); }, kFirstTickDelay, engine::FramePeriod{periodFrames, engine::AudioClip::kRate});
@@ -144,6 +146,7 @@ void BeatController::RemoveBeatActive(BeatItem& b) {
     ShowResetLook(false);
     PlayLoudSpeaker("Idle");
     CancelInvoke(kClock);
+    playingVerse = -1;
 }
 
 void BeatController::ActivateHuman(HumanItem& h) { listHumanActive.emplace_back(&h); }
@@ -161,6 +164,9 @@ bool BeatController::IsHumanActive(const HumanItem& h) const {
 void BeatController::PlayAll() {
     onCycle.Invoke();
     const int v = currentVerseIndex;
+    const auto* call = engine::CurrentTimedCall();
+    lastTickTime = call ? call->dueTime : GetEngine().GetClock().Time();
+    playingVerse = v;
     if (progressBar) {
         progressBar->SetProgress(1.0f - float(v), duration, {});
         progressBar->SetFillDirection(v);
@@ -218,6 +224,7 @@ void BeatController::BeatsOff() {
 
 void BeatController::StopAll() {
     CancelInvoke(kClock);
+    playingVerse = -1;
     soloist.Reset();
     PlayLoudSpeaker("Idle");
     if (progressBar) progressBar->StopAndReset();
@@ -329,6 +336,8 @@ void BeatController::ListFields(engine::FieldVisitor& f) {
     f.Value("playing", IsPlaying());
     f.Ref("dragged", dragged);
     f.Ref("soloist", soloist);
+    f.Value("playingVerse", playingVerse);
+    f.Value("lastTickTime", lastTickTime);
     f.Value("isDragBeatItem", IsDragBeatItem());
 }
 

@@ -145,6 +145,10 @@ public:
     std::vector<BeatItem*> Tiles() const;
     // The current theme's performers, in the catalogue's order (none live: empty).
     std::vector<HumanItem*> Humans() const;
+    // The verse the last tick started and when it was due (scaled seconds); -1 while no tick
+    // of the running clock has come yet (the cycle bar's playhead reads these).
+    int PlayingVerse() const { return playingVerse; }
+    double LastTickTime() const { return lastTickTime; }
     // The performer whose solo is running, or none.
     HumanItem* Soloist() const { return soloist.Get(); }
 
@@ -172,6 +176,8 @@ private:
     engine::Ref<HumanItem> soloist;
     engine::LoadTask<ThemeClips> decoding;           // the theme's loops, on the loader thread
     std::shared_ptr<const ThemeClips> clips;         // held while its stage is up
+    int playingVerse = -1;
+    double lastTickTime = 0;
 };
 
 }  // namespace game

@@ -231,6 +231,34 @@ def bar_fill():
     return doc
 
 
+def cycle_marker():
+    """The playhead that crosses the cycle bar once a period, over the bar's own art."""
+    doc = Doc(28, 84, "Playhead of the cycle bar: a glowing upright pill.")
+    doc.add(rrect(2, 2, 24, 80, 12, fill="#ffffff", opacity=0.35, filter=doc.blur(3)))
+    doc.add(rrect(8, 6, 12, 72, 6, fill=INK))
+    doc.add(rrect(10, 8, 8, 68, 4, fill="#ffffff"))
+    return doc
+
+
+def cycle_flash():
+    """Laid over the cycle bar at the turn of a cycle, fading out: a bright wash of the bar's shape."""
+    doc = Doc(800, 60, "Flash of the cycle bar at the turn of a cycle.")
+    doc.add(rrect(2, 2, 796, 56, 28, fill="#ffffff", opacity=0.5, filter=doc.blur(3)))
+    doc.add(rrect(8, 8, 784, 44, 22, fill=doc.linear([(0, "#fffbe0"), (1, "#ffe066")], 0, 0, 1, 0)))
+    return doc
+
+
+def verse_pip(on):
+    doc = Doc(28, 28, "Verse mark under the cycle bar, %s." % ("the verse playing" if on else "another verse"))
+    if on:
+        doc.add(circle(14, 14, 13, fill="#ffe066", opacity=0.45, filter=doc.blur(2)))
+        doc.add(circle(14, 14, 10, fill="#ffffff"), circle(14, 14, 6, fill=BRAND[1]))
+    else:
+        doc.add(circle(14, 14, 9, fill="#1c0d33", opacity=0.75),
+                circle(14, 14, 9, fill="none", stroke="#ffffff", stroke_width=2.5, opacity=0.55))
+    return doc
+
+
 def cover():
     doc = Doc(1080, 1920, "An opaque cover for screen changes.")
     doc.add(rrect(0, 0, 1080, 1920, 0, fill=doc.linear([(0, "#2a1450"), (0.55, "#8f2d63"), (1, "#ff7f32")],
@@ -322,6 +350,10 @@ def write_all(content):
     panel().write(os.path.join(ui, "panel.svg"))
     bar_back().write(os.path.join(ui, "bar_back.svg"))
     bar_fill().write(os.path.join(ui, "bar_fill.svg"))
+    cycle_marker().write(os.path.join(ui, "cycle_marker.svg"))
+    cycle_flash().write(os.path.join(ui, "cycle_flash.svg"))
+    verse_pip(True).write(os.path.join(ui, "verse_pip_on.svg"))
+    verse_pip(False).write(os.path.join(ui, "verse_pip_off.svg"))
     cover().write(os.path.join(ui, "cover.svg"))
     toggle_audio(True).write(os.path.join(ui, "toggle_audio_on.svg"))
     toggle_audio(False).write(os.path.join(ui, "toggle_audio_off.svg"))
