@@ -1,6 +1,7 @@
 #include "game/layout/StageLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -35,7 +36,10 @@ constexpr float kCell = 200;           // tile pitch in a row and row pitch in t
 constexpr float kGridPad = 20;
 constexpr float kGridBottom = 40;
 constexpr engine::Vec2 kHumanSize{150, 245};  // the performer art's 220 x 360, scaled to fit seven abreast
-constexpr float kToggleSize = 64;
+constexpr float kToggleSize = 64;      // largest; a tight row of performers gets smaller ones
+constexpr float kMinToggleSize = 44;
+constexpr float kToggleGap = 8;        // between a performer's two toggles
+constexpr float kBarClearance = 20;    // at least between neighbours' setting bars
 constexpr engine::Vec2 kDropGlowSize{330, 400};  // the halo's art, round a performer of kHumanSize
 
 const engine::Vec2 kCentre{0.5f, 0.5f};
@@ -115,9 +119,9 @@ engine::Animator& LoudspeakerAnimator(engine::Object& o) {
     return anim;
 }
 
-engine::Toggle& TwoLookToggle(engine::Engine& e, const std::string& name, engine::Object& bar, float x,
+engine::Toggle& TwoLookToggle(engine::Engine& e, const std::string& name, engine::Object& bar, float x, float size,
                               const std::string& on, const std::string& off) {
-    engine::Object& o = kit::Panel(e, name, &bar, {x, 0}, {kToggleSize, kToggleSize});
+    engine::Object& o = kit::Panel(e, name, &bar, {x, 0}, {size, size});
     auto& look = kit::Picture(o, on);
     auto& toggle = o.AddComponent<engine::Toggle>();
     toggle.Target = &look;
@@ -148,7 +152,20 @@ engine::Object& DropLook(engine::Engine& e, engine::Object& performer) {
     return enter;
 }
 
-HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot) {
+// The toggle size for a theme's performers: as large as lets the setting bars of
+// neighbours that stand level enough to meet keep kBarClearance between them.
+float ToggleSizeFor(const std::vector<HumanSpot>& spots) {
+    float size = kToggleSize;
+    for (size_t i = 0; i < spots.size(); ++i)
+        for (size_t j = i + 1; j < spots.size(); ++j) {
+            if (std::abs(spots[i].Y - spots[j].Y) >= kToggleSize + kBarClearance) continue;
+            const float apart = std::abs(spots[i].X - spots[j].X);
+            size = std::min(size, (apart - kBarClearance - kToggleGap) / 2);
+        }
+    return std::max(size, kMinToggleSize);
+}
+
+HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot, float toggleSize) {
     // Feet on the spot: the pivot is the bottom centre.
     engine::Object& o = Anchored(e, spot.Name, &decor, kCentre, kCentre, {0.5f, 0}, {spot.X, spot.Y}, kHumanSize);
     o.SetTag("Human");
@@ -179,12 +196,13 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     human.spineAnim = &driver;
 
     // Under the feet, between the performers and the grid.
-    engine::Object& bar = kit::Panel(e, "SettingBar", &o, {0, -kToggleSize / 2 - 12 - kHumanSize.y / 2}, {2 * kToggleSize + 16, kToggleSize});
+    const float t = toggleSize;
+    engine::Object& bar = kit::Panel(e, "SettingBar", &o, {0, -t / 2 - 12 - kHumanSize.y / 2}, {2 * t + kToggleGap, t});
     bar.GetComponent<engine::UIRect>()->AnchorMin = bar.GetComponent<engine::UIRect>()->AnchorMax = kCentre;
-    auto& audio = TwoLookToggle(e, "ToggleAudio", bar, -(kToggleSize / 2 + 4), "sprites/ui/toggle_audio_on.svg",
+    auto& audio = TwoLookToggle(e, "ToggleAudio", bar, -(t + kToggleGap) / 2, t, "sprites/ui/toggle_audio_on.svg",
                                 "sprites/ui/toggle_audio_off.svg");
     // The solo toggle's state flips with every tap and says nothing of who is soloed: its picture follows the solo.
-    auto& solo = TwoLookToggle(e, "ToggleHeadphone", bar, kToggleSize / 2 + 4, "", "");
+    auto& solo = TwoLookToggle(e, "ToggleHeadphone", bar, (t + kToggleGap) / 2, t, "", "");
     auto& soloLook = solo.GetObject().AddComponent<SoloLook>();
     soloLook.human = &human;
     soloLook.target = solo.Target;
@@ -285,7 +303,9 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         if (t < catalogue.listThemeHumans.size()) {
             std::vector<const HumanSpot*> spots;
             for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans) spots.push_back(&spot);
-            for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans) humans.Humans.emplace_back(&BuildHuman(e, decor, spot));
+            const float toggleSize = ToggleSizeFor(catalogue.listThemeHumans[t].Humans);
+            for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans)
+                humans.Humans.emplace_back(&BuildHuman(e, decor, spot, toggleSize));
             std::stable_sort(spots.begin(), spots.end(), [](const HumanSpot* a, const HumanSpot* b) { return a->Y > b->Y; });
             for (size_t i = 0; i < spots.size(); ++i)
                 if (engine::Object* o = decor.Find(spots[i]->Name)) o->SetSiblingIndex(int(i));

@@ -2,6 +2,7 @@
 // and the performers stay on screen and apart on narrow and wide screens.
 #include <gtest/gtest.h>
 
+#include "game/stage/CatalogueLoader.h"
 #include "game/ui/UIButton.h"
 #include "tests/game/stage/StageFixture.h"
 
@@ -93,6 +94,52 @@ TEST_F(StageLayoutTest, GridAndPerformersStayOnScreenAndApartAtEveryShape) {
         EXPECT_NEAR(a.y, b.y, 0.5f);
         for (const char* path : {game::kStageBackPath, game::kStageWinPath, game::kStageResetPath})
             EXPECT_TRUE(inside(*e->ScreenRectOf(*stage->Find(path)))) << c.screen.x << "x" << c.screen.y << " " << path;
+    }
+}
+
+}  // namespace
+
+namespace {
+using namespace stagetest;
+
+class ShippedStageTest : public StageFixture {};
+
+// The shipped catalogue's stages (the electro one has seven performers): no
+// two performers' mute and solo controls touch, at the small and the
+// reference screen.
+TEST_F(ShippedStageTest, NeighboursControlsKeepApartOnEveryStage) {
+    const game::BeatCatalogueData shipped = game::LoadCatalogue("catalogue.json", game::CatalogueCheck::PathsOnly);
+    ASSERT_EQ(shipped.listThemeHumans.size(), 3u);
+    ASSERT_EQ(shipped.listThemeHumans[2].Humans.size(), 7u) << "the seven-performer stage";
+    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 1920}}) {
+        for (int theme = 0; theme < 3; ++theme) {
+            SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " theme " + std::to_string(theme));
+            Build(shipped);
+            e->SetScreenSize(screen);
+            beats->SetUp(theme);
+            for (const auto& h : beats->listThemeHumans[size_t(theme)].Humans) h->settingBar->SetActive(true);
+            Step(2);
+            struct Control { size_t human; engine::Rect r; };
+            std::vector<Control> controls;
+            const auto& humans = beats->listThemeHumans[size_t(theme)].Humans;
+            for (size_t i = 0; i < humans.size(); ++i)
+                for (const engine::Object* t : {&humans[i]->toggleAudio->GetObject(), &humans[i]->toggleHeadphone->GetObject()}) {
+                    const engine::Rect r = *e->ScreenRectOf(*t);
+                    EXPECT_GE(r.x, 0);
+                    EXPECT_LE(r.x + r.w, screen.x);
+                    EXPECT_GE(r.w, screen.x * 40 / 1080) << "still a control one can hit";
+                    controls.push_back({i, r});
+                }
+            for (size_t a = 0; a < controls.size(); ++a)
+                for (size_t b = a + 1; b < controls.size(); ++b) {
+                    if (controls[a].human == controls[b].human) continue;
+                    const engine::Rect &p = controls[a].r, &q = controls[b].r;
+                    const float gapX = std::max(q.x - (p.x + p.w), p.x - (q.x + q.w));
+                    const float gapY = std::max(q.y - (p.y + p.h), p.y - (q.y + q.h));
+                    EXPECT_GT(std::max(gapX, gapY), 4.0f * screen.x / 1080)
+                        << "performers " << controls[a].human + 1 << " and " << controls[b].human + 1 << " touch";
+                }
+        }
     }
 }
 
