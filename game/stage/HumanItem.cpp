@@ -1,6 +1,7 @@
 #include "game/stage/HumanItem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/UIRect.h"
@@ -10,6 +11,19 @@
 
 namespace game {
 namespace {
+constexpr int kLookCount = 4;  // skins look_1 .. look_4 of the performer skeletons
+
+// The still for this theme and look when the content has one
+// ("sprites/performer/idle_drums.svg" -> "sprites/performer/pop/idle_drums_2.svg"), else the beat's own.
+std::string LookStill(const std::string& sprite, const std::string& theme, int look) {
+    if (sprite.empty() || theme.empty() || look < 1) return sprite;
+    const size_t slash = sprite.rfind('/') == std::string::npos ? 0 : sprite.rfind('/') + 1;
+    const size_t dot = sprite.rfind('.');
+    if (dot == std::string::npos || dot < slash) return sprite;
+    const std::string candidate = sprite.substr(0, slash) + theme + "/" + sprite.substr(slash, dot - slash) + "_" +
+                                  std::to_string(look) + sprite.substr(dot);
+    return engine::Resources::Exists(candidate) ? candidate : sprite;
+}
 // The image takes the sprite's own size when it is known; otherwise the layout's size stays.
 void ShowSprite(const engine::Ref<engine::Object>& look, const std::string& sprite) {
     auto* image = look ? look->GetComponent<engine::Image>() : nullptr;
@@ -33,15 +47,41 @@ void HumanItem::SetUp() {
     Show(settingBar, false);
 }
 
+int HumanItem::LookOf(const ThemeBeat& theme, size_t beatIndex) {
+    if (beatIndex >= theme.Beats.size()) return 0;
+    const auto& figure = theme.Beats[beatIndex].animActive;
+    if (!figure) return 0;
+    int before = 0;
+    for (size_t i = 0; i < beatIndex; ++i)
+        if (const auto& other = theme.Beats[i].animActive; other && !theme.Beats[i].LeftOut &&
+                                                           (other == figure || other->Source == figure->Source))
+            ++before;
+    return before % kLookCount + 1;
+}
+
 void HumanItem::SetUpOnActive(const std::string& imgHumanIdle, const std::string& imgHumanInActive,
                               std::shared_ptr<const engine::SkeletonData> animActive, const std::string& nameAnim) {
+    // The beat's own performer: the theme's clothes and the look of its place among the theme's
+    // beats of the same figure, so two drummers on one stage never look alike.
+    look = 0;
+    if (beat && conductor) {
+        const int theme = conductor->CurrentThemeIndex();
+        if (theme >= 0 && size_t(theme) < conductor->listThemeBeats.size())
+            look = LookOf(conductor->listThemeBeats[size_t(theme)], size_t(beat->ID() - conductor->CurrentBeatID()));
+    }
     Show(settingBar, true);
-    ShowSprite(statusIdle, imgHumanIdle);
-    ShowSprite(statusInActive, imgHumanInActive);
+    ShowSprite(statusIdle, LookStill(imgHumanIdle, Skin, look));
+    ShowSprite(statusInActive, LookStill(imgHumanInActive, Skin, look));
     if (statusActiveAnim && statusActiveAnim->GetComponent<engine::SkeletonGraphic>() && spineAnim) {
+        const std::string lookSkin = "look_" + std::to_string(look);
+        const bool hasLook = look > 0 && animActive && animActive->FindSkin(lookSkin);
         spineAnim->SetSkeletonDataAsset(std::move(animActive));
         if (!Skin.empty()) spineAnim->ChangeSkin(Skin);
-        if (auto* assets = AssetController::Instance()) spineAnim->SetSkinLayers(assets->EquippedOutfit());
+        std::vector<std::string> layers;
+        if (hasLook) layers.push_back(lookSkin);
+        if (auto* assets = AssetController::Instance())
+            for (const std::string& worn : assets->EquippedOutfit()) layers.push_back(worn);
+        spineAnim->SetSkinLayers(layers);
         spineAnim->SetAnimationName(nameAnim);
     }
     missingAnim.clear();
@@ -156,6 +196,7 @@ void HumanItem::ListFields(engine::FieldVisitor& f) {
     f.Ref("statusActiveAnim", statusActiveAnim);
     f.Ref("spineAnim", spineAnim);
     f.Value("Skin", Skin);
+    f.Value("look", look);
     f.Ref("conductor", conductor);
     f.Enum("status", Name(status));
     f.Ref("beat", beat);

@@ -28,6 +28,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Toggle.h"
 #include "game/Types.h"
+#include "game/stage/BeatCatalogue.h"
 #include "game/stage/SpineAnimController.h"
 
 namespace game {
@@ -79,6 +80,10 @@ public:
     void Stop();
 
     HumanStatus Status() const { return status; }
+    // The look (1..) the held beat's performer wears: its place among the theme's beats of
+    // the same figure; 0 without a beat or a figure.
+    int Look() const { return look; }
+    static int LookOf(const ThemeBeat& theme, size_t beatIndex);
     // This performer's solo is the running one (its headphone toggle reads lit).
     bool IsSoloed() const;
 
@@ -93,6 +98,7 @@ private:
     void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on);
 
     HumanStatus status = HumanStatus::Base;
+    int look = 0;
     bool sliding = false;  // a beat-off slide is under way (restY holds where it started)
     float restY = 0;
     std::string missingAnim;  // the last animation asked for and not found (warned once)

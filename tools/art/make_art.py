@@ -16,6 +16,8 @@ Conventions the game can rely on:
   origin between the feet; the stills sprites/performer/*_<category>.svg are
   220 x 360 with that origin at their bottom centre, so a skeleton drawn at
   scale 1 from the bottom centre of the still's rectangle lines up with it.
+  Each skeleton has skins look_1 .. look_4 (skin tone and hair) and each theme
+  the stills sprites/performer/<theme>/*_<category>_<look>.svg.
 - Looking at the results: tools/art/contact_sheet.py and tools/art/preview.py.
 """
 

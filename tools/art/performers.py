@@ -155,8 +155,33 @@ CHARACTERS = {
 }
 
 
-def colours_for(category, skin):
-    ch = CHARACTERS[category]
+# Each beat of a category on a stage gets its own performer: look 1 is the
+# category's character above, looks 2.. change the skin tone, the hair colour
+# and (where the headphones sit the same) the hair style. The skeletons carry
+# them as skins look_1 .. look_N worn over the theme's skin (roles LOOK_ROLES);
+# the stills exist per theme and look.
+LOOKS = {
+    "drums": [("#f1c27d", "#c0392b", "quiff"), ("#8d5524", "#141414", "bob"), ("#ffdbac", "#f4c430", "spiky")],
+    "bass": [("#8d5524", "#1a1a1a", "afro"), ("#e0ac69", "#b03a2e", "afro"), ("#c68642", "#5b3a8c", "afro")],
+    "chords": [("#ffdbac", "#7b4a2a", "quiff"), ("#f1c27d", "#2e86c1", "spiky"), ("#c68642", "#e67e22", "bob")],
+    "melody": [("#8d5524", "#1d1d2b", "spiky"), ("#f5cba7", "#8e44ad", "bob"), ("#c68642", "#f1c40f", "quiff")],
+    "voice": [("#ffdbac", "#c0392b", "bun"), ("#8d5524", "#16a085", "bun"), ("#f1c27d", "#2c3e50", "bun")],
+}
+LOOK_COUNT = 1 + max(len(v) for v in LOOKS.values())
+LOOK_ROLES = {"skin", "skin_dark", "skin_light", "hair", "hair_light"}
+
+
+def character(category, look=1):
+    """The character of a category in look 1.. (skin, hair, style, band)."""
+    ch = dict(CHARACTERS[category])
+    if look > 1:
+        skin, hair, style = LOOKS[category][(look - 2) % len(LOOKS[category])]
+        ch.update(skin=skin, hair=hair, style=style)
+    return ch
+
+
+def colours_for(category, skin, look=1):
+    ch = character(category, look)
     shirt, trim, pants, shoes, phones, inst = OUTFIT[skin][category]
     return {
         "skin": ch["skin"], "skin_dark": darken(ch["skin"], 0.14), "skin_light": lighten(ch["skin"], 0.2),
@@ -207,8 +232,8 @@ def _hair(rig, style):
     return back, front, extra
 
 
-def build(category):
-    ch = CHARACTERS[category]
+def build(category, look=1):
+    ch = character(category, look)
     rig = Rig(category)
     b = rig.bone
     b("root")
@@ -700,11 +725,11 @@ def _ground(doc, colour="#000000", opacity=0.28):
     return ellipse(ORIGIN[0], ORIGIN[1] - 7, 64, 10, fill=colour, opacity=opacity, filter=doc.blur(3))
 
 
-def idle_sprite(category):
-    rig = build(category)
+def idle_sprite(category, skin="default", look=1):
+    rig = build(category, look)
     doc = Doc(SPRITE_W, SPRITE_H, "The %s performer waiting for its loop to start." % category)
     doc.add(_ground(doc))
-    doc.add(*rig.draw(colours_for(category, "default"), *ORIGIN, hide=("shadow",)))
+    doc.add(*rig.draw(colours_for(category, skin, look), *ORIGIN, hide=("shadow",)))
     return doc
 
 
@@ -719,14 +744,14 @@ def _muted_badge(doc, cx, cy):
     ])
 
 
-def inactive_sprite(category):
-    rig = build(category)
+def inactive_sprite(category, skin="default", look=1):
+    rig = build(category, look)
     doc = Doc(SPRITE_W, SPRITE_H, "The %s performer muted: greyed, eyes closed." % category)
     doc.add(_ground(doc, opacity=0.18))
     swap = {"eye_l": "closed", "eye_r": "closed", "shine_l": None, "shine_r": None, "mouth": "closed"}
     slump = {"head": {"angle": -6, "y": -2}, "arm_l": {"angle": 4}, "arm_r": {"angle": -4}, "hips": {"y": -2}}
     grey = lambda c: muted(c, 0.78, 0.8)
-    doc.add(group(rig.draw(colours_for(category, "default"), *ORIGIN, swap=swap, overrides=slump, recolour=grey,
+    doc.add(group(rig.draw(colours_for(category, skin, look), *ORIGIN, swap=swap, overrides=slump, recolour=grey,
                            hide=("shadow", "blush_l", "blush_r"))))
     doc.add(_muted_badge(doc, 182, 40))
     return doc
@@ -809,10 +834,25 @@ def write_all(content):
             c.update(phones=phones, phones_dark=darken(phones, 0.3))
             skins[name] = c
             layers[name] = PHONES_ROLES
+        # The looks, worn over the theme's skin: their own skin tone and hair (shape and colour).
+        geometry = {}
+        for look in range(1, LOOK_COUNT + 1):
+            name = "look_%d" % look
+            skins[name] = colours_for(category, "default", look)
+            layers[name] = LOOK_ROLES
+            geometry[name] = build(category, look)
         with open(os.path.join(content, "skeletons", category + ".json"), "w") as f:
-            f.write(rig.to_json(skins, layers))
+            f.write(rig.to_json(skins, layers, geometry))
         idle_sprite(category).write(os.path.join(sprites, "idle_%s.svg" % category))
         inactive_sprite(category).write(os.path.join(sprites, "inactive_%s.svg" % category))
+        # Per theme and look: sprites/performer/<theme>/idle_<category>_<look>.svg (and inactive_).
+        for theme in SKINS[1:]:
+            folder = os.path.join(sprites, theme)
+            os.makedirs(folder, exist_ok=True)
+            for look in range(1, LOOK_COUNT + 1):
+                idle_sprite(category, theme, look).write(os.path.join(folder, "idle_%s_%d.svg" % (category, look)))
+                inactive_sprite(category, theme, look).write(
+                    os.path.join(folder, "inactive_%s_%d.svg" % (category, look)))
     empty_sprite().write(os.path.join(sprites, "empty.svg"))
     highlight_sprite().write(os.path.join(sprites, "highlight.svg"))
     drop_glow_sprite().write(os.path.join(sprites, "drop_glow.svg"))

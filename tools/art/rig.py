@@ -119,11 +119,14 @@ class Rig:
 
     # ------------------------------------------------------------ file
 
-    def to_json(self, skins, layers=None):
+    def to_json(self, skins, layers=None, geometry=None):
         """skins: {skin name: role colours}; 'default' must be there.
         layers: {skin name: roles}: such a skin carries every attachment of
-        those roles and nothing else, so it can be worn over another skin."""
+        those roles and nothing else, so it can be worn over another skin.
+        geometry: {skin name: rig}: that skin's attachments take their shapes
+        from the other rig (same slots; a hair style of its own, say)."""
         layers = layers or {}
+        geometry = geometry or {}
         bones = []
         for b in self.bones:
             d = {"name": b["name"]}
@@ -139,9 +142,10 @@ class Rig:
         base = skins["default"]
         for skin_name, colours in skins.items():
             entry = {}
+            shapes = geometry.get(skin_name, self)
             for s in self.slots:
                 atts = {}
-                for an, (points, role) in self.attachments[s["name"]].items():
+                for an, (points, role) in shapes.attachments[s["name"]].items():
                     colour, alpha = _role_colour(colours, role)
                     if skin_name in layers:
                         if role not in layers[skin_name]:

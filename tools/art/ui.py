@@ -233,10 +233,10 @@ def bar_fill():
 
 def cycle_marker():
     """The playhead that crosses the cycle bar once a period, over the bar's own art."""
-    doc = Doc(28, 84, "Playhead of the cycle bar: a glowing upright pill.")
-    doc.add(rrect(2, 2, 24, 80, 12, fill="#ffffff", opacity=0.35, filter=doc.blur(3)))
-    doc.add(rrect(8, 6, 12, 72, 6, fill=INK))
-    doc.add(rrect(10, 8, 8, 68, 4, fill="#ffffff"))
+    doc = Doc(32, 88, "Playhead of the cycle bar: a glowing upright pill.")
+    doc.add(rrect(4, 4, 24, 80, 12, fill="#ffffff", opacity=0.35, filter=doc.blur(3)))
+    doc.add(rrect(10, 8, 12, 72, 6, fill=INK))
+    doc.add(rrect(12, 10, 8, 68, 4, fill="#ffffff"))
     return doc
 
 
@@ -249,13 +249,13 @@ def cycle_flash():
 
 
 def verse_pip(on):
-    doc = Doc(28, 28, "Verse mark under the cycle bar, %s." % ("the verse playing" if on else "another verse"))
+    doc = Doc(32, 32, "Verse mark under the cycle bar, %s." % ("the verse playing" if on else "another verse"))
     if on:
-        doc.add(circle(14, 14, 13, fill="#ffe066", opacity=0.45, filter=doc.blur(2)))
-        doc.add(circle(14, 14, 10, fill="#ffffff"), circle(14, 14, 6, fill=BRAND[1]))
+        doc.add(circle(16, 16, 14, fill="#ffe066", opacity=0.45, filter=doc.blur(2)))
+        doc.add(circle(16, 16, 11, fill="#ffffff"), circle(16, 16, 7, fill=BRAND[1]))
     else:
-        doc.add(circle(14, 14, 9, fill="#1c0d33", opacity=0.75),
-                circle(14, 14, 9, fill="none", stroke="#ffffff", stroke_width=2.5, opacity=0.55))
+        doc.add(circle(16, 16, 10, fill="#1c0d33", opacity=0.75),
+                circle(16, 16, 10, fill="none", stroke="#ffffff", stroke_width=2.5, opacity=0.55))
     return doc
 
 

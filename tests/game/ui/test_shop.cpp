@@ -213,7 +213,8 @@ TEST_F(ShopTest, TheEquippedOutfitAndHeadsetAreWornByThePreviewAndByThePerformer
     ASSERT_NE(graphic, nullptr);
     std::vector<std::string> worn;
     for (const auto* skin : const_cast<engine::SkeletonGraphic*>(graphic)->GetSkeleton()->SkinLayers()) worn.push_back(skin->Name);
-    EXPECT_EQ(worn, (std::vector<std::string>{"phones_gold", "outfit_denim"}));
+    // Over the beat's own look (skin tone and hair), which the shop's items do not touch.
+    EXPECT_EQ(worn, (std::vector<std::string>{"look_1", "phones_gold", "outfit_denim"}));
 }
 
 }  // namespace
