@@ -40,11 +40,17 @@ inline Float4 Load4(const float* p) {
 }
 inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
+// Clips are read this many floats ahead of use. The hardware's prefetcher does not
+// follow a pitched voice's reads (a 16-byte load every 1 to 2 frames, overlapping):
+// asked, the clip streams in as fast as at pitch 1.
+constexpr int kAhead = 512;
+
 // Pitch 1 from a whole frame: a straight scaled add.
 void AddStereo(float* __restrict out, const float* __restrict in, int frames, float volume) {
     const int n = 2 * frames;
     int j = 0;
     for (; j + 8 <= n; j += 8) {
+        __builtin_prefetch(in + j + kAhead);
         Store4(out + j, Load4(out + j) + Load4(in + j) * volume);
         Store4(out + j + 4, Load4(out + j + 4) + Load4(in + j + 4) * volume);
     }
@@ -54,6 +60,7 @@ void AddStereo(float* __restrict out, const float* __restrict in, int frames, fl
 void AddMono(float* __restrict out, const float* __restrict in, int frames, float volume) {
     int j = 0;
     for (; j + 4 <= frames; j += 4) {
+        __builtin_prefetch(in + j + kAhead);
         const Float4 m = Load4(in + j) * volume;
         const Float4 lo = __builtin_shufflevector(m, m, 0, 0, 1, 1);
         const Float4 hi = __builtin_shufflevector(m, m, 2, 2, 3, 3);
@@ -69,7 +76,6 @@ void AddMono(float* __restrict out, const float* __restrict in, int frames, floa
 
 // Pitched voices, four frames at a time.
 typedef float Float2 __attribute__((vector_size(8)));
-typedef int64_t Int64x2 __attribute__((vector_size(16)));
 typedef uint32_t Uint4 __attribute__((vector_size(16)));
 
 inline Float4 Load2x2(const float* a, const float* b) {
@@ -79,35 +85,78 @@ inline Float4 Load2x2(const float* a, const float* b) {
     return __builtin_shufflevector(x, y, 0, 1, 2, 3);
 }
 
-// Four positions, split into whole frames and fractions as Whole and Fraction do.
-struct Lanes {
-    Int4 i;
-    Float4 f;
-};
-inline Lanes Split(Int64x2 p01, Int64x2 p23) {
-    const Int4 a = (Int4)p01, b = (Int4)p23;  // same bits; little-endian, so low half first
-    const Uint4 low = (Uint4)__builtin_shufflevector(a, b, 0, 2, 4, 6);
-    return {__builtin_shufflevector(a, b, 1, 3, 5, 7), __builtin_convertvector(Int4(low >> 1), Float4) * 0x1p-31f};
+// The fractions of four positions, as Fraction gives them, from their low 32 bits. Those
+// step in 32-bit lanes (they wrap as the positions' low halves do), the whole frames in
+// scalars: the loads then need nothing from the vector lanes.
+inline Float4 Fractions(Uint4 lows) { return __builtin_convertvector(Int4(lows >> 1), Float4) * 0x1p-31f; }
+inline Uint4 Lows(uint64_t pos, uint64_t step) {
+    const uint32_t p = uint32_t(pos), s = uint32_t(step);
+    return Uint4{p, p + s, p + 2 * s, p + 3 * s};
 }
+
+#if defined(__x86_64__)
+typedef float Float8 __attribute__((vector_size(32)));
+typedef int Int8 __attribute__((vector_size(32)));
+typedef uint32_t Uint8 __attribute__((vector_size(32)));
+
+// InterpolateStereo's loop in 8-float lanes where the processor has them (AVX2): the same
+// subtractions, products and sums per sample, so the same bits, in fewer instructions.
+// Returns the frames it did (a multiple of 8).
+__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step,
+                                                          int n, float volume) {
+    const uint32_t p = uint32_t(pos), s = uint32_t(step);
+    Uint8 lows = Uint8{p, p + s, p + 2 * s, p + 3 * s, p + 4 * s, p + 5 * s, p + 6 * s, p + 7 * s};
+    const Uint8 lows8 = Uint8{} + uint32_t(8 * step);
+    int j = 0;
+    for (; j + 8 <= n; j += 8, lows += lows8, pos += 8 * step) {
+        const Float8 f = __builtin_convertvector(Int8(lows >> 1), Float8) * 0x1p-31f;
+        const float* f0 = d + 2 * Whole(pos);
+        __builtin_prefetch(f0 + kAhead);
+        for (int h = 0; h < 2; ++h) {
+            const uint64_t at = pos + uint64_t(4 * h) * step;
+            const Float4 a = Load4(d + 2 * Whole(at)), b = Load4(d + 2 * Whole(at + step));
+            const Float4 c = Load4(d + 2 * Whole(at + 2 * step)), e = Load4(d + 2 * Whole(at + 3 * step));
+            const Float8 ac = __builtin_shufflevector(a, c, 0, 1, 2, 3, 4, 5, 6, 7), be = __builtin_shufflevector(b, e, 0, 1, 2, 3, 4, 5, 6, 7);
+            const Float8 lo = __builtin_shufflevector(ac, be, 0, 1, 8, 9, 4, 5, 12, 13);
+            const Float8 hi = __builtin_shufflevector(ac, be, 2, 3, 10, 11, 6, 7, 14, 15);
+            const Float8 fh = h == 0 ? __builtin_shufflevector(f, f, 0, 0, 1, 1, 2, 2, 3, 3) : __builtin_shufflevector(f, f, 4, 4, 5, 5, 6, 6, 7, 7);
+            Float8 o;
+            std::memcpy(&o, out + 2 * j + 8 * h, sizeof o);
+            o += (lo + (hi - lo) * fh) * volume;
+            std::memcpy(out + 2 * j + 8 * h, &o, sizeof o);
+        }
+    }
+    return j;
+}
+const bool kWide = __builtin_cpu_supports("avx2");
+#endif
 
 // Linear interpolation where frame i + 1 exists for every frame read. Frame j is at pos + j * step,
 // exactly: the sums are of whole numbers, so nothing drifts however long the run.
 void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
     int j = 0;
-    Int64x2 p01 = {int64_t(pos), int64_t(pos + step)}, p23 = p01 + int64_t(2 * step);
-    const int64_t step4 = int64_t(4 * step);
-    for (; j + 4 <= n; j += 4, p01 += step4, p23 += step4) {
-        const Lanes s = Split(p01, p23);
+#if defined(__x86_64__)
+    if (kWide) {
+        j = InterpolateStereoWide(out, d, pos, step, n, volume);
+        pos += uint64_t(j) * step;
+    }
+#endif
+    Uint4 lows = Lows(pos, step);
+    const Uint4 lows4 = Uint4{} + uint32_t(4 * step);
+    for (; j + 4 <= n; j += 4, lows += lows4, pos += 4 * step) {
+        const Float4 f = Fractions(lows);
         // Each frame's two neighbours are four adjacent floats: L0 R0 L1 R1.
-        const Float4 a = Load4(d + 2 * int64_t(s.i[0])), b = Load4(d + 2 * int64_t(s.i[1]));
-        const Float4 c = Load4(d + 2 * int64_t(s.i[2])), e = Load4(d + 2 * int64_t(s.i[3]));
+        const float* f0 = d + 2 * Whole(pos);
+        __builtin_prefetch(f0 + kAhead);
+        const Float4 a = Load4(f0), b = Load4(d + 2 * Whole(pos + step));
+        const Float4 c = Load4(d + 2 * Whole(pos + 2 * step)), e = Load4(d + 2 * Whole(pos + 3 * step));
         const Float4 lo01 = __builtin_shufflevector(a, b, 0, 1, 4, 5), hi01 = __builtin_shufflevector(a, b, 2, 3, 6, 7);
         const Float4 lo23 = __builtin_shufflevector(c, e, 0, 1, 4, 5), hi23 = __builtin_shufflevector(c, e, 2, 3, 6, 7);
-        const Float4 f01 = __builtin_shufflevector(s.f, s.f, 0, 0, 1, 1), f23 = __builtin_shufflevector(s.f, s.f, 2, 2, 3, 3);
+        const Float4 f01 = __builtin_shufflevector(f, f, 0, 0, 1, 1), f23 = __builtin_shufflevector(f, f, 2, 2, 3, 3);
         Store4(out + 2 * j, Load4(out + 2 * j) + (lo01 + (hi01 - lo01) * f01) * volume);
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + (lo23 + (hi23 - lo23) * f23) * volume);
     }
-    for (pos += uint64_t(j) * step; j < n; ++j, pos += step) {
+    for (; j < n; ++j, pos += step) {
         const float* s = d + 2 * Whole(pos);
         const float f = Fraction(pos);
         out[2 * j] += (s[0] + (s[2] - s[0]) * f) * volume;
@@ -116,17 +165,18 @@ void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_
 }
 void InterpolateMono(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
     int j = 0;
-    Int64x2 p01 = {int64_t(pos), int64_t(pos + step)}, p23 = p01 + int64_t(2 * step);
-    const int64_t step4 = int64_t(4 * step);
-    for (; j + 4 <= n; j += 4, p01 += step4, p23 += step4) {
-        const Lanes s = Split(p01, p23);
-        const Float4 ab = Load2x2(d + s.i[0], d + s.i[1]), ce = Load2x2(d + s.i[2], d + s.i[3]);
+    Uint4 lows = Lows(pos, step);
+    const Uint4 lows4 = Uint4{} + uint32_t(4 * step);
+    for (; j + 4 <= n; j += 4, lows += lows4, pos += 4 * step) {
+        const float* f0 = d + Whole(pos);
+        __builtin_prefetch(f0 + kAhead);
+        const Float4 ab = Load2x2(f0, d + Whole(pos + step)), ce = Load2x2(d + Whole(pos + 2 * step), d + Whole(pos + 3 * step));
         const Float4 lo = __builtin_shufflevector(ab, ce, 0, 2, 4, 6), hi = __builtin_shufflevector(ab, ce, 1, 3, 5, 7);
-        const Float4 x = (lo + (hi - lo) * s.f) * volume;
+        const Float4 x = (lo + (hi - lo) * Fractions(lows)) * volume;
         Store4(out + 2 * j, Load4(out + 2 * j) + __builtin_shufflevector(x, x, 0, 0, 1, 1));
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shufflevector(x, x, 2, 2, 3, 3));
     }
-    for (pos += uint64_t(j) * step; j < n; ++j, pos += step) {
+    for (; j < n; ++j, pos += step) {
         const float* s = d + Whole(pos);
         const float x = (s[0] + (s[1] - s[0]) * Fraction(pos)) * volume;
         out[2 * j] += x;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/audio/AudioClip.h"
@@ -315,6 +316,42 @@ TEST(MixerTest, PitchedLoopKeepsItsExactPhaseForTenMinutes) {
     for (int64_t done = 0; done < frames; done += 512) bus.mixer.Render(out.data(), 512);
     // frames * 1.06f has few enough bits to be exact in double, as is its remainder.
     EXPECT_EQ(bus.mixer.State(0).position.load(), std::fmod(double(frames) * double(1.06f), 37.0));
+}
+
+}  // namespace
+
+namespace {
+
+// Voices at several pitches, stereo and mono, from fractional starts, over blocks of odd and even
+// lengths: the hash of the bus's bits pins the mix, so a faster loop must give the same bits.
+TEST(MixerExactnessTest, PitchedAndPlainVoicesArePinnedToTheLastBit) {
+    struct Voice {
+        int channels;
+        float pitch;
+        double start;
+        double volume;
+    };
+    const Voice voices[] = {{2, 1.06f, 0.0, 0.5},   {2, 0.75f, 3.25, 0.7}, {1, 1.5f, 11.5, 0.4}, {1, 0.9438743f, 0.0, 0.8},
+                            {2, 1.0f, 0.0, 0.3},    {1, 1.0f, 7.0, 0.6},   {2, 2.75f, 100.1, 0.2}, {2, 1.0f, 0.5, 0.45}};
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+    Bus bus;
+    for (uint32_t v = 0; v < 8; ++v) {
+        std::vector<float> samples(size_t(9000 + 77 * v) * size_t(voices[v].channels));
+        for (size_t k = 0; k < samples.size(); ++k) samples[k] = Jagged(int64_t(k + 31 * v));
+        clips.push_back(engine::AudioClip::FromSamples("jagged", voices[v].channels, samples));
+        bus.Start(v, clips.back().get(), voices[v].volume);
+        bus.Send(Kind::SetPitch, v, AudioCommand::kImmediate, voices[v].pitch);
+        bus.Send(Kind::SetPosition, v, AudioCommand::kImmediate, voices[v].start);
+    }
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the floats' bits
+    for (const int block : {512, 509, 1, 64, 333, 4096}) {
+        for (const float x : bus.Render(4 * block, block)) {
+            uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(hash, 11445236236441018864ull);
 }
 
 }  // namespace
