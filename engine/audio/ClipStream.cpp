@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -16,8 +17,31 @@ namespace {
 constexpr sf_count_t kChunk = 4096;
 constexpr float kMostSample = 64.0f;  // as AudioClip: beyond it a float file is damaged
 
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+// Non-finite samples become 0 and the rest are cut to +-kMostSample, four at a time.
 void Sanitise(float* v, size_t n) {
-    for (size_t i = 0; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
+    const Float4 most = Float4{} + kMostSample, zero = {}, largest = Float4{} + std::numeric_limits<float>::max();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 x;
+        std::memcpy(&x, v + i, sizeof x);
+        const Float4 magnitude = (Float4)((Int4)x & 0x7FFFFFFF);
+        Float4 c = x < -most ? -most : x;
+        c = most < c ? most : c;
+        c = magnitude <= largest ? c : zero;  // false for NaN and the infinities
+        std::memcpy(v + i, &c, sizeof c);
+    }
+    for (; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
+}
+
+// Whole-number PCM read as floats is within +-1 already: nothing to sanitise.
+bool IntegerSamples(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: case SF_FORMAT_PCM_16: case SF_FORMAT_PCM_24: case SF_FORMAT_PCM_32: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -42,6 +66,7 @@ std::unique_ptr<ClipStream> ClipStream::Open(const std::string& path) {
     }
     std::unique_ptr<ClipStream> s(new ClipStream(path));
     s->file = file;
+    s->integerSamples = IntegerSamples(info.format);
     if (info.channels != 1 && info.channels != 2) {
         s->Fail("it has " + std::to_string(info.channels) + " channels; only mono and stereo clips are supported");
         return nullptr;
@@ -95,7 +120,7 @@ bool ClipStream::Produce() {
     if (!fileEnded) {
         const sf_count_t got = sf_readf_float(file, raw.data(), kChunk);
         if (got > 0) {
-            Sanitise(raw.data(), size_t(got) * size_t(channels));
+            if (!integerSamples) Sanitise(raw.data(), size_t(got) * size_t(channels));
             inFrames += got;
             if (inFrames > AudioClip::kMaxFrames * rate / AudioClip::kRate) return Fail("longer than 30 minutes");
             if (!resampler) {

@@ -60,6 +60,7 @@ private:
     int64_t inFrames = 0;       // read from the file so far
     int64_t produced = 0;       // frames at the mixer rate so far
     bool fileEnded = false, flushed = false, failed = false;
+    bool integerSamples = false;  // whole-number PCM: its floats need no sanitising
     std::vector<float> raw, ready;    // the file's frames; frames at the mixer rate not yet handed out
     std::vector<float> held;          // resampled past the length read so far: handed out later
     size_t readyAt = 0;

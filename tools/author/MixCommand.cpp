@@ -1,6 +1,7 @@
 #include "tools/author/MixCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -16,11 +17,27 @@ constexpr int kBlock = 4096;  // frames read, summed and written at a time
 
 // The game's mixer at full volume sums its voices in order onto silence, so the same adds in the
 // same order give its output to the bit.
-void AddInto(float* mix, const float* in, int64_t frames, int channels) {
+// Four floats at a time (-O2 does not vectorise these loops); each lane does the plain loop's add.
+typedef float Float4 __attribute__((vector_size(16)));
+inline Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+void AddInto(float* __restrict mix, const float* __restrict in, int64_t frames, int channels) {
+    int64_t j = 0;
     if (channels == 2) {
-        for (int64_t j = 0; j < 2 * frames; ++j) mix[j] += in[j];
+        for (; j + 4 <= 2 * frames; j += 4) Store4(mix + j, Load4(mix + j) + Load4(in + j));
+        for (; j < 2 * frames; ++j) mix[j] += in[j];
     } else {
-        for (int64_t j = 0; j < frames; ++j) {
+        for (; j + 4 <= frames; j += 4) {
+            const Float4 m = Load4(in + j);
+            Store4(mix + 2 * j, Load4(mix + 2 * j) + __builtin_shufflevector(m, m, 0, 0, 1, 1));
+            Store4(mix + 2 * j + 4, Load4(mix + 2 * j + 4) + __builtin_shufflevector(m, m, 2, 2, 3, 3));
+        }
+        for (; j < frames; ++j) {
             mix[2 * j] += in[j];
             mix[2 * j + 1] += in[j];
         }
@@ -28,7 +45,14 @@ void AddInto(float* mix, const float* in, int64_t frames, int channels) {
 }
 
 void Clamp(float* mix, int64_t n) {
-    for (int64_t j = 0; j < n; ++j) {
+    const Float4 one = Float4{} + 1.0f;
+    int64_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Float4 v = Load4(mix + j);
+        v = v > one ? one : v;
+        Store4(mix + j, v < -one ? -one : v);
+    }
+    for (; j < n; ++j) {
         float v = mix[j];
         v = v > 1.0f ? 1.0f : v;
         mix[j] = v < -1.0f ? -1.0f : v;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipStream.h"
@@ -44,15 +45,19 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Loud, uneven material (so sums pass full scale and the resampler rings), with a loop chunk when loopEnd >= 0.
+// Loud, uneven material (so sums pass full scale and the resampler rings), with a loop chunk when loopEnd >= 0;
+// damaged: a float file with non-finite and far too loud samples strewn through it.
 bool WriteInput(const std::string& path, int format, int rate, int channels, int64_t frames, int seed,
-                int64_t loopEnd = -1) {
+                int64_t loopEnd = -1, bool damaged = false) {
     std::vector<float> s(size_t(frames * channels));
     uint32_t x = 2463534242u + uint32_t(seed);
     for (size_t i = 0; i < s.size(); ++i) {
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
         s[i] = 0.6f * float(std::sin(0.01 * double(i) * (seed + 1))) + 0.3f * (float(x % 2001) / 1000.0f - 1.0f);
     }
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e6f, -100.0f, 64.5f, -64.0f, -0.0f, 3e38f};
+    for (size_t i = 0; damaged && i < s.size(); i += 1 + i % 13) s[i] = odd[i % std::size(odd)];
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -77,6 +82,7 @@ struct Input {
     std::string name;
     int format, rate, channels;
     int64_t frames, loopEnd;
+    bool damaged = false;
 };
 const Input kInputs[] = {
     {"stereo48.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 62000, -1},
@@ -86,6 +92,8 @@ const Input kInputs[] = {
     {"loop48.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 30000, 9000},   // a tail longer than its loop: folded
     {"loop32.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 1, 20000, 15000},  // resampled, with a short tail
     {"loop8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 9001, 2000},     // resampled and folded
+    {"damaged48.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 5003, -1, true},
+    {"damaged44.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 5003, -1, true},  // resampled
 };
 
 class MixStreamingTest : public ::testing::Test {
@@ -93,7 +101,7 @@ protected:
     void SetUp() override {
         for (size_t i = 0; i < std::size(kInputs); ++i) {
             const Input& in = kInputs[i];
-            ASSERT_TRUE(WriteInput(dir.File(in.name), in.format, in.rate, in.channels, in.frames, int(i), in.loopEnd));
+            ASSERT_TRUE(WriteInput(dir.File(in.name), in.format, in.rate, in.channels, in.frames, int(i), in.loopEnd, in.damaged));
         }
     }
     TempDir dir{"mixstream"};
