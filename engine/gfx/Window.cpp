@@ -60,9 +60,9 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Leaving fullscreen comes back to the fitted window, not to one the size of the screen.
+    const PixelSize windowed = fullscreen ? FitInside(wanted, {room.w, room.h}) : size;
     if (fullscreen) {
-        // Leaving fullscreen comes back to the fitted window, not to one the size of the screen.
-        const PixelSize windowed = FitInside(wanted, {room.w, room.h});
         SDL_SetWindowSize(w, windowed.width, windowed.height);
     } else if (room.w > 0) {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -81,7 +81,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
                   std::to_string(room.w) + "x" + std::to_string(room.h) + " usable); opening " + std::to_string(size.width) +
                   "x" + std::to_string(size.height));
     SDL_ShowWindow(w);
-    return std::unique_ptr<Window>(new Window(w));
+    return std::unique_ptr<Window>(new Window(w, fullscreen ? windowed : size));
 }
 
 Window::~Window() {
@@ -93,8 +93,13 @@ bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WIN
 
 void Window::SetFullscreen(bool on) {
     if (on == IsFullscreen()) return;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (on) SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("window: cannot ") + (on ? "go fullscreen: " : "leave fullscreen: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager to restore it, the window would keep the screen's size.
+    if (!on && windowed.width > 0 && windowed.height > 0) SDL_SetWindowSize(window, windowed.width, windowed.height);
 }
 
 PixelSize Window::Size() const {

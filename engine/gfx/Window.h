@@ -46,8 +46,9 @@ public:
     SDL_Window* Handle() const { return window; }
 
 private:
-    explicit Window(SDL_Window* window) : window(window) {}
+    Window(SDL_Window* window, PixelSize windowed) : window(window), windowed(windowed) {}
     SDL_Window* window;
+    PixelSize windowed;  // the size to come back to from fullscreen
 };
 
 }  // namespace engine::gfx

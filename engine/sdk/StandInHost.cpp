@@ -39,6 +39,12 @@ StandInHost* StandInHost::Ensure() {
 }
 
 void StandInHost::OnFrame() {
+    // The test pages are laid out for a portrait screen: one wider than 9:16 matches the
+    // height, so a page and its close control stay whole in a landscape window.
+    if (auto* canvas = GetObject().GetComponent<Canvas>()) {
+        const Vec2 s = GetEngine().ScreenSize(), r = canvas->ReferenceResolution;
+        canvas->MatchWidthOrHeight = s.x * r.y < s.y * r.x ? 0.0f : 1.0f;
+    }
     const double now = GetEngine().GetClock().UnscaledTime();
     lastNow = now;
     Mediation::Get().Pump(now);

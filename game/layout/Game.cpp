@@ -20,6 +20,7 @@
 #include "game/ads/MAXAdsController.h"
 #include "game/ads/NativeAdsObject.h"
 #include "game/layout/ItemContent.h"
+#include "game/layout/LandscapeArrangement.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/MenuLayout.h"
 #include "game/layout/Sandbox.h"
@@ -322,6 +323,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
     // The menus go under the ad countdown and the cover, which stay on top of everything.
     for (const char* top : {"PopUpAds", "Cover"})
         if (engine::Object* o = canvas.Find(top)) o->SetSiblingIndex(int(canvas.Children().size()) - 1);
+    canvas.AddComponent<LandscapeArrangement>();  // last: it moves what is built above
 }
 
 }  // namespace

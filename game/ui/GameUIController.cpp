@@ -39,9 +39,13 @@ void GameUIController::OnCreated() {
 }
 
 void GameUIController::MatchCanvases() {
-    matchedScreen = GetEngine().ScreenSize();
+    const engine::Vec2 s = matchedScreen = GetEngine().ScreenSize();
+    // For the 1080 x 1920 reference this is IsUIMatchWidth; a landscape arrangement has its own reference.
     for (auto& c : canvasScalers)
-        if (c) c->MatchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
+        if (c) {
+            const engine::Vec2 r = c->ReferenceResolution;
+            c->MatchWidthOrHeight = double(s.x) / double(s.y) < double(r.x) / double(r.y) ? 0.0f : 1.0f;
+        }
 }
 
 void GameUIController::OnFrame() {

@@ -76,8 +76,11 @@ protected:
     void OnCreated() override;
     void OnFrame() override;
 
-private:
+public:
+    // Each canvas matches the width when the screen is narrower than its reference, else the height.
     void MatchCanvases();
+
+private:
     engine::Vec2 matchedScreen;  // the screen size the canvases were matched for
 };
 

@@ -111,7 +111,7 @@ TEST(RealWindowTest, RealWindowDrawsTheSandboxAndARealClickFiresItsButton) {
 
 // On a screen smaller than the window asked for, the window opens scaled down to fit and placed
 // on screen; a real Escape on the home screen asks to quit and a second takes the question back;
-// F11 fills the screen and lays the game out for it, and F11 again gives the window back.
+// F11 fills the (landscape) screen and lays the game out for it, and F11 again gives the window back.
 TEST(RealWindowTest, AWindowTooLargeForASmallScreenFitsItAndRealKeysGoBackAndToggleFullscreen) {
     if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display("800x600");
@@ -151,17 +151,23 @@ TEST(RealWindowTest, AWindowTooLargeForASmallScreenFitsItAndRealKeysGoBackAndTog
     ASSERT_TRUE(kit::StepUntil([&] { return window["fullscreen"] == true && window["drawable"][0] == 800; },
                                [&] { quiv.Ask("wait 0.2"); window = quiv.Ask("window"); }, 50))
         << window.dump();
+    // The whole 800 x 600 screen is landscape: the home screen takes its landscape arrangement.
     std::vector<float> theme;
-    ASSERT_TRUE(kit::StepUntil([&] { return theme.size() == 4 && std::abs(theme[0] + theme[2] / 2 - 400) < 2; }, [&] {
+    ASSERT_TRUE(kit::StepUntil([&] { return theme.size() == 4 && theme[0] + theme[2] / 2 > 400; }, [&] {
         quiv.Ask("wait 0.2");
         theme = e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0");
-    }, 50)) << "the home screen is laid out for the whole screen";
-    EXPECT_NEAR(theme[3], windowed[3], 1) << "as tall as in the window of the same height: the canvas matches the height";
+    }, 50)) << "the theme buttons stand on the right";
+    EXPECT_TRUE(theme[0] >= 0 && theme[1] >= 0 && theme[0] + theme[2] <= 800 && theme[1] + theme[3] <= 600);
+    EXPECT_GT(theme[3], windowed[3]) << "larger than in the portrait window of the same height";
     press("F11");
     ASSERT_TRUE(kit::StepUntil([&] { return window["fullscreen"] == false; },
                                [&] { quiv.Ask("wait 0.2"); window = quiv.Ask("window"); }, 50));
     EXPECT_LE(window["place"][3].get<int>(), 600) << window.dump();
-    EXPECT_FALSE(e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").empty());
+    std::vector<float> back;
+    ASSERT_TRUE(kit::StepUntil([&] { return back.size() == 4 && std::abs(back[3] - windowed[3]) < 1; }, [&] {
+        quiv.Ask("wait 0.2");
+        back = e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0");
+    }, 50)) << "portrait again, as it was: " << quiv.Ask("window").dump() << " " << (back.size() == 4 ? back[3] : -1) << " vs " << windowed[3];
     EXPECT_EQ(quiv.Ask("quit")["ok"], true);
 }
 

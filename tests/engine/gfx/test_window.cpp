@@ -22,7 +22,9 @@ TEST(WindowFitTest, ASizeLargerThanTheRoomShrinksToFitKeepingItsShape) {
     for (const auto& c : cases) {
         const PixelSize got = FitInside(c.wanted, c.room);
         EXPECT_EQ(got, c.fitted) << c.wanted.width << "x" << c.wanted.height << " in " << c.room.width << "x" << c.room.height;
-        if (c.room.width > 0) EXPECT_TRUE(got.width <= c.room.width && got.height <= c.room.height);
+        if (c.room.width > 0) {
+            EXPECT_TRUE(got.width <= c.room.width && got.height <= c.room.height);
+        }
     }
 }
 

@@ -1,0 +1,155 @@
+#include "game/layout/LandscapeArrangement.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "engine/ui/UIRect.h"
+#include "game/ui/GameUIController.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+// Canvas units of the 1920 x 1080 landscape canvas; x from the anchor, y up.
+const Vec2 kLeftMiddle{0, 0.5f}, kRightMiddle{1, 0.5f}, kTopLeft{0, 1}, kCentre{0.5f, 0.5f};
+constexpr float kGridScale = 0.85f;  // the five-wide grid beside seven performers
+constexpr float kDialogRoom = 1020;  // the height a dialog box may take
+
+struct Place {
+    const char* path;
+    Vec2 anchor, pivot, at;
+    float scale = 1;
+};
+
+// The stage: performers left, grid right with its toast above and its controls below.
+const Place kStage[] = {
+    {"Stage/Stage/Themes", kLeftMiddle, kCentre, {520, -330}},
+    {"Stage/Stage/Loudspeakers/Loud_Left", kTopLeft, kCentre, {90, -250}, 0.8f},
+    {"Stage/Stage/Loudspeakers/Loud_Right", kTopLeft, kCentre, {950, -250}, 0.8f},
+    {"Stage/Stage/BeatGrid", kRightMiddle, {1, 1}, {-40, 300}, kGridScale},
+    {"Stage/Stage/Toast", kRightMiddle, kCentre, {-465, 280}},
+    {"Stage/Stage/Reset", kRightMiddle, kCentre, {-110, -360}},
+    {"Stage/Stage/Auto", kRightMiddle, kCentre, {-290, -360}},
+    {"Stage/Stage/ToggleUI", kRightMiddle, kCentre, {-820, -360}},
+};
+
+// The home screen: logo and menu controls left, coins top right, theme buttons right.
+const Place kHome[] = {
+    {"Home/Logo", kCentre, kCentre, {-480, 250}},
+    {"Home/Coins", kCentre, kCentre, {800, 480}},
+    {"Home/Shop", kCentre, kCentre, {-780, -180}},
+    {"Home/Levels", kCentre, kCentre, {-480, -180}},
+    {"Home/Settings", kCentre, kCentre, {-180, -180}},
+    {"Home/ShopLabel", kCentre, kCentre, {-780, -315}},
+    {"Home/LevelsLabel", kCentre, kCentre, {-480, -315}},
+    {"Home/SettingsLabel", kCentre, kCentre, {-180, -315}},
+    {"Home/NoThemes", kCentre, kCentre, {480, 0}},
+    {"MRECFrame", kCentre, kCentre, {0, -250}},
+};
+
+const char* const kDialogs[] = {"Shop", "DailyBonus", "LevelSelector", "Settings", "RateUs", "PopUp"};
+
+engine::Component* FitOf(engine::Object& o) {
+    for (const auto& c : o.Components())
+        if (c->TypeName() == "FitWidth") return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+void LandscapeArrangement::Follow() {
+    const bool wanted = IsLandscape(GetEngine().ScreenSize());
+    if (arranged && wanted == landscape) return;
+    Arrange(wanted);
+}
+
+void LandscapeArrangement::Arrange(bool toLandscape) {
+    auto* canvas = GetObject().GetComponent<engine::Canvas>();
+    if (!canvas) return;
+    if (!arranged) portraitReference = canvas->ReferenceResolution;
+    arranged = true;
+    landscape = toLandscape;
+    canvas->ReferenceResolution = landscape ? kReference : portraitReference;
+
+    // Portrait first: every moved piece back where it was built.
+    for (size_t i = 0; i < moved.size(); ++i) {
+        engine::Object* o = moved[i].Get();
+        if (!o) continue;
+        const Portrait& p = portrait[i];
+        if (auto* r = o->GetComponent<engine::UIRect>()) {
+            r->AnchorMin = p.anchorMin;
+            r->AnchorMax = p.anchorMax;
+            r->Pivot = p.pivot;
+            r->SizeDelta = p.sizeDelta;
+        }
+        o->SetLocalPosition(p.position);
+        o->SetLocalScale(p.scale);
+        if (auto* fit = FitOf(*o)) fit->SetEnabled(p.fitEnabled);
+    }
+    if (landscape) {
+        auto keep = [this](engine::Object& o) -> engine::UIRect* {
+            auto* r = o.GetComponent<engine::UIRect>();
+            if (!r) return nullptr;
+            const auto known = std::find_if(moved.begin(), moved.end(), [&](const auto& m) { return m.Get() == &o; });
+            if (known == moved.end()) {
+                const auto* fit = FitOf(o);
+                moved.emplace_back(&o);
+                portrait.push_back({r->AnchorMin, r->AnchorMax, r->Pivot, r->SizeDelta, o.LocalPosition(), o.LocalScale(),
+                                    fit ? fit->Enabled() : true});
+            }
+            return r;
+        };
+        auto place = [&](engine::Object& o, Vec2 anchor, Vec2 pivot, Vec2 at, float scale, Vec2 size) {
+            engine::UIRect* r = keep(o);
+            if (!r) return;
+            const bool stretched = r->AnchorMin.x != r->AnchorMax.x || r->AnchorMin.y != r->AnchorMax.y;
+            r->AnchorMin = r->AnchorMax = anchor;
+            r->Pivot = pivot;
+            if (stretched) r->SizeDelta = size;
+            o.SetLocalPosition({at.x, at.y, o.LocalPosition().z});
+            o.SetLocalScale({scale, scale, 1});
+            if (auto* fit = FitOf(o)) fit->SetEnabled(false);  // the scale here is the landscape one
+        };
+        engine::Object& root = GetObject();
+        for (const Place* table : {static_cast<const Place*>(kStage), static_cast<const Place*>(kHome)}) {
+            const size_t n = table == kStage ? std::size(kStage) : std::size(kHome);
+            for (size_t i = 0; i < n; ++i)
+                if (engine::Object* o = root.Find(table[i].path))
+                    place(*o, table[i].anchor, table[i].pivot, table[i].at, table[i].scale, {1000, kReference.y});
+        }
+        // The theme buttons, one above the other on the right, as many as there are.
+        std::vector<engine::Object*> themes;
+        for (int i = 0; engine::Object* o = root.Find("Home/Theme_" + std::to_string(i)); ++i) themes.push_back(o);
+        const float pitch = themes.size() > 1 ? std::min(290.0f, 840.0f / float(themes.size() - 1)) : 0;
+        for (size_t i = 0; i < themes.size(); ++i) {
+            const float top = pitch * float(themes.size() - 1) / 2;
+            place(*themes[i], kCentre, kCentre, {480, top - pitch * float(i)}, std::min(1.0f, pitch > 0 ? pitch / 290 : 1), {});
+        }
+        // A dialog taller than the canvas: its whole panel scaled about the centre (the box's own
+        // scale belongs to its opening tweens), grown first so that its backdrop still covers the screen.
+        for (const char* name : kDialogs) {
+            engine::Object* dialog = root.Find(name);
+            engine::Object* box = dialog ? dialog->Find("Box") : nullptr;
+            auto* r = box ? box->GetComponent<engine::UIRect>() : nullptr;
+            if (!r || r->SizeDelta.y <= kDialogRoom) continue;
+            engine::UIRect* whole = keep(*dialog);
+            if (!whole) continue;
+            const float s = kDialogRoom / r->SizeDelta.y;
+            whole->SizeDelta = Vec2{kReference.x, kReference.x} * (2 / s);
+            dialog->SetLocalScale({s, s, 1});
+        }
+    }
+    // The canvases match width or height for the new reference.
+    if (auto* ui = GameUIController::Instance()) ui->MatchCanvases();
+}
+
+void LandscapeArrangement::ListFields(engine::FieldVisitor& f) {
+    f.Value("landscape", landscape);
+    f.Value("arranged", arranged);
+    f.Value("portraitReference", portraitReference);
+    f.Refs("moved", moved);
+}
+
+}  // namespace game

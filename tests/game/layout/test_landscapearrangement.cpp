@@ -1,0 +1,201 @@
+// The game's own layout in a landscape window (1600 x 900): the stage, the home screen and
+// the dialogs get their landscape arrangement, large enough to play (tiles of at least 120 px,
+// performers at least 200 px tall) with every control inside the window; and a window that
+// turns portrait again shows the portrait layout exactly as built.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"  // the current audio system
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Calendar.h"
+#include "engine/core/Engine.h"
+#include "engine/core/PrefStore.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
+#include "game/layout/Game.h"
+#include "game/layout/LandscapeArrangement.h"
+#include "game/services/GlobalController.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/BeatItem.h"
+#include "game/stage/HumanItem.h"
+#include "game/stage/StageController.h"
+#include "game/ui/LevelSelectorUI.h"
+#include "game/ui/Shop.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UISettings.h"
+#include "tests/kit/QuietLog.h"
+
+namespace {
+using engine::Object;
+using engine::Rect;
+
+class LandscapeArrangementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Prefs().DeleteAll();
+        engine::Prefs().SetInt("RewardDay", 0);  // the first day's bonus claimed: nothing covers the home screen
+        engine::Calendar::SetCultureOverride("en-US");
+        engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
+        engine::SetCurrentAudio(&audio);
+        game::GlobalController::ResetStatics();
+        e = std::make_unique<engine::Engine>();
+        ui = std::make_unique<engine::UiSystem>(*e);
+        e->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio.Update(e->GetClock().UnscaledTime()); });
+        game::Register(*e);
+    }
+    void TearDown() override {
+        ui.reset();
+        e.reset();
+        engine::SetCurrentAudio(nullptr);
+        engine::Calendar::SetNowOverride(std::nullopt);
+        engine::Calendar::SetCultureOverride(std::nullopt);
+        engine::Prefs().DeleteAll();
+    }
+    void Launch(engine::Vec2 screen) {
+        e->SetScreenSize(screen);
+        e->OpenScreenSetNow(game::kFirstScreenSet);
+        e->AdvanceSeconds(6.5);  // the splash lets the main set in
+        ASSERT_NE(e->FindByPath("Canvas/Home/Theme_0"), nullptr) << "the main set is shown";
+    }
+    Rect RectOf(const Object& o) const {
+        const auto r = e->ScreenRectOf(o);
+        EXPECT_TRUE(r.has_value()) << o.Path();
+        return r.value_or(Rect{});
+    }
+    // Every active control below `root` (buttons and toggles; not the cards of a scrolled list) is inside the window.
+    void ControlsInside(const Object& root, engine::Vec2 screen, const char* where) {
+        int controls = 0;
+        std::function<void(const Object&)> visit = [&](const Object& o) {
+            if (!o.ActiveInHierarchy() || o.Name() == "Viewport") return;
+            if (o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
+                ++controls;
+                const Rect r = RectOf(o);
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f)
+                    << where << ": " << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            }
+            for (const Object* child : o.Children()) visit(*child);
+        };
+        visit(root);
+        EXPECT_GT(controls, 0) << where;
+    }
+    std::map<std::string, Rect> Rects() const {
+        std::map<std::string, Rect> out;
+        e->VisitAll([&](Object& o) {
+            if (o.ActiveInHierarchy() && o.GetComponent<engine::UIRect>())
+                if (auto r = e->ScreenRectOf(o)) out[o.Path() + "#" + std::to_string(o.SiblingIndex())] = *r;
+            return true;
+        });
+        return out;
+    }
+
+    kit::QuietLog quiet;
+    engine::AudioSystem audio{{.device = engine::AudioConfig::Offline}};
+    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<engine::UiSystem> ui;
+};
+
+TEST_F(LandscapeArrangementTest, At1600x900TilesAndPerformersAreLargeAndEveryControlIsInTheWindow) {
+    const engine::Vec2 screen{1600, 900};
+    Launch(screen);
+    auto* arrangement = e->FindByType<game::LandscapeArrangement>();
+    ASSERT_NE(arrangement, nullptr);
+    EXPECT_TRUE(arrangement->Landscape());
+    ControlsInside(*e->FindByPath("Canvas/Home"), screen, "home");
+    for (int i = 0; Object* theme = e->FindByPath("Canvas/Home/Theme_" + std::to_string(i)); ++i)
+        EXPECT_GE(RectOf(*theme).h, 200) << theme->Path();
+
+    auto* flow = game::StageController::Instance();
+    ASSERT_NE(flow, nullptr);
+    flow->StartGame(2);  // the seven performers of the third theme
+    e->AdvanceSeconds(1);
+    auto* beats = game::BeatController::Instance();
+    ASSERT_NE(beats, nullptr);
+    const auto& humans = beats->listThemeHumans.at(size_t(beats->CurrentThemeIndex())).Humans;
+    ASSERT_EQ(humans.size(), 7u);
+    std::vector<game::BeatItem*> tiles;
+    for (Object* row : beats->beatGrid->Children())
+        for (Object* t : row->Children())
+            if (t->ActiveSelf()) tiles.push_back(t->GetComponent<game::BeatItem>());
+    ASSERT_GE(tiles.size(), humans.size());
+    for (const auto* tile : tiles) {
+        const Rect r = RectOf(tile->GetObject());
+        EXPECT_GE(r.w, 120) << tile->GetObject().Path();
+        EXPECT_GE(r.h, 120) << tile->GetObject().Path();
+    }
+    // Every performer with a beat, so its mute and solo controls show.
+    for (size_t i = 0; i < humans.size(); ++i) {
+        engine::PointerEventData d;
+        d.CurrentRaycast = &humans[i]->GetObject();
+        tiles[i]->OnPointerUp(d);
+    }
+    e->AdvanceSeconds(1);
+    for (const auto& human : humans) {
+        const Rect r = RectOf(human->GetObject());
+        EXPECT_GE(r.h, 200) << human->GetObject().Path();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.x && r.y + r.h <= screen.y) << human->GetObject().Path();
+        for (const Rect& tile : {RectOf(tiles.back()->GetObject())})
+            EXPECT_TRUE(r.x + r.w <= tile.x || tile.x + tile.w <= r.x || r.y + r.h <= tile.y || tile.y + tile.h <= r.y)
+                << "the grid stands beside the performers, not over them: " << human->GetObject().Path();
+    }
+    ControlsInside(*e->FindByPath("Canvas/Stage"), screen, "stage");
+
+    // The dialogs, opened one at a time over the home screen.
+    flow->GetBackHome();
+    e->AdvanceSeconds(1.5);
+    auto* shop = e->FindByPath("Canvas/Shop")->GetComponent<game::Shop>();
+    auto* levels = e->FindByPath("Canvas/LevelSelector")->GetComponent<game::LevelSelectorUI>();
+    auto* settings = e->FindByPath("Canvas/Settings")->GetComponent<game::UISettings>();
+    ASSERT_TRUE(shop && levels && settings);
+    const struct {
+        const char* path;
+        std::function<void()> open, close;
+    } dialogs[] = {
+        {"Canvas/Shop", [&] { shop->Show(); }, [&] { shop->Hide(); }},
+        {"Canvas/LevelSelector", [&] { levels->Show(); }, [&] { levels->Hide(); }},
+        {"Canvas/Settings", [&] { settings->Show(); }, [&] { settings->Hide(); }},
+    };
+    for (const auto& d : dialogs) {
+        d.open();
+        e->AdvanceSeconds(0.5);
+        ControlsInside(*e->FindByPath(d.path), screen, d.path);
+        d.close();
+        e->AdvanceSeconds(0.5);
+    }
+}
+
+TEST_F(LandscapeArrangementTest, AWindowThatTurnsPortraitAgainShowsThePortraitLayoutAsBuilt) {
+    const engine::Vec2 portrait{540, 960};
+    Launch(portrait);
+    auto* arrangement = e->FindByType<game::LandscapeArrangement>();
+    ASSERT_NE(arrangement, nullptr);
+    EXPECT_FALSE(arrangement->Landscape());
+    auto* flow = game::StageController::Instance();
+    flow->StartGame(2);
+    e->AdvanceSeconds(1);
+    const auto before = Rects();
+    e->SetScreenSize({1600, 900});
+    e->StepFrames(2);
+    EXPECT_TRUE(arrangement->Landscape());
+    EXPECT_NE(Rects(), before) << "landscape moved things";
+    e->SetScreenSize(portrait);
+    e->StepFrames(2);
+    EXPECT_FALSE(arrangement->Landscape());
+    const auto after = Rects();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [path, r] : before) {
+        const auto it = after.find(path);
+        ASSERT_NE(it, after.end()) << path;
+        EXPECT_NEAR(it->second.x, r.x, 0.01f) << path;
+        EXPECT_NEAR(it->second.y, r.y, 0.01f) << path;
+        EXPECT_NEAR(it->second.w, r.w, 0.01f) << path;
+        EXPECT_NEAR(it->second.h, r.h, 0.01f) << path;
+    }
+}
+
+}  // namespace
