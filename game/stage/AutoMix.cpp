@@ -12,8 +12,8 @@
 namespace game {
 namespace {
 
-constexpr std::array kBuildOrder{BeatCategory::Drums, BeatCategory::Bass, BeatCategory::Chords,
-                                 BeatCategory::Melody, BeatCategory::Voice, BeatCategory::Other};
+constexpr std::array kBuildOrder{BeatCategory::Drums,  BeatCategory::Bass,    BeatCategory::Chords, BeatCategory::Melody,
+                                 BeatCategory::Voice,  BeatCategory::Effects, BeatCategory::Other};
 
 // The art's category names (docs/content.md), then the instruments the shipped loops are named after.
 struct Word {
@@ -32,8 +32,11 @@ constexpr Word kWords[] = {
     {"stab", BeatCategory::Chords},   {"stabs", BeatCategory::Chords},   {"lead", BeatCategory::Melody},
     {"pluck", BeatCategory::Melody},  {"arp", BeatCategory::Melody},     {"bell", BeatCategory::Melody},
     {"bells", BeatCategory::Melody},  {"hook", BeatCategory::Melody},    {"choir", BeatCategory::Voice},
-    {"chop", BeatCategory::Voice},    {"hum", BeatCategory::Voice},
+    {"chop", BeatCategory::Voice},    {"hum", BeatCategory::Voice},      {"fx", BeatCategory::Effects},
+    {"effects", BeatCategory::Effects},
 };
+// Effects loops are performed with another category's art, so their names come first.
+constexpr std::string_view kEffectWords[] = {"fx", "effects", "riser", "sweep", "texture", "vinyl", "tape", "zap", "noise"};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -73,12 +76,16 @@ const char* Name(BeatCategory c) {
         case BeatCategory::Chords: return "chords";
         case BeatCategory::Melody: return "melody";
         case BeatCategory::Voice: return "voice";
+        case BeatCategory::Effects: return "effects";
         case BeatCategory::Other: break;
     }
     return "other";
 }
 
 BeatCategory CategoryOf(const BeatItemData& beat) {
+    const std::string name = Lower(beat.Name);
+    if (std::find(std::begin(kEffectWords), std::end(kEffectWords), name) != std::end(kEffectWords))
+        return BeatCategory::Effects;
     // The art is chosen by category, so it is the surest sign; a loop's name comes last.
     for (const std::string& word : {Stem(beat.animActivePath), Stem(beat.imgHumanIdle, "idle_"), Lower(beat.Name)})
         if (auto c = FromWord(word)) return *c;

@@ -1,7 +1,8 @@
 // AutoMix: the stage's "Auto" control. While it is on it builds a mix by
 // itself and keeps it moving, by a few musical rules:
-//  - the build: a drum beat first, then bass, then chords, melody and voices,
-//    one layer a cycle, each on a free performer;
+//  - the build: a drum beat first, then bass, then chords, melody and voices
+//    (effects after them, where performers are left), one layer a cycle, each
+//    on a free performer;
 //  - then it evolves: most cycles hold, some swap a layer for another loop of
 //    its category, drop a layer out (never the drums or the bass) or bring a
 //    missing one back;
@@ -45,10 +46,11 @@ class BeatItem;
 class HumanItem;
 
 // What a loop does in a mix, in the order a build adds them.
-enum class BeatCategory { Drums, Bass, Chords, Melody, Voice, Other };
-inline constexpr int kBeatCategoryCount = 6;
+enum class BeatCategory { Drums, Bass, Chords, Melody, Voice, Effects, Other };
+inline constexpr int kBeatCategoryCount = 7;
 const char* Name(BeatCategory c);
-// The category of a beat: from its performer art (skeletons/<category>.json,
+// The category of a beat: an effect by its loop's name (effects borrow the keys
+// player's art), else from its performer art (skeletons/<category>.json,
 // idle_<category>.svg), else from its loop's name; Other when none tells.
 BeatCategory CategoryOf(const BeatItemData& beat);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Random.h"
@@ -209,7 +210,7 @@ TEST_F(AutoMixTest, LeavingTheStageStopsItAndAnEmptiedStageIsBuiltAgainFromTheDr
     EXPECT_TRUE(beats->ListBeatActive().empty());
 }
 
-TEST(BeatCategory, ComesFromTheArtThenTheLoopsName) {
+TEST(BeatCategory, ComesFromAnEffectsNameThenTheArtThenTheLoopsName) {
     struct Case {
         std::string anim, idle, name;
         BeatCategory expected;
@@ -220,7 +221,9 @@ TEST(BeatCategory, ComesFromTheArtThenTheLoopsName) {
         {"", "sprites/performer/idle_chords.svg", "x", BeatCategory::Chords},
         {"", "sprites/t/idle_x.svg", "Choir", BeatCategory::Voice},
         {"", "", "808", BeatCategory::Bass},
-        {"skeletons/robot.json", "", "zap", BeatCategory::Other},
+        {"skeletons/robot.json", "", "blip", BeatCategory::Other},
+        {"skeletons/chords.json", "sprites/performer/idle_chords.svg", "Riser", BeatCategory::Effects},  // borrowed art
+        {"skeletons/fx.json", "", "x", BeatCategory::Effects},
         {"", "sprites/performer/melody.svg", "", BeatCategory::Other},  // not an idle_ sprite
     };
     for (const Case& c : cases) {
@@ -232,15 +235,33 @@ TEST(BeatCategory, ComesFromTheArtThenTheLoopsName) {
     }
 }
 
-TEST(BeatCategory, EveryShippedBeatHasOne) {
-    const std::string text = kit::ReadFile(std::filesystem::path(QUIV_SOURCE_DIR) / "content" / "catalogue.json");
-    const auto report = game::ReadCatalogue(text, "catalogue.json", game::CatalogueCheck::PathsOnly);
+// The shipped loops' categories are their recipes' instruments (docs/content.md's table).
+TEST(BeatCategory, EveryShippedBeatHasItsRecipesCategory) {
+    const std::map<std::string, BeatCategory> byInstrument{
+        {"kit", BeatCategory::Drums},     {"kick", BeatCategory::Drums},   {"snare", BeatCategory::Drums},
+        {"hat", BeatCategory::Drums},     {"shaker", BeatCategory::Drums}, {"perc", BeatCategory::Drums},
+        {"bass", BeatCategory::Bass},     {"pad", BeatCategory::Chords},   {"keys", BeatCategory::Chords},
+        {"stab", BeatCategory::Chords},   {"pluck", BeatCategory::Melody}, {"lead", BeatCategory::Melody},
+        {"bell", BeatCategory::Melody},   {"mallet", BeatCategory::Melody}, {"string", BeatCategory::Melody},
+        {"choir", BeatCategory::Voice},   {"chop", BeatCategory::Voice},   {"hum", BeatCategory::Voice},
+        {"riser", BeatCategory::Effects}, {"sweep", BeatCategory::Effects}, {"texture", BeatCategory::Effects},
+    };
+    const std::filesystem::path content = std::filesystem::path(QUIV_SOURCE_DIR) / "content";
+    const auto report = game::ReadCatalogue(kit::ReadFile(content / "catalogue.json"), "catalogue.json",
+                                            game::CatalogueCheck::PathsOnly);
     size_t count = 0;
-    for (const auto& theme : report.Catalogue.listThemeBeats)
+    for (const auto& theme : report.Catalogue.listThemeBeats) {
+        const auto recipe = nlohmann::json::parse(kit::ReadFile(content / "music" / (theme.Name + ".json")));
+        std::map<std::string, std::string> instrument;
+        for (const auto& loop : recipe["loops"]) instrument[loop["name"]] = loop["instrument"];
         for (const auto& beat : theme.Beats) {
-            EXPECT_NE(game::CategoryOf(beat), BeatCategory::Other) << theme.Name << "/" << beat.Name;
+            ASSERT_TRUE(instrument.contains(beat.Name)) << theme.Name << "/" << beat.Name;
+            ASSERT_TRUE(byInstrument.contains(instrument[beat.Name])) << "a new instrument: " << instrument[beat.Name];
+            EXPECT_EQ(game::Name(game::CategoryOf(beat)), game::Name(byInstrument.at(instrument[beat.Name])))
+                << theme.Name << "/" << beat.Name;
             ++count;
         }
+    }
     EXPECT_GT(count, 0u);
 }
 
