@@ -287,6 +287,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
     auto& canvasScaler = canvas.AddComponent<engine::Canvas>();
     auto& flow = canvas.AddComponent<StageController>();
     if (engine::Resources::Exists("music/ui/win.wav")) flow.sfxWin = engine::LoadClip("music/ui/win.wav");
+    if (engine::Resources::Exists("music/home/home.wav")) flow.homeMusic = engine::LoadClip("music/home/home.wav");
     auto& ui = canvas.AddComponent<GameUIController>();
     ui.canvasScalers = {&canvasScaler};
 

@@ -31,9 +31,27 @@ void StageController::OnStarted() {
     GlobalController::CurrentStage = StageScreen::Home;
     if (auto* ui = GameUIController::Instance()) ui->SwitchStageUI();
     if (auto* global = GlobalController::Instance()) global->ShowBanner();
+    PlayHomeMusic();
+}
+
+void StageController::PlayHomeMusic() {
+    auto* sound = SoundController::Instance();
+    if (!sound || !homeMusic) return;
+    // The stored switch holds from the start: a player who turned the music off hears none on the next run.
+    if (!GlobalController::IsBgmOn) sound->Mute();
+    sound->PlayMusic(homeMusic, true);
+}
+
+void StageController::ReplayHomeMusic() {
+    auto* sound = SoundController::Instance();
+    if (!sound) return;
+    if (sound->StoppedMusic()) sound->ReplayMusic();
+    else PlayHomeMusic();
 }
 
 void StageController::StartGame(int themeIndex) {
+    // The stage's own loops take over: the home music fades out and stops, keeping its volume for later.
+    if (auto* sound = SoundController::Instance()) sound->FadeMusic(0, kMusicFadeSeconds);
     if (auto* beats = BeatController::Instance()) beats->SetUp(themeIndex);
     auto* ui = GameUIController::Instance();
     if (!ui) return;
@@ -67,6 +85,7 @@ void StageController::OpenStage() {
         GlobalController::CurrentStage = StageScreen::Home;
         if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
         if (auto* global = GlobalController::Instance()) global->StopShowAds();
+        ReplayHomeMusic();
         if (auto* menu = MenuFlow::Instance(); menu && menu->popUp) {
             menu->popUp->SetContent("This theme cannot be played:\n" + file + " cannot be decoded.");
             menu->popUp->SetCallback(nullptr);
@@ -81,11 +100,13 @@ void StageController::OpenStage() {
 void StageController::GetBackHome() {
     auto* ui = GameUIController::Instance();
     if (!ui) return;
-    ui->ShowLevelBreak([] {
+    engine::Ref<StageController> self = this;
+    ui->ShowLevelBreak([self] {
         if (auto* beats = BeatController::Instance()) beats->StopAll();
         GlobalController::CurrentStage = StageScreen::Home;
         if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
         if (auto* global = GlobalController::Instance()) global->StopShowAds();
+        if (self) self->ReplayHomeMusic();
     }, 0.3f, 0, false);
 }
 
@@ -142,6 +163,7 @@ void StageController::ListFields(engine::FieldVisitor& f) {
     f.Value("IsStart", IsStart);
     f.Value("LevelLimit", LevelLimit);
     f.Value("sfxWin", sfxWin ? sfxWin->Name() : std::string());
+    f.Value("homeMusic", homeMusic ? homeMusic->Name() : std::string());
     f.Enum("CurrentStage", Name(GlobalController::CurrentStage));
     f.Value("CurrentLevelIndex", GlobalController::CurrentLevelIndex);
 }

@@ -5,7 +5,9 @@
 // through the screens controller's level-break cover. A stage opens once the
 // theme's loops are decoded (they decode while the cover comes up, and the
 // cover waits for them); a theme whose loops fail stays closed, and the home
-// screen says which file.
+// screen says which file. The home screen has its music (homeMusic, on the
+// sound service's music source, silent while the music switch is off): it
+// fades out as a stage opens and starts again back home.
 #pragma once
 #include <memory>
 
@@ -21,7 +23,10 @@ public:
     static inline bool IsStart = false;
     static constexpr const char* PlayerEnteredKey = "PlayerEntered";
 
+    static constexpr float kMusicFadeSeconds = 0.5f;
+
     std::shared_ptr<const engine::AudioClip> sfxWin;
+    std::shared_ptr<const engine::AudioClip> homeMusic;  // looped at home; none: home is silent
     int LevelLimit = 20;
     bool IsOver() const { return isOver; }
 
@@ -39,6 +44,8 @@ private:
     void OpenStageWhenLoaded();
     engine::Routine CoOpenStage();
     void OpenStage();
+    void PlayHomeMusic();
+    void ReplayHomeMusic();
     engine::Routine CoEnd(bool win);
     engine::Routine CoShowEndGameUI(bool win);
     void ShowEndAds();

@@ -21,4 +21,57 @@ TEST(GameSoundsTest, TheButtonsClickAndTheStageHasItsWinJingle) {
     EXPECT_EQ(run.answers[2]["components"][0]["fields"]["sfxWin"], "win") << run.answers[2].dump();
 }
 
+// The music source, as the mixer has it, in an `inspect AudioSource` answer.
+nlohmann::json MusicSource(const nlohmann::json& answer) {
+    for (const auto& c : answer["components"])
+        if (c["path"] == "Sound/Music") return c["fields"];
+    return {};
+}
+
+TEST(GameSoundsTest, HomeMusicPlaysAtHomeFadesOutForAStageAndComesBackHome) {
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "home" / "home.wav"));
+    struct Case {
+        const char* bgm;  // the stored music switch
+        float volume;     // the music source's volume at home
+    };
+    for (const Case c : {Case{"1", 1.0f}, Case{"0", 0.0f}}) {
+        SCOPED_TRACE(std::string("IsBgmOn ") + c.bgm);
+        kit::TempDir dir{"e2e"};
+        std::filesystem::create_directories(dir.path / "data");
+        kit::WriteFile(dir.path / "data" / "prefs.json", std::string(R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0],"IsBgmOn":["int",)") +
+                                                             c.bgm + "]}}");
+        const auto run = e2e::RunQuiv(dir.path,
+                                      "wait 1\n"
+                                      "inspect AudioSource\n"                   // 1: home
+                                      "click Canvas/Home/Theme_0\n"
+                                      "wait 0.2\n"
+                                      "inspect AudioSource\n"                   // 4: fading
+                                      "wait 1.5\n"
+                                      "inspect AudioSource\n"                   // 6: on the stage
+                                      "click Canvas/Stage/Stage/TopBar/Back\n"  // an empty stage is left at once
+                                      "wait 1.5\n"
+                                      "inspect AudioSource\n"                   // 9: home again
+                                      "quit\n",
+                                      "--headless --for-testing");
+        ASSERT_GE(run.answers.size(), 10u) << run.raw;
+        const auto home = MusicSource(run.answers[1]), fading = MusicSource(run.answers[4]);
+        const auto stage = MusicSource(run.answers[6]), back = MusicSource(run.answers[9]);
+        EXPECT_EQ(home["clip"], "home");
+        EXPECT_EQ(home["loop"], true);
+        EXPECT_EQ(home["isPlaying"], true);
+        EXPECT_FLOAT_EQ(home["volume"].get<float>(), c.volume);
+        EXPECT_EQ(fading["isPlaying"], true);
+        if (c.volume > 0) {
+            EXPECT_LT(fading["volume"].get<float>(), c.volume) << "fading out as the stage opens";
+        } else {
+            EXPECT_EQ(fading["volume"].get<float>(), 0.0f) << "the switch is off: silent all along";
+        }
+        EXPECT_EQ(stage["isPlaying"], false) << "no home music under the stage's loops";
+        EXPECT_FLOAT_EQ(stage["volume"].get<float>(), c.volume) << "the fade keeps the volume for the way back";
+        EXPECT_EQ(back["clip"], "home");
+        EXPECT_EQ(back["isPlaying"], true);
+        EXPECT_FLOAT_EQ(back["volume"].get<float>(), c.volume);
+    }
+}
+
 }  // namespace

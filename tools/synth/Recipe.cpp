@@ -87,8 +87,12 @@ public:
             if (it->is_boolean()) theme.oneShot = it->get<bool>();
             else Error("", "'oneShot' must be true or false, not " + Describe(*it));
         }
+        if (const auto it = root.find("mixdown"); it != root.end()) {
+            if (it->is_boolean() && !theme.oneShot) theme.mixdown = it->get<bool>();
+            else Error("", "'mixdown' must be true or false, in a recipe of loops, not " + Describe(*it));
+        }
         if (theme.oneShot) Unknown(root, "", {"oneShot", "bpm", "key", "beatsPerBar", "stepsPerBeat", "sounds"});
-        else Unknown(root, "", {"oneShot", "bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "loops"});
+        else Unknown(root, "", {"oneShot", "mixdown", "bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "loops"});
 
         theme.bpm = Number(root, "bpm", "", 40, 240, std::nullopt).value_or(theme.bpm);
         if (!theme.oneShot) theme.bars = int(Number(root, "bars", "", 1, 16, std::nullopt, true).value_or(theme.bars));

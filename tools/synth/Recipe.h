@@ -7,6 +7,10 @@
 // every hit and every note with its place in beats. docs/music.md describes
 // the format for content authors.
 //
+// A recipe with "mixdown": true is no theme: all its loops play together, every
+// verse in its cycle, summed into one track that loops seamlessly (the home
+// screen's music).
+//
 // A recipe with "oneShot": true holds sounds instead of loops: each plays once
 // from its start for its own length and is not wrapped (a button's click, the
 // win jingle). A sound is one or more layers, each an instrument with one
@@ -86,6 +90,7 @@ struct ThemeRecipe {
     Key key;
     std::vector<LoopRecipe> loops;
     bool oneShot = false;               // then `sounds` is filled instead of `loops`
+    bool mixdown = false;               // its loops are summed into one seamless track (MixdownFile), not offered as a theme
     std::vector<OneShotRecipe> sounds;
 
     int Beats() const { return bars * beatsPerBar; }

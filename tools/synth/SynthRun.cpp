@@ -29,12 +29,14 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kIndex = "index.json";
 constexpr double kCeiling = 0.891;  // -1 dBFS: the loudest any mix of a theme may get
 constexpr double kTarget = kCeiling * 0.995;  // a little under it, for stacks whose true peak the loudest one's misses
+constexpr double kMixdownPeak = -9;  // dBFS (true peak): the home music, under the interface sounds
 
 std::string VerseFile(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
     return theme.name + "/" + loop.name + "_v" + std::to_string(verse + 1) + ".wav";
 }
 
 std::string SoundFile(const ThemeRecipe& recipe, const OneShotRecipe& sound) { return recipe.name + "/" + sound.name + ".wav"; }
+std::string MixdownFile(const ThemeRecipe& recipe) { return recipe.name + "/" + recipe.name + ".wav"; }
 
 std::string Db(double linear) {
     char text[32];
@@ -126,6 +128,9 @@ std::set<std::string> PreviousFiles(const fs::path& index) {
             if (sound.is_object() && sound.contains("file")) add(sound["file"]);
         }
     });
+    if (old.contains("mixdowns") && old["mixdowns"].is_array())
+        for (const Json& m : old["mixdowns"])
+            if (m.is_object() && m.contains("file")) add(m["file"]);
     return files;
 }
 
@@ -133,8 +138,13 @@ Json IndexOf(const std::vector<ThemeRecipe>& themes) {
     Json index;
     index["sampleRate"] = kSampleRate;
     index["format"] = "WAV, stereo, 16-bit PCM";
-    Json list = Json::array(), oneShots = Json::array();
+    Json list = Json::array(), oneShots = Json::array(), mixdowns = Json::array();
     for (const ThemeRecipe& t : themes) {
+        if (t.mixdown) {
+            mixdowns.push_back({{"name", t.name}, {"recipe", t.file}, {"key", t.key.text}, {"bpm", t.bpm},
+                                {"frames", t.LengthSamples() * int64_t(t.VerseCount())}, {"file", MixdownFile(t)}});
+            continue;
+        }
         if (t.oneShot) {
             Json sounds = Json::array();
             for (const OneShotRecipe& s : t.sounds)
@@ -165,6 +175,7 @@ Json IndexOf(const std::vector<ThemeRecipe>& themes) {
     }
     index["themes"] = std::move(list);
     index["oneShots"] = std::move(oneShots);
+    index["mixdowns"] = std::move(mixdowns);
     return index;
 }
 
@@ -305,7 +316,7 @@ std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, Rende
     // One-shots are not stacked: each already peaks at its own level, below the ceiling.
     std::vector<double> level(themes.size(), 0.0);
     ParallelFor(themes.size(), threads, [&](size_t t) {
-        if (themes[t].oneShot) return;
+        if (themes[t].oneShot || themes[t].mixdown) return;
         const ThemeAudio heard = HeardCycles(themes[t], r.audio[t], r.tails[t]);
         worst[t] = WorstMix(heard, mixSize);
         // Between the samples the sum may rise higher still: the loudest stack's true peak counts too.
@@ -340,6 +351,29 @@ std::vector<MixPeak> LeaveHeadroom(const std::vector<ThemeRecipe>& themes, Rende
     return worst;
 }
 
+// Every loop of a mixdown recipe together, cycle after cycle, each cycle under the tails of the one
+// before (the first under the last's), so the track repeats without a seam; its peak at kMixdownPeak.
+Stereo Mixdown(const ThemeRecipe& theme, const ThemeAudio& audio, const ThemeAudio& tails) {
+    const ThemeAudio heard = HeardCycles(theme, audio, tails);
+    const size_t cycles = std::max<size_t>(theme.VerseCount(), 1), n = size_t(theme.LengthSamples());
+    Stereo track{cycles * n};
+    for (const auto& loop : heard)
+        for (size_t c = 0; c < cycles && c < loop.size(); ++c)
+            for (size_t i = 0; i < std::min(n, loop[c].Frames()); ++i) {
+                track.left[c * n + i] += loop[c].left[i];
+                track.right[c * n + i] += loop[c].right[i];
+            }
+    const double peak = std::max<double>(track.Peak(), TruePeak(track));
+    if (peak > 0) {
+        const float gain = float(std::pow(10.0, kMixdownPeak / 20) / peak);
+        for (size_t i = 0; i < track.Frames(); ++i) {
+            track.left[i] *= gain;
+            track.right[i] *= gain;
+        }
+    }
+    return track;
+}
+
 bool WriteAll(const std::vector<ThemeRecipe>& themes, const Rendered& r, const fs::path& out, size_t threads) {
     const auto& audio = r.audio;
     for (const ThemeRecipe& t : themes) {
@@ -352,6 +386,10 @@ bool WriteAll(const std::vector<ThemeRecipe>& themes, const Rendered& r, const f
     }
     std::vector<std::pair<size_t, size_t>> loops;
     for (size_t t = 0; t < themes.size(); ++t) {
+        if (themes[t].mixdown) {
+            if (!WriteWav((out / MixdownFile(themes[t])).string(), Mixdown(themes[t], r.audio[t], r.tails[t]))) return false;
+            continue;
+        }
         for (size_t l = 0; l < audio[t].size(); ++l) loops.emplace_back(t, l);
     }
     std::atomic<bool> written{true};
@@ -383,6 +421,7 @@ bool WriteIndex(const std::vector<ThemeRecipe>& themes, const fs::path& out) {
     for (const Json& r : index["oneShots"]) {
         for (const Json& s : r["sounds"]) made.insert(s["file"].get<std::string>());
     }
+    for (const Json& m : index["mixdowns"]) made.insert(m["file"].get<std::string>());
     for (const std::string& old : PreviousFiles(out / kIndex)) {
         std::error_code ec;
         if (!made.count(old)) fs::remove(out / old, ec);

@@ -31,7 +31,7 @@ size_t Themes() {
     for (const fs::path& file : Recipes()) {
         kit::QuietLog quiet;
         const auto recipe = synth::LoadRecipe(file.string());
-        themes += recipe && !recipe->oneShot;
+        themes += recipe && !recipe->oneShot && !recipe->mixdown;
     }
     return themes;
 }
@@ -49,7 +49,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
         const auto theme = synth::LoadRecipe(file.string());
         ASSERT_TRUE(theme) << file;
         EXPECT_TRUE(quiet.capture.Lines().empty()) << file << ": " << quiet.capture.Lines().front().text;
-        if (theme->oneShot) continue;
+        if (theme->oneShot || theme->mixdown) continue;
         EXPECT_GE(theme->loops.size(), 18u) << file;
         EXPECT_LE(theme->loops.size(), 20u) << file;
         std::map<synth::Role, int> roles;
@@ -70,7 +70,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
     for (const fs::path& file : files) {
         kit::QuietLog quiet;
         const auto theme = synth::LoadRecipe(file.string());
-        if (!theme || theme->oneShot) continue;
+        if (!theme || theme->oneShot) continue;  // the home music (a mixdown) takes part: a key of no theme's
         std::string notes(12, '.');
         for (int pc = 0; pc < 12; ++pc)
             if (synth::InScale(pc, theme->key)) notes[size_t(pc)] = 'x';
@@ -97,6 +97,32 @@ TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
             }
         }
     }
+}
+
+// The home screen's music: one track of every loop of its recipe, each verse in its cycle, that
+// repeats without a seam, with room left under the interface sounds.
+TEST(MusicContentTest, TheBuildRenderedTheHomeMusicAsOneSeamlessTrack) {
+    const fs::path music = fs::path(QUIV_BINARY_DIR) / "generated" / "music";
+    const auto index = nlohmann::json::parse(kit::ReadFile((music / "index.json").string()), nullptr, false);
+    ASSERT_TRUE(index.is_object());
+    ASSERT_EQ(index["mixdowns"].size(), 1u);
+    const auto& home = index["mixdowns"][0];
+    EXPECT_EQ(home["file"], "home/home.wav");
+    int rate = 0;
+    const auto audio = synth::ReadWav((music / home["file"].get<std::string>()).string(), &rate);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(rate, 48000);
+    EXPECT_EQ(int64_t(audio->Frames()), home["frames"].get<int64_t>());
+    EXPECT_GE(double(audio->Frames()) / rate, 15.0) << "long enough not to tire on the home screen";
+    EXPECT_NEAR(synth::ToDb(audio->Peak()), -9.0, 0.5);
+    // The step from its last sample to its first is no larger than the track's own largest.
+    const size_t n = audio->Frames();
+    double own = 0;
+    for (size_t i = 1; i < n; ++i)
+        own = std::max({own, double(std::abs(audio->left[i] - audio->left[i - 1])), double(std::abs(audio->right[i] - audio->right[i - 1]))});
+    const double wrap = std::max(std::abs(audio->left[0] - audio->left[n - 1]), std::abs(audio->right[0] - audio->right[n - 1]));
+    EXPECT_LE(wrap, own + 2.0 / 32768);
+    EXPECT_GT(std::abs(audio->left[0]) + std::abs(audio->right[0]), 0.0f) << "the last cycle's tails ring into its start";
 }
 
 TEST(MusicContentTest, TheBuildRenderedTheInterfaceSounds) {
