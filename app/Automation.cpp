@@ -399,15 +399,20 @@ void Automation::RegisterAudio() {
     Register("record", [this](const Args& args, ordered_json& a) -> std::string {
         auto& audio = runtime.Audio();
         if (args.words.size() == 1 && args.words[0] == "stop") {
-            if (!audio.IsRecording()) return "no recording is running";
+            if (!audio.IsRecording() && !audio.IsRawRecording()) return "no recording is running";
             audio.StopRecording();
+            audio.StopRawRecording();
             return {};
         }
-        if (args.words.size() < 2 || args.words[0] != "start") return "record wants \"start FILE.wav\" or \"stop\"";
-        const std::string path(Trim(std::string_view(args.rest).substr(args.rest.find("start") + 5)));
-        if (audio.IsRecording()) return "a recording is already running; stop it first";
-        if (!audio.StartRecording(path)) return "cannot write " + path;
-        a["firstFrame"] = audio.RecordingFirstFrame();
+        const bool raw = !args.words.empty() && args.words[0] == "raw";
+        if (args.words.size() < 2 || (args.words[0] != "start" && !raw))
+            return "record wants \"start FILE.wav\", \"raw FILE.wav\" or \"stop\"";
+        const std::string word = raw ? "raw" : "start";
+        const std::string path(Trim(std::string_view(args.rest).substr(args.rest.find(word) + word.size())));
+        if (raw ? audio.IsRawRecording() : audio.IsRecording())
+            return std::string("a") + (raw ? " raw" : "") + " recording is already running; stop it first";
+        if (!(raw ? audio.StartRawRecording(path) : audio.StartRecording(path))) return "cannot write " + path;
+        a["firstFrame"] = raw ? audio.RawRecordingFirstFrame() : audio.RecordingFirstFrame();
         return {};
     });
 }

@@ -54,6 +54,7 @@ AudioSystem::AudioSystem(AudioConfig config)
     if (config.masterBus) bus = std::make_unique<MasterBus>();
     // Threaded whenever a device may render; the main thread writes directly while there is none.
     recorder = std::make_unique<AudioRecorder>(wantsDevice);
+    rawRecorder = std::make_unique<AudioRecorder>(wantsDevice);
     if (wantsDevice) {
         output = config.makeOutput ? config.makeOutput() : std::make_unique<SdlAudioOutput>();
         // Opened paused: L depends on the buffer the device grants, and the core must exist before the first callback.
@@ -79,6 +80,7 @@ AudioSystem::AudioSystem(AudioConfig config)
 AudioSystem::~AudioSystem() {
     output.reset();  // the callback has stopped once this returns
     recorder->Stop();
+    rawRecorder->Stop();
 }
 
 int64_t AudioSystem::SteadyNs() {
@@ -92,6 +94,7 @@ void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
     const int64_t first = mixer.FramesRendered();
     audio->PublishClock(first, frames);
     mixer.Render(stereo, frames);
+    audio->rawRecorder->Capture(stereo, frames, first);
     if (audio->bus) audio->bus->Process(stereo, frames);
     audio->recorder->Capture(stereo, frames, first);
 }
@@ -156,6 +159,7 @@ void AudioSystem::Update(double unscaledNow) {
     if (device == AudioConfig::Sdl) WatchDevice();
     if (device == AudioConfig::Sdl) {
         recorder->Drain();
+        rawRecorder->Drain();
     } else {
         RenderUntil(unscaledNow);
         if (wantsDevice && WallNs() >= nextTryNs) TryReopen();
@@ -181,6 +185,7 @@ void AudioSystem::LoseDevice(const std::string& what) {
     Log::Warning("audio: the output device \"" + output->Name() + "\" " + what + "; reopening the default output");
     output->Close();     // its thread has ended: from here the main thread renders the mix
     recorder->Drain();   // what it captured goes into the file before anything rendered here
+    rawRecorder->Drain();
     device = AudioConfig::None;
     silentBase = now;
     silentSinceNs = WallNs();
@@ -231,6 +236,7 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
         const int n = int(std::min<int64_t>(kScratchFrames, frame - first));
         mixer.Render(scratch.data(), n);
         if (rawTap) rawTap(scratch.data(), n, first);
+        rawRecorder->Write(scratch.data(), n, first);
         if (bus) bus->Process(scratch.data(), n);
         if (tap) tap(scratch.data(), n, first);
         recorder->Write(scratch.data(), n, first);
@@ -252,6 +258,15 @@ int64_t AudioSystem::RecordingFirstFrame() const {
     const int64_t first = recorder->FirstFrame();
     // Mixed on this thread: the next sample rendered is the first one recorded, known already.
     if (first < 0 && device != AudioConfig::Sdl && recorder->IsRecording()) return core->GetMixer().FramesRendered();
+    return first;
+}
+
+bool AudioSystem::StartRawRecording(const std::string& path) { return rawRecorder->Start(path); }
+void AudioSystem::StopRawRecording() { rawRecorder->Stop(); }
+bool AudioSystem::IsRawRecording() const { return rawRecorder->IsRecording(); }
+int64_t AudioSystem::RawRecordingFirstFrame() const {
+    const int64_t first = rawRecorder->FirstFrame();
+    if (first < 0 && device != AudioConfig::Sdl && rawRecorder->IsRecording()) return core->GetMixer().FramesRendered();
     return first;
 }
 

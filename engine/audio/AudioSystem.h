@@ -119,6 +119,12 @@ public:
     void StopRecording();
     bool IsRecording() const;
     int64_t RecordingFirstFrame() const;  // output sample the file starts at; -1 before any
+    // The same for the plain sum of the voices before the master bus (what SetRawTap hears), for
+    // checks of exactness; it runs beside a recording of what is heard.
+    bool StartRawRecording(const std::string& path);
+    void StopRawRecording();
+    bool IsRawRecording() const;
+    int64_t RawRecordingFirstFrame() const;
 
     // Offline and None only; runs on the rendering thread.
     void SetTap(Tap tap);
@@ -148,7 +154,7 @@ private:
     int bufferFrames;
     std::function<int64_t()> wallClockNs;
     std::shared_ptr<AudioCore> core;
-    std::unique_ptr<AudioRecorder> recorder;
+    std::unique_ptr<AudioRecorder> recorder, rawRecorder;
     std::unique_ptr<MasterBus> bus;
     std::unique_ptr<AudioOutput> output;
     std::mutex clipsMutex;

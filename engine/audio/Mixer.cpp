@@ -544,8 +544,19 @@ void Mixer::Render(float* out, int frames) {
         pos = next;
     }
     if (clamp) Limit(out, 2 * frames);
-    // Muted, the voices still advanced above: the mix keeps its place and comes back in step.
-    if (masterMuted.load(std::memory_order_relaxed)) std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
+    // Muted, the voices still advanced above: the mix keeps its place and comes back in step. The
+    // mute ramps over kRampFrames from the block it is seen in, like any gain change, so it never clicks.
+    const float masterTarget = masterMuted.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    if (masterGain == 0.0f && masterTarget == 0.0f) {
+        std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
+    } else if (masterGain != masterTarget) {
+        constexpr float step = 1.0f / kRampFrames;
+        for (int i = 0; i < frames; ++i) {
+            masterGain = masterTarget > masterGain ? std::min(masterTarget, masterGain + step) : std::max(masterTarget, masterGain - step);
+            out[2 * i] *= masterGain;
+            out[2 * i + 1] *= masterGain;
+        }
+    }
     renderPos = end;
     Publish();
     framesRendered.store(end, std::memory_order_release);

@@ -87,7 +87,7 @@ public:
     int VoiceCount() const { return int(voices.size()); }
     int64_t FramesRendered() const { return framesRendered.load(std::memory_order_acquire); }
     int ActiveVoices() const { return activeCount.load(std::memory_order_relaxed); }
-    // Silences the master output from the next block on; the voices keep advancing.
+    // Silences the master output from the next block on, ramping over kRampFrames (no click); the voices keep advancing.
     void SetMasterMute(bool muted) { masterMuted.store(muted, std::memory_order_relaxed); }
     bool MasterMuted() const { return masterMuted.load(std::memory_order_relaxed); }
 
@@ -159,6 +159,7 @@ private:
     std::atomic<int> activeCount{0};
     int playingCount = 0;
     std::atomic<bool> masterMuted{false};
+    float masterGain = 1.0f;  // render thread: follows masterMuted by kRampFrames ramps
     bool clamp = true;
 };
 

@@ -1,6 +1,7 @@
 // The game picks up the synthesised interface sounds: the real binary, headless, past its splash.
 #include <filesystem>
 
+#include "engine/audio/AudioClip.h"
 #include "tests/e2e/QuivProcess.h"
 
 namespace {
@@ -72,6 +73,47 @@ TEST(GameSoundsTest, HomeMusicPlaysAtHomeFadesOutForAStageAndComesBackHome) {
         EXPECT_EQ(back["isPlaying"], true);
         EXPECT_FLOAT_EQ(back["volume"].get<float>(), c.volume);
     }
+}
+
+// `record raw` takes the plain sum of the voices, before the master bus: at home that is the home
+// music itself, sample for sample, while `record start` beside it keeps what is heard.
+TEST(GameSoundsTest, ARawRecordingIsThePlainSumBeforeTheMasterBus) {
+    const auto home = engine::AudioClip::Load((std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "home" / "home.wav").string());
+    ASSERT_TRUE(home);
+    kit::TempDir dir{"e2e"};
+    e2e::SkipDailyBonus(dir.path / "data");
+    const std::string raw = (dir.path / "raw.wav").string(), heard = (dir.path / "heard.wav").string();
+    const auto run = e2e::RunQuiv(dir.path,
+                                  "wait 1\n"
+                                  "record raw " + raw + "\n"    // 1
+                                  "record start " + heard + "\n"  // 2
+                                  "wait 1\n"
+                                  "record stop\n"
+                                  "quit\n",
+                                  "--headless --for-testing");
+    ASSERT_GE(run.answers.size(), 5u) << run.raw;
+    EXPECT_EQ(run.answers[1]["firstFrame"], run.answers[2]["firstFrame"]) << run.raw;
+    const auto r = engine::AudioClip::Load(raw), h = engine::AudioClip::Load(heard);
+    ASSERT_TRUE(r && h);
+    ASSERT_EQ(r->Frames(), h->Frames());
+    ASSERT_GT(r->Frames(), 40000);
+    // Where in the track the recording began: the one place its first samples are found.
+    const auto track = home->Samples(), got = r->Samples();
+    int64_t at = -1;
+    for (int64_t k = 0; k + 64 < home->Frames() && at < 0; ++k) {
+        bool same = true;
+        for (int64_t i = 0; i < 64 && same; ++i) same = track[size_t(2 * (k + i))] == got[size_t(2 * i)];
+        if (same) at = k;
+    }
+    ASSERT_GE(at, 0) << "the raw recording is the home music as it is in its file";
+    double heardEnergy = 0, rawEnergy = 0;
+    for (int64_t i = 0; i < r->Frames(); ++i) {
+        ASSERT_EQ(got[size_t(2 * i)], track[size_t(2 * ((at + i) % home->Frames()))]) << i;
+        ASSERT_EQ(got[size_t(2 * i + 1)], track[size_t(2 * ((at + i) % home->Frames()) + 1)]) << i;
+        rawEnergy += double(got[size_t(2 * i)]) * got[size_t(2 * i)];
+        heardEnergy += double(h->Samples()[size_t(2 * i)]) * h->Samples()[size_t(2 * i)];
+    }
+    EXPECT_GT(heardEnergy, rawEnergy * 2) << "what is heard went through the master bus's make-up";
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_F(HeadlessTest, BadCommandsAnswerTheirOwnErrorAndTheHostGoesOn) {
         {"prefs set K bool 1", "prefs set wants the type int, float or string, not \"bool\""},
         {"log x", "log wants a whole number of lines"},
         {"log -3", "log wants a whole number of lines"},
-        {"record", "record wants \"start FILE.wav\" or \"stop\""},
-        {"record pause", "record wants \"start FILE.wav\" or \"stop\""},
+        {"record", "record wants \"start FILE.wav\", \"raw FILE.wav\" or \"stop\""},
+        {"record pause", "record wants \"start FILE.wav\", \"raw FILE.wav\" or \"stop\""},
         {"record stop", "no recording is running"},
         {"record start /nonexistent-folder/take.wav", "cannot write /nonexistent-folder/take.wav"},
     };

@@ -58,6 +58,29 @@ TEST(MixerTest, LimiterTouchesOnlySamplesBeyondFullScale) {
     }
 }
 
+TEST(MixerTest, TheMasterMuteRampsDownAndUpOverARampWhileTheVoicesKeepTheirPlace) {
+    constexpr int R = Mixer::kRampFrames;
+    for (const int block : {1, 100, 4096}) {
+        SCOPED_TRACE(block);
+        const auto clip = audiotest::MonoClip(48000, [](int64_t i) { return 0.5f + float(i % 7) * 1e-3f; });
+        Bus bus;
+        bus.Start(0, clip.get());
+        const auto before = bus.Render(1000, block);
+        bus.mixer.SetMasterMute(true);
+        const auto muted = bus.Render(2 * R, block);
+        bus.mixer.SetMasterMute(false);
+        const auto back = bus.Render(2 * R, block);
+        auto clipAt = [](int64_t n) { return 0.5f + float(n % 7) * 1e-3f; };
+        for (int i = 0; i < 2 * R; ++i) {
+            // Down from the first sample of the block that sees the mute, up from the one that sees it lifted.
+            const float down = std::max(0.0f, 1.0f - float(i + 1) / R), up = std::min(1.0f, float(i + 1) / R);
+            ASSERT_NEAR(muted[2 * size_t(i)], clipAt(1000 + i) * down, 1e-5f) << i;
+            ASSERT_NEAR(back[2 * size_t(i) + 1], clipAt(1000 + 2 * R + i) * up, 1e-5f) << i;
+        }
+        EXPECT_EQ(before[0], clipAt(0));
+    }
+}
+
 TEST(MixerTest, SumsVoicesTimesVolumeAndFeedsMonoToBothChannels) {
     const auto mono = audiotest::MonoClip(100, audiotest::Ramp);
     std::vector<float> st(200);
