@@ -54,7 +54,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--start", start, "Open this screen set first instead of the splash (e.g. Sandbox)")->option_text("NAME");
     cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
     cli.add_option("--script", script, "Read automation commands from FILE instead of standard input (implies --headless without --automation)")->option_text("FILE");
-    cli.add_option("--data-dir", dataDir, "Keep prefs.json and quiv.log in DIR (default $XDG_DATA_HOME/quiv, else ~/.local/share/quiv)")->option_text("DIR");
+    cli.add_option("--data-dir", dataDir, "Keep prefs.json and quiv.log in DIR, and read content packs from DIR/packs (default $XDG_DATA_HOME/quiv, else ~/.local/share/quiv)")->option_text("DIR");
     cli.add_option("--content-dir", contentDir, "Load content from DIR instead of the content/ folder the build was configured with")->option_text("DIR");
     cli.add_option("--seed", seed, "Seed the random source for a repeatable run")->option_text("N");
     cli.add_flag("--for-testing", o.forTesting, "Developer switch: no ads, every reward granted, everything unlocked, a 0.1 s splash");

@@ -44,6 +44,8 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
         engine::Log::Error("no usable data folder: preferences are kept in memory for this run only");
     }
     if (o.contentDir) engine::Resources::SetContentRoot(*o.contentDir);
+    // Content packs live beside the player's data (docs/content.md).
+    engine::Resources::SetPacksRoot(dataDir ? *dataDir + "/packs" : std::string());
     engine::Rand().Reseed(o.seed ? *o.seed : engine::ClockSeed());
     engine::Log::Info("random seed " + std::to_string(engine::Rand().Seed()));
     if (o.region) engine::Calendar::SetRegionOverride(*o.region);

@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/AtomicFile.h"
@@ -19,7 +20,15 @@ std::string& Root() {
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string& Packs() {
+    static std::string packs;
+    return packs;
+}
 }  // namespace
+
+const std::string& PacksRoot() { return Packs(); }
+void SetPacksRoot(std::string_view root) { Packs() = root.empty() ? std::string() : fs::path(root).lexically_normal().string(); }
 
 const std::string& ContentRoot() { return Root(); }
 
@@ -64,12 +73,60 @@ static std::optional<fs::path> Clean(std::string_view relative, const char*& pro
     return clean;
 }
 
+std::string PackOf(std::string_view relative) {
+    const char* problem = nullptr;
+    const std::optional<fs::path> clean = Clean(relative, problem);
+    if (!clean) return {};
+    auto part = clean->begin();
+    if (part == clean->end() || *part != "packs" || ++part == clean->end()) return {};
+    return part->string();
+}
+
+// A pack's file: the full path, or the reason it is refused. Links are followed, and where they
+// lead must still be inside the pack's folder.
+static std::optional<fs::path> PackFile(const fs::path& clean, const char*& problem) {
+    auto part = clean.begin();
+    ++part;  // "packs"
+    const fs::path pack = fs::path(Packs()) / *part;
+    fs::path inside;
+    for (++part; part != clean.end(); ++part) inside /= *part;
+    if (inside.empty()) {
+        problem = "names a pack folder itself";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path home = fs::weakly_canonical(pack, ec);
+    const fs::path real = fs::weakly_canonical(pack / inside, ec);
+    if (ec) {
+        problem = "cannot be resolved";
+        return std::nullopt;
+    }
+    const auto [end, rest] = std::mismatch(home.begin(), home.end(), real.begin(), real.end());
+    if (end != home.end()) {
+        problem = "leads out of its pack folder";
+        return std::nullopt;
+    }
+    return pack / inside;
+}
+
+static bool IsPackPath(const fs::path& clean) {
+    return !Packs().empty() && clean.begin() != clean.end() && *clean.begin() == "packs";
+}
+
 std::optional<std::string> Path(std::string_view relative) {
     const char* problem = nullptr;
     const std::optional<fs::path> clean = Clean(relative, problem);
     if (!clean) {
         Log::Error("content path " + Quoted(relative) + " " + problem);
         return std::nullopt;
+    }
+    if (IsPackPath(*clean)) {
+        const std::optional<fs::path> file = PackFile(*clean, problem);
+        if (!file) {
+            Log::Error("content path " + Quoted(relative) + " " + problem);
+            return std::nullopt;
+        }
+        return file->string();
     }
     const fs::path authored = fs::path(Root()) / *clean;
     // Loops made at build time live beside the build, not in the source tree.
@@ -87,6 +144,10 @@ bool Exists(std::string_view relative) {
     const std::optional<fs::path> clean = Clean(relative, problem);
     std::error_code ec;
     if (!clean) return false;
+    if (IsPackPath(*clean)) {
+        const std::optional<fs::path> file = PackFile(*clean, problem);
+        return file && fs::is_regular_file(*file, ec);
+    }
     if (fs::is_regular_file(fs::path(Root()) / *clean, ec)) return true;
     return !GeneratedRoot().empty() && fs::is_regular_file(fs::path(GeneratedRoot()) / *clean, ec);
 }

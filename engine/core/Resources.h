@@ -8,7 +8,12 @@
 //   if (auto text = engine::Resources::ReadText("catalogue.json")) Parse(*text);
 //   auto clip = engine::Resources::Path("music/pop/verse1.ogg");  // full path, or empty
 //
-// Main thread only.
+// Content packs: paths under "packs/NAME/" name the files of the pack folder
+// NAME under the packs root (SetPacksRoot, `<data dir>/packs`), not of the
+// content folder. Such a path must stay inside its own pack: one that reaches
+// out of it, through ".." or a link, is refused like any other.
+//
+// Main thread only, or one thread at a time (the loading worker reads too).
 #pragma once
 #include <optional>
 #include <string>
@@ -17,6 +22,12 @@
 namespace engine::Resources {
 
 const std::string& ContentRoot();
+// The folder of the content packs; empty: none (no data folder).
+const std::string& PacksRoot();
+void SetPacksRoot(std::string_view root);
+// The pack folder's name a path starts with ("packs/NAME/..."), or empty.
+std::string PackOf(std::string_view relative);
+
 // Where the build puts generated content (the synthesised loops); Path looks
 // there for a file the content folder lacks. Empty when the build names none.
 const std::string& GeneratedRoot();

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/gfx/Renderer.h"
 
 namespace engine::gfx {
@@ -58,7 +59,10 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::Resolve(const std::string& path) const {
-    if (path.empty() || std::filesystem::path(path).is_absolute() || root.empty()) return path;
+    if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
+    // A content pack's sprite lives in its pack folder (a path leading out of it resolves to nothing).
+    if (!Resources::PacksRoot().empty() && !Resources::PackOf(path).empty()) return Resources::Path(path).value_or(std::string());
+    if (root.empty()) return path;
     return (std::filesystem::path(root) / path).string();
 }
 

@@ -39,6 +39,7 @@
 #include "game/services/SplashController.h"
 #include "game/stage/CameraController.h"
 #include "game/stage/CatalogueLoader.h"
+#include "game/stage/ContentPacks.h"
 #include "game/stage/StageController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/GameUIController.h"
@@ -160,6 +161,13 @@ struct CatalogueSlot {
 };
 std::weak_ptr<CatalogueSlot> currentSlot;
 
+// The built-in themes, then those of the content packs.
+BeatCatalogueData ReadGameCatalogue(const std::function<void(float)>& progress = {}) {
+    BeatCatalogueData catalogue = LoadCatalogue("catalogue.json", CatalogueCheck::Lengths, progress);
+    AddPacks(catalogue);
+    return catalogue;
+}
+
 // The home's backdrop: the camera's colour and a tinted skyline in the world behind the canvas
 // (one colour pair picked at each start), under faint notes that scroll sideways without end.
 void BuildHomeBackdrop(engine::Engine& e, engine::Object& home) {
@@ -200,9 +208,12 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
     ui.txtCoin = &kit::Text(kit::Panel(e, "Value", &coins, {40, 0}, {200, 90}), "0", 52);
     engine::Ref<StageController> flowRef = &flow;
     const auto& themes = catalogue.listThemeBeats;
+    // Three themes in the shipped places; more (content packs) share the same room above the menu row.
+    const float step = themes.size() <= 3 ? 300.0f : 820.0f / float(themes.size());
+    const float top = themes.size() <= 3 ? 200.0f : 330.0f - step / 2;
     for (size_t i = 0; i < themes.size(); ++i) {
-        const float y = 200.0f - 300.0f * float(i);
-        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, 260});
+        const float y = top - step * float(i);
+        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, step - 40});
         // The theme's button art carries its title; a theme without art gets a plain button with its name.
         const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
         if (engine::Resources::Exists(art)) {
@@ -263,7 +274,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
         catalogue = slot->catalogue;
     }
     if (!catalogue) {
-        catalogue = std::make_shared<BeatCatalogueData>(LoadCatalogue());
+        catalogue = std::make_shared<BeatCatalogueData>(ReadGameCatalogue());
         std::lock_guard lock(slot->mutex);
         slot->catalogue = catalogue;
     }
@@ -331,9 +342,9 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
 
 std::shared_ptr<const BeatCatalogueData> CurrentCatalogue() {
     auto slot = currentSlot.lock();
-    if (!slot) return std::make_shared<BeatCatalogueData>(LoadCatalogue());
+    if (!slot) return std::make_shared<BeatCatalogueData>(ReadGameCatalogue());
     std::lock_guard lock(slot->mutex);
-    if (!slot->catalogue) slot->catalogue = std::make_shared<BeatCatalogueData>(LoadCatalogue());
+    if (!slot->catalogue) slot->catalogue = std::make_shared<BeatCatalogueData>(ReadGameCatalogue());
     return slot->catalogue;
 }
 
@@ -347,7 +358,7 @@ void Register(engine::Engine& e, const LaunchOptions& options) {
     e.RegisterScreenSet("Game", [slot, items](engine::Engine& en) { BuildGame(en, slot, *items); },
                         [slot](const engine::ScreenSets::Report& report) {
                             auto catalogue = std::make_shared<const BeatCatalogueData>(
-                                LoadCatalogue("catalogue.json", CatalogueCheck::Lengths, report));
+                                ReadGameCatalogue(report));
                             std::lock_guard lock(slot->mutex);
                             slot->catalogue = catalogue;
                         });

@@ -1,5 +1,6 @@
 #include "tools/author/CatalogueCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/stage/CatalogueLoader.h"
+#include "game/stage/ContentPacks.h"
 
 namespace author {
 namespace {
@@ -229,6 +231,29 @@ int RunCheck(const std::string& catalogue, bool pathsOnly) {
     for (const game::ThemeBeat& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
     std::printf("%s: %zu themes, %zu beats usable; %zu problems\n", path.c_str(), report.Catalogue.listThemeBeats.size(),
                 beats, report.Problems.size());
+    return report.Problems.empty() ? 0 : 1;
+}
+
+int RunCheckPack(const std::string& folder, bool pathsOnly) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path pack = fs::path(folder).lexically_normal();
+    const std::string name = (pack.filename().empty() ? pack.parent_path() : pack).filename().string();
+    if (name.empty() || !fs::is_directory(pack, ec)) {
+        engine::Log::Error("check: " + folder + " is not a folder");
+        return 1;
+    }
+    engine::Resources::SetPacksRoot(fs::absolute(pack, ec).parent_path().string());
+    const game::CatalogueReport report =
+        game::ReadPack(name, pathsOnly ? game::CatalogueCheck::PathsOnly : game::CatalogueCheck::Full);
+    for (const game::CatalogueProblem& p : report.Problems)
+        std::printf("%s: %s\n", p.Level == engine::LogLevel::Error ? "error" : "warning", p.Text.c_str());
+    size_t beats = 0;
+    for (const game::ThemeBeat& t : report.Catalogue.listThemeBeats) beats += t.Beats.size();
+    const bool usable = std::none_of(report.Problems.begin(), report.Problems.end(),
+                                     [](const auto& p) { return p.Level == engine::LogLevel::Error; });
+    std::printf("pack %s: %zu themes, %zu beats; %zu problems%s\n", name.c_str(), report.Catalogue.listThemeBeats.size(),
+                beats, report.Problems.size(), usable ? "" : "; the game leaves it out");
     return report.Problems.empty() ? 0 : 1;
 }
 

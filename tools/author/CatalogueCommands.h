@@ -39,5 +39,7 @@ int RunFill(const FillRequest& request);
 int RunTrim(const TrimRequest& request);
 // Prints every problem of the catalogue (decoding clips and skeletons unless pathsOnly); 1 if there is any.
 int RunCheck(const std::string& catalogue, bool pathsOnly);
+// The same for a content pack's folder, as the game reads it from <data dir>/packs/NAME.
+int RunCheckPack(const std::string& folder, bool pathsOnly);
 
 }  // namespace author

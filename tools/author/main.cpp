@@ -4,6 +4,7 @@
 //   quiv-author fill --theme pop --verse 0 --clips music/pop/beat_v1.wav,music/pop/bass_v1.wav
 //   quiv-author trim --theme pop --max-verses 1
 //   quiv-author check
+//   quiv-author check PACK_FOLDER
 //
 // Each subcommand registers itself through one Add* function below.
 #include <CLI/CLI.hpp>  // command line
@@ -122,12 +123,19 @@ void AddCheck(CLI::App& app, int& result) {
     struct Args {
         CatalogueOptions where;
         bool pathsOnly = false;
+        std::string pack;
     };
     auto args = std::make_shared<Args>();
-    CLI::App* check = app.add_subcommand("check", "Load the catalogue as the game does and list every problem (exit 1 if any)");
+    CLI::App* check = app.add_subcommand(
+        "check", "Load the catalogue (or the content pack PACK) as the game does and list every problem (exit 1 if any)");
     AddCatalogueOptions(check, args->where);
     check->add_flag("--paths-only", args->pathsOnly, "Only check that every file is there; decode nothing");
+    check->add_option("PACK", args->pack, "A content pack's folder (packs/NAME in the data folder) to check instead");
     check->callback([args, &result] {
+        if (!args->pack.empty()) {
+            result = author::RunCheckPack(args->pack, args->pathsOnly);
+            return;
+        }
         result = UseContentDir(args->where) ? author::RunCheck(args->where.catalogue, args->pathsOnly) : 1;
     });
 }

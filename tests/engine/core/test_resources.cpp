@@ -55,6 +55,35 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
     EXPECT_EQ(Resources::Path(std::string_view("a\0b", 3)), std::nullopt);
 }
 
+// "packs/NAME/..." names a file of pack NAME under the packs root; a link may point within its
+// pack, never out of it (to another pack, the content folder or anywhere else).
+TEST_F(ResourcesTest, PackPathsStayInsideTheirPack) {
+    kit::TempDir packs{"packs"};
+    packs.Write("one/music/loop.wav", "loop");
+    packs.Write("two/music/other.wav", "other");
+    fs::create_directories(packs / "one/links");
+    fs::create_symlink(packs / "one/music/loop.wav", packs / "one/links/inside.wav");
+    fs::create_symlink(packs / "two/music/other.wav", packs / "one/links/otherpack.wav");
+    fs::create_symlink(root / "catalogue.json", packs / "one/links/content.json");
+    fs::create_symlink(packs / "two", packs / "one/links/folder");
+    Resources::SetPacksRoot(packs.string());
+    EXPECT_EQ(Resources::Path("packs/one/music/loop.wav"), (packs / "one/music/loop.wav").string());
+    EXPECT_TRUE(Resources::Exists("packs/one/links/inside.wav"));
+    EXPECT_EQ(Resources::ReadText("packs/one/links/inside.wav"), "loop");
+    EXPECT_EQ(Resources::PackOf("packs/one/music/loop.wav"), "one");
+    EXPECT_EQ(Resources::PackOf("music/loop.txt"), "");
+    for (const char* bad : {"packs/one/links/otherpack.wav", "packs/one/links/content.json",
+                            "packs/one/links/folder/music/other.wav", "packs/one/../two/music/other.wav", "packs/one"}) {
+        engine::LogCapture log;
+        EXPECT_EQ(Resources::Path(bad), std::nullopt) << bad;
+        EXPECT_FALSE(Resources::Exists(bad)) << bad;
+        EXPECT_TRUE(log.Contains(bad)) << bad;
+    }
+    Resources::SetPacksRoot("");
+    EXPECT_EQ(Resources::Path("packs/one/music/loop.wav"), (root / "packs/one/music/loop.wav").string())
+        << "with no packs root the name is the content folder's";
+}
+
 TEST_F(ResourcesTest, ReadTextGivesTheWholeFile) {
     engine::LogCapture log;
     EXPECT_EQ(Resources::ReadText("music/loop.txt"), std::string("bytes\0\xff\n", 8));
