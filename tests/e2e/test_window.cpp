@@ -181,8 +181,11 @@ TEST(RealWindowTest, WithNoAudioDeviceStandardErrorShowsOneClearWarning) {
     kit::WriteFile(dir / "script.txt", "step 5\nquit\n");
     const kit::Ran ran = kit::Run(kit::Command("quiv", "--automation --start Sandbox --data-dir " + (dir / "data").string() +
                                                         " --script " + (dir / "script.txt").string()),
+                                  // ALSA and D-Bus, loaded and unloaded by SDL here, keep a few allocations to exit
+                                  // that a sanitizer build cannot even name: leak checks are off for this one run.
                                   {.input = {}, .env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97",
-                                                        "SDL_VIDEODRIVER=x11"}, .timeoutSeconds = 120});
+                                                        "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1"},
+                                   .timeoutSeconds = 120});
     ASSERT_EQ(ran.exitCode, 0) << ran.err;
     std::vector<std::string> lines;
     std::istringstream err(ran.err);
@@ -240,6 +243,13 @@ TEST(RealWindowTest, RealMouseDragOfATileOntoAPerformerIsHeardInTheRecording) {
         tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
     }, 20);
     ASSERT_TRUE(shown) << tree.dump().substr(0, 500);
+    // The cover stays up while the theme's loops decode (slow under the sanitizers): drag once it is gone.
+    nlohmann::json screens;
+    ASSERT_TRUE(kit::StepUntil([&] { return screens.is_object() && screens["components"][0]["fields"]["coverTakesInput"] == false; },
+                               [&] { quiv.Ask("wait 0.2"); screens = quiv.Ask("inspect GameUIController"); }, 100));
+    tree = quiv.Ask("tree");
+    tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    ASSERT_EQ(tile.size(), 4u);
     const auto human = e2e::RectOf(tree, "Canvas/Stage/Stage/Themes/Theme_pop/Human_3");
     ASSERT_EQ(human.size(), 4u);
     ASSERT_EQ(quiv.Ask("record start " + wav)["ok"], true);
