@@ -127,9 +127,10 @@ TEST_F(BeatItemTest, DragCopyFollowsThePointerAndAMissLeavesTheTileInTheGrid) {
     EXPECT_GT(mid.Center().x, to.x + 40) << "on its way";
     EXPECT_LT(mid.Center().x, from.x - 1) << "not there yet";
     EXPECT_LT(clone->LocalScale().x, 1.1f);
+    const engine::Ref<engine::Object> copy = clone;
     Seconds(0.12);
     EXPECT_FALSE(tile.GlidingClone());
-    EXPECT_TRUE(clone == nullptr || clone->IsPendingDestroy() || !tile.GlidingClone());
+    EXPECT_FALSE(copy) << "landed and destroyed";
     EXPECT_TRUE(tile.avatar->GetObject().ActiveSelf());
     const engine::Rect home = *e->ScreenRectOf(tile.avatar->GetObject());
     EXPECT_NEAR(home.Center().x, from.x, 0.5);
