@@ -1,4 +1,4 @@
-// Damaged WAV and FLAC files: no clip and an error naming the file, or a
+// Damaged WAV, FLAC and Ogg files: no clip and an error naming the file, or a
 // clip the mixer can play (mono or stereo, within the length guard, finite samples).
 #include <gtest/gtest.h>
 
@@ -20,9 +20,10 @@ TEST(AudioClipRobustnessTest, ADamagedFileGivesNoClipAndNamesItOrAPlayableClip) 
     for (int i = 0; i < 2400; ++i) samples.push_back(0.5f * float(std::sin(i * 0.05)));
     const std::pair<const char*, int> formats[] = {{"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
                                                    {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-                                                   {"loop.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}};
-    // Not Ogg: libsndfile's Vorbis reader leaks its header state when a damaged file fails to open,
-    // which the leak checker reports against the library, not against this reader.
+                                                   {"loop.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                                   {"loop.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
+    // (libsndfile's Vorbis reader leaks its header state when a damaged Ogg file fails to open:
+    // the library's leak, suppressed in tests/lsan.supp.)
     kit::QuietLog quiet;
     uint32_t seed = 51;
     for (const auto& [name, format] : formats) {
