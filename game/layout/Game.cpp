@@ -41,6 +41,7 @@
 #include "game/stage/CatalogueLoader.h"
 #include "game/stage/ContentPacks.h"
 #include "game/stage/StageController.h"
+#include "game/ui/StorageNotice.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/UIButton.h"
@@ -230,6 +231,19 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
                   "No themes could be loaded.\nSee the log for the content problems.", 44, kInk);
 }
 
+// That this run's changes will not be kept, when so: over the menus and panels, under the
+// logo's top edge; it never takes the pointer.
+void BuildStorageNotice(engine::Engine& e, engine::Object& canvas) {
+    engine::Object& notice = kit::Panel(e, "Notice", &canvas, {0, 820}, {980, 140});
+    notice.AddComponent<engine::Group>();  // before the toast, which hides it when created
+    kit::Picture(kit::Fill(e, "Back", &notice), "", {0.07f, 0.05f, 0.14f, 0.92f}).RaycastTarget = false;
+    auto& label = kit::Text(kit::Fill(e, "Label", &notice), "", 40);
+    label.RaycastTarget = false;
+    auto& toast = notice.AddComponent<UIToast>();
+    toast.label = &label;
+    notice.AddComponent<StorageNotice>().toast = &toast;
+}
+
 void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& ui) {
     // Results, confetti, the ad countdown and the MREC frame sit above the screens; the cover above all.
     for (bool win : {true, false}) {
@@ -332,6 +346,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
     ui.btnToggleUI = stage.Find("Stage/ToggleUI");
     BuildOverlays(e, canvas, ui);
     BuildMenus(e, canvas, items, ui, flow);
+    BuildStorageNotice(e, canvas);
     // The menus go under the ad countdown and the cover, which stay on top of everything.
     for (const char* top : {"PopUpAds", "Cover"})
         if (engine::Object* o = canvas.Find(top)) o->SetSiblingIndex(int(canvas.Children().size()) - 1);

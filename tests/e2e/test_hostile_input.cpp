@@ -123,4 +123,25 @@ TEST(HostileInputTest, AFifoInPlaceOfThePreferencesNeverBlocksTheStart) {
     EXPECT_NE(run.err.find("not a regular file"), std::string::npos);
 }
 
+// A run whose changes will not be kept says so on screen too, over whatever panel is up;
+// a run that saves says nothing.
+TEST(HostileInputTest, AStoreThatWillNotKeepChangesSaysSoOnScreen) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "a folder that saves" : "a preference file that cannot be read");
+        kit::TempDir t{"hostile"};
+        if (kept) e2e::SkipDailyBonus(t.path / "data");
+        else fs::create_directories(t.path / "data/prefs.json");  // a folder in its place: not readable as a file
+        const e2e::QuivRun run = e2e::RunQuiv(t.path, "wait 6.6\ninspect UIToast\nquit\n", "--headless");
+        ASSERT_EQ(run.answers.size(), 3u) << run.raw;
+        const nlohmann::json* notice = nullptr;
+        for (const auto& c : run.answers[1]["components"])
+            if (c["path"] == "Canvas/Notice") notice = &c["fields"];
+        ASSERT_NE(notice, nullptr) << run.raw;
+        EXPECT_EQ((*notice)["showing"], !kept);
+        if (!kept) {
+            EXPECT_NE((*notice)["message"].get<std::string>().find("Changes will not be kept"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
