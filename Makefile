@@ -1,12 +1,16 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install
-# what is missing first (scripts/setup), then build.
+# what is missing first (scripts/setup), then build: `make run` only the game,
+# the authoring tool and the rendered music; `make test` (and `make build`)
+# everything, the tests and benchmarks too. `make install PREFIX=DIR` puts the
+# game under DIR (bin/, share/quiv/, a desktop entry; default /usr/local).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # ctest -R / -E filters, e.g. make test TESTS=Lifecycle
 TESTS ?=
+PREFIX ?= /usr/local
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build game run test bench install clean
 
 setup:
 	@bash scripts/setup
@@ -17,7 +21,10 @@ $(BUILD)/CMakeCache.txt:
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+game: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target quiv quiv-author music
+
+run: game
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && ! echo " $(ARGS) " | grep -q -- ' --headless '; then \
 		./$(BUILD)/quiv $(ARGS) || true; \
 	else \
@@ -29,6 +36,9 @@ test: build
 
 bench: build
 	./$(BUILD)/quiv_bench $(ARGS)
+
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -11,16 +11,20 @@
 //   rec.Drain();                     // main thread, every frame
 //   rec.Stop();                      // writes what is left, closes the file
 //
-// Plain WAV keeps every tool able to read it; its 4 GB limit is about three hours.
+// Plain WAV keeps every tool able to read it: the float format with the fmt
+// chunk's size field (18 bytes; sox warns when it is missing, and about the
+// extensible form too), a fact chunk and the data. The sizes in the header are
+// brought up to date every second of audio and at the end, so a run killed
+// while recording leaves a file that reads up to its last second. Its 4 GiB
+// limit is about three hours: the recording stops there, with an error.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/audio/SpscRing.h"
-
-struct sf_private_tag;  // libsndfile's file handle
 
 namespace engine {
 
@@ -52,9 +56,12 @@ private:
         int64_t first;
     };
     bool WriteFile(const float* stereo, int64_t frames, int64_t first);
+    bool WriteSizes();  // the header's sizes for what is written so far; the position stays at the end
+    void Close();
 
     const bool threaded;
-    sf_private_tag* file = nullptr;
+    std::FILE* file = nullptr;
+    int64_t framesInHeader = 0;
     std::string path;
     int64_t firstFrame = -1;
     int64_t framesWritten = 0;

@@ -14,8 +14,26 @@ namespace engine::Resources {
 namespace {
 namespace fs = std::filesystem;
 
+// An installed game: <prefix>/bin/quiv with its content in <prefix>/share/quiv/content, the
+// rendered music inside it. Found beside the program, so an install can move as a whole and
+// never reads the tree it was built from.
+const std::string& InstalledContent() {
+    static const std::string dir = [] {
+#ifdef QUIV_INSTALLED_DATA_FROM_BIN
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string();
+        const fs::path content = (program.parent_path() / QUIV_INSTALLED_DATA_FROM_BIN / "content").lexically_normal();
+        if (fs::is_regular_file(content / "catalogue.json", ec)) return content.string();
+#endif
+        return std::string();
+    }();
+    return dir;
+}
+
 std::string& Root() {
-    static std::string root = fs::path(QUIV_CONTENT_DIR).lexically_normal().string();
+    static std::string root =
+        InstalledContent().empty() ? fs::path(QUIV_CONTENT_DIR).lexically_normal().string() : InstalledContent();
     return root;
 }
 
@@ -34,7 +52,8 @@ const std::string& ContentRoot() { return Root(); }
 
 const std::string& GeneratedRoot() {
 #ifdef QUIV_GENERATED_DIR
-    static const std::string root = fs::path(QUIV_GENERATED_DIR).lexically_normal().string();
+    static const std::string root =
+        InstalledContent().empty() ? fs::path(QUIV_GENERATED_DIR).lexically_normal().string() : std::string();
 #else
     static const std::string root;
 #endif

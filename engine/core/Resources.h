@@ -1,7 +1,9 @@
 // Resources: files of the content folder, by path relative to it.
 //
 // The root is the folder the build names (QUIV_CONTENT_DIR), or the one given
-// with --content-dir. Paths are relative and stay inside the root: an absolute
+// with --content-dir. An installed program (cmake --install) uses the content
+// installed beside it, <prefix>/share/quiv/content, which holds the rendered
+// music too, and no generated folder. Paths are relative and stay inside the root: an absolute
 // path or one that climbs out with ".." is refused with a logged error, so a
 // content file can never point the game at files elsewhere on the machine.
 //

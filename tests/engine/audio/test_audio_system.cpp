@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/Env.h"
+#include "tests/kit/Process.h"
 #include "tests/kit/TempDir.h"
 
 namespace {
@@ -79,6 +80,20 @@ TEST(AudioSystemTest, RecordingTeesTheMixFromTheMomentItStarts) {
     for (int i = 0; i < info.frames; ++i) {
         ASSERT_EQ(samples[size_t(2 * i)], rec.left[size_t(480 + i)]) << i;
         ASSERT_EQ(samples[size_t(2 * i + 1)], rec.right[size_t(480 + i)]) << i;
+    }
+    // The float fmt chunk with its size field (18 bytes, no more format bytes), which sox and the
+    // other common readers take without a warning (sox warns without it, and about the extensible form).
+    const std::string bytes = kit::ReadFile(path);
+    ASSERT_GT(bytes.size(), 58u);
+    auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    EXPECT_EQ(bytes.substr(12, 4), "fmt ");
+    EXPECT_EQ(u16(16), 18u) << "the fmt chunk's length";
+    EXPECT_EQ(u16(20), 3u) << "IEEE float";
+    EXPECT_EQ(u16(36), 0u) << "the size field, present";
+    if (kit::OnPath("sox")) {
+        const kit::Ran sox = kit::Run({"sox", path, "-n", "stat"});
+        EXPECT_EQ(sox.exitCode, 0);
+        EXPECT_EQ(sox.err.find("WARN"), std::string::npos) << sox.err;
     }
 }
 

@@ -1,0 +1,59 @@
+// An install: `cmake --install` of this build into a temporary prefix, the prefix
+// then moved elsewhere as a whole, and the installed game run headless from there.
+// It must read the content and the rendered music installed beside it, not the
+// source or build tree it came from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/kit/Process.h"
+#include "tests/kit/TempDir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
+    kit::TempDir t{"install"};
+    const fs::path first = t.path / "first", moved = t.path / "moved";
+    const kit::Ran install =
+        kit::Run({"cmake", "--install", QUIV_BINARY_DIR, "--prefix", first.string()}, {.timeoutSeconds = 120});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    for (const char* file : {"bin/quiv", "bin/quiv-author", "share/quiv/content/catalogue.json",
+                             "share/quiv/content/music/pop/bass_v1.wav", "share/applications/quiv.desktop",
+                             "share/icons/hicolor/scalable/apps/quiv.svg"})
+        EXPECT_TRUE(fs::exists(first / file)) << file;
+    fs::rename(first, moved);
+
+    // The installed catalogue, changed here: the run shows the change, so it read this copy.
+    const fs::path catalogue = moved / "share/quiv/content/catalogue.json";
+    auto doc = nlohmann::ordered_json::parse(kit::ReadFile(catalogue));
+    ASSERT_TRUE(doc["themes"].is_array() && !doc["themes"].empty());
+    doc["themes"][0]["title"] = "Installed";
+    kit::WriteFile(catalogue, doc.dump(2));
+
+    const kit::Ran run = kit::Run({(moved / "bin/quiv").string(), "--headless", "--data-dir", (t.path / "data").string()},
+                                  {.input = "catalogue\nquit\n", .env = {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string first_line;
+    std::getline(lines, first_line);
+    const auto answer = nlohmann::json::parse(first_line, nullptr, false);
+    ASSERT_TRUE(answer.is_object() && answer["ok"] == true) << run.out << run.err;
+    const auto& themes = answer["themes"];
+    ASSERT_EQ(themes.size(), doc["themes"].size());
+    EXPECT_EQ(themes[0]["title"], "Installed");
+    size_t decoded = 0, verses = 0;
+    for (const auto& theme : themes)
+        for (const auto& beat : theme["beats"])
+            for (const auto& verse : beat["verses"]) {
+                ++verses;
+                decoded += verse["samples"].is_number() && verse["samples"].get<long>() > 0;
+            }
+    EXPECT_GT(verses, 0u);
+    EXPECT_EQ(decoded, verses) << "every verse's music is found in the installed content";
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+}
+
+}  // namespace
