@@ -122,10 +122,14 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
         return nullptr;
     }
     // The header's frame count is a hint only; read until the data ends, within the length guard
-    // (30 minutes at the mixer's rate, counted at the file's).
+    // (30 minutes at the mixer's rate, counted at the file's). Room is made ahead only for what a
+    // file of this size could plausibly hold: a few bytes claiming half an hour get no gigabytes.
     const int64_t limit = kMaxFrames * info.samplerate / kRate;
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(path, sizeError);
+    const int64_t plausible = sizeError ? 0 : int64_t(std::min<uintmax_t>(bytes, uintmax_t(limit))) + 65536;
     std::vector<float> samples;
-    samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, limit)) * size_t(info.channels));
+    samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, std::min(limit, plausible))) * size_t(info.channels));
     constexpr sf_count_t kChunk = 65536;
     std::vector<float> chunk(size_t(kChunk) * size_t(info.channels));
     for (;;) {
