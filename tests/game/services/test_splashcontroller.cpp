@@ -5,6 +5,7 @@
 #include <future>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,7 @@
 #include "game/ads/AdMediation.h"
 #include "game/services/SplashController.h"
 #include "game/ui/UIProgress.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using game::GlobalController;
@@ -164,7 +166,14 @@ TEST_F(SplashTest, TheBarNeverRunsAheadOfTheLoading) {
     finish.set_value();
     endedFuture.wait();
     runTo(8.1);
-    EXPECT_TRUE(MainSetShown());
+    // The preparer's thread returns just after its last report, and a loaded machine may run the
+    // next frames before it has: the main set follows within a bounded number of frames.
+    EXPECT_TRUE(kit::StepUntil([&] { return MainSetShown(); },
+                               [&] {
+                                   std::this_thread::yield();
+                                   services->Step();
+                               },
+                               100000));
 }
 
 TEST_F(SplashTest, ForTestingFillsTheBarInATenthAndNeverShowsAnAd) {
