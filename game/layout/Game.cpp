@@ -214,7 +214,7 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
     const float top = themes.size() <= 3 ? 200.0f : 330.0f - step / 2;
     for (size_t i = 0; i < themes.size(); ++i) {
         const float y = top - step * float(i);
-        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, step - 40});
+        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, std::max(step - 40, 0.8f * step)});
         // The theme's button art carries its title; a theme without art gets a plain button with its name.
         const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
         if (engine::Resources::Exists(art)) {
