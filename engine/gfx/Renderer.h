@@ -3,8 +3,10 @@
 //  - offscreen: our own software rasteriser drawing into memory of a given
 //    size (headless runs, tests, screenshots); needs no display and no SDL_Init,
 //    and shares large frames out to worker threads by bands of rows;
-//  - on a window: SDL's accelerated renderer; without a GPU, the same software
-//    rasteriser, its frames copied to the window surface at Present.
+//  - on a window: SDL's accelerated renderer; without a GPU (or where OpenGL is
+//    only drawn on the processor, Mesa's llvmpipe, unless SDL_RENDER_DRIVER names
+//    a renderer), the same software rasteriser, its frames copied at Present to
+//    the window's surface on the window system itself.
 // A frame is Clear, draws, Present; ReadPixels / SavePng read the frame drawn
 // so far. Textures come from CreateTexture or a TextureCache on this renderer.
 //
