@@ -387,8 +387,8 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     engine::Object& toastObject = Anchored(e, "Toast", &stage, {0.5f, 0}, {0.5f, 0}, kCentre,
                                            {0, kGridBottom + gridHeight - 20}, {700, 96});
     toastObject.AddComponent<engine::Group>();  // before the toast, which hides it when created
-    Look(kit::Fill(e, "Back", &toastObject), "", {0.07f, 0.05f, 0.14f, 0.88f});
-    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 42);
+    Look(kit::Fill(e, "Back", &toastObject), "sprites/ui/bar_back.svg");  // a dark rounded pill
+    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 38);
     toastLabel.RaycastTarget = false;
     auto& toast = toastObject.AddComponent<UIToast>();
     toast.label = &toastLabel;
