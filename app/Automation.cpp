@@ -393,6 +393,7 @@ void Automation::RegisterAudio() {
         a["latencyFrames"] = st.latencyFrames;
         a["framesRendered"] = st.framesRendered;
         a["voices"] = st.voices;
+        a["lateStarts"] = st.lateStarts;
         return {};
     });
 

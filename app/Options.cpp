@@ -65,7 +65,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--verbose", o.verbose, "Also print information lines of the log on standard error");
     std::string record;
     cli.add_option("--record", record, "Record the master mix into FILE.wav from the first frame")->option_text("FILE.wav");
-    cli.add_option("--audio-buffer", o.audioBuffer, "Audio device buffer in frames: a power of two from 64 to 8192 (default 512); the loop latency follows it")
+    int audioBuffer = -1;  // not given
+    cli.add_option("--audio-buffer", audioBuffer,
+                   "Audio device buffer in frames: a power of two from 64 to 8192 (default 256 in a window: loops start 25 ms after their "
+                   "tick; 512 headless); the loop latency follows it")
         ->option_text("N");
     // The stage's keys, from the table the game answers them by (F1 shows the same list).
     std::string keys = "Keys in the window:\n"
@@ -92,6 +95,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     if (!script.empty()) o.script = script;
     if (!record.empty()) o.record = record;
+    // A small buffer keeps what is heard close to what is seen; headless runs keep their own, so they repeat as before.
+    o.audioBuffer = audioBuffer != -1 ? audioBuffer : o.headless ? 512 : 256;
     if (o.audioBuffer < 64 || o.audioBuffer > 8192 || (o.audioBuffer & (o.audioBuffer - 1)) != 0) {
         std::cerr << "quiv: --audio-buffer wants a power of two from 64 to 8192, not " << o.audioBuffer << "\n";
         return {std::nullopt, 2};

@@ -29,7 +29,7 @@ struct Options {
     std::optional<uint64_t> seed;
     Size screen{1080, 1920};                // headless screen in pixels
     std::optional<std::string> record;      // master mix to a WAV file from the first frame
-    int audioBuffer = 512;                  // device buffer in frames (window)
+    int audioBuffer = 512;                  // device buffer in frames: 256 in a window unless given, 512 headless
     Size window{540, 960};
     std::optional<std::string> font;
     std::optional<std::string> start;       // a screen set to open first (developers: "Sandbox")        // instead of the Debian Noto CJK font

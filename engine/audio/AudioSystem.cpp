@@ -26,10 +26,18 @@ int CheckedBufferFrames(int asked) {
 
 constexpr int kFrameSamples = AudioSystem::kRate / 60;   // one 60 Hz frame
 constexpr int kFrameWorkSamples = AudioSystem::kRate / 100;  // 10 ms for the frame's own work
+// A device's callback takes a block when the clock reaches it, and a tick's commands are sent
+// at the start of the frame after the tick fell due: they must come within L - buffer of the
+// due time. That is at most a frame, and the few milliseconds the frame takes to get to its
+// timed calls.
+constexpr int kDeviceSchedulingSamples = 144;  // 3 ms
 
 int LatencyFor(const AudioConfig& config, int bufferFrames) {
     if (config.latencyFrames >= 0) return std::min(config.latencyFrames, AudioSystem::kRate);
-    // One device buffer, one frame and the frame's own work.
+    // A device: one buffer, one frame and the scheduling; 25 ms with a 256-frame buffer.
+    if (config.device == AudioConfig::Sdl)
+        return std::min(bufferFrames + kFrameSamples + kDeviceSchedulingSamples, AudioSystem::kRate / 20);
+    // Offline the mix is rendered after the frame: one buffer, one frame and the frame's own work.
     return std::min(bufferFrames + kFrameSamples + kFrameWorkSamples, AudioSystem::kRate / 20);
 }
 
@@ -156,6 +164,7 @@ std::shared_ptr<const AudioClip> AudioSystem::LoadClip(const std::string& path) 
 }
 
 void AudioSystem::Update(double unscaledNow) {
+    ReportLateStarts();
     if (device == AudioConfig::Sdl) WatchDevice();
     if (device == AudioConfig::Sdl) {
         recorder->Drain();
@@ -165,6 +174,21 @@ void AudioSystem::Update(double unscaledNow) {
         if (wantsDevice && WallNs() >= nextTryNs) TryReopen();
     }
     core->Sweep();
+}
+
+void AudioSystem::ReportLateStarts() {
+    Mixer& mixer = core->GetMixer();
+    const int64_t count = mixer.LateStarts();
+    for (int64_t frames; mixer.NextLateStart(frames);) {
+        ++reportedLate;
+        Log::Warning("audio: a sound started " + std::to_string(frames) + " frames (" + std::to_string(frames * 1000 / kRate) +
+                     " ms) after its sample; it plays in phase, without its first " + std::to_string(frames) +
+                     " frames; late starts so far: " + std::to_string(reportedLate));
+    }
+    if (count > reportedLate) {  // more came than the mixer could queue figures for
+        Log::Warning("audio: " + std::to_string(count - reportedLate) + " more sounds started late; late starts so far: " + std::to_string(count));
+        reportedLate = count;
+    }
 }
 
 void AudioSystem::DeviceRemoved(uint32_t id) {
@@ -245,7 +269,7 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
 
 AudioStats AudioSystem::Stats() const {
     const Mixer& mixer = core->GetMixer();
-    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices()};
+    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts()};
 }
 
 void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }

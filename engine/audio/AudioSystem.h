@@ -8,8 +8,9 @@
 // takes effect at sample round(dueTime * 48000) + L, where dueTime is the call's
 // ideal due time on the unscaled clock and L = LatencyFrames(), one constant for
 // the whole run. A tick that comes later than L allows still lands in phase: the
-// voices it starts are advanced by the lateness. Commands outside timed calls
-// take effect at the next sample rendered.
+// voices it starts are advanced by the lateness; every such start is counted
+// (Stats().lateStarts) and logged with how late it was. Commands outside timed
+// calls take effect at the next sample rendered.
 //
 // Devices.
 //   Offline: no audio thread. The host calls Update(now) at the end of every
@@ -65,7 +66,9 @@ struct AudioConfig {
     enum Device { Offline, Sdl, None };
     Device device = Offline;
     int bufferFrames = 512;     // SDL device buffer; a power of two in 64..8192
-    int latencyFrames = -1;     // L; -1: bufferFrames + 1280 (a 60 Hz frame and 10 ms), at most 2400 (50 ms)
+    // L; -1: with a device, bufferFrames + 944 (a 60 Hz frame and 3 ms: 25 ms with 256 frames); offline,
+    // bufferFrames + 1280 (a 60 Hz frame and 10 ms); at most 2400 (50 ms)
+    int latencyFrames = -1;
     int maxPlayers = 256;       // size of the voice pool
     int commandCapacity = 16384;
     // The game's output bus (MasterBus.h): compressor, make-up and a -1 dBTP limiter, 1.3 ms late.
@@ -81,6 +84,7 @@ struct AudioStats {
     int latencyFrames = 0;
     int64_t framesRendered = 0;
     int voices = 0;             // voices playing (muted ones too)
+    int64_t lateStarts = 0;     // timed starts that came after their sample (each one is logged)
 };
 
 class AudioSystem {
@@ -145,6 +149,7 @@ private:
     int64_t WallNs() const { return wallClockNs ? wallClockNs() : SteadyNs(); }
     static int64_t SteadyNs();
     void WatchDevice();
+    void ReportLateStarts();  // logs each timed start the mixer found late
     void LoseDevice(const std::string& what);
     void TryReopen();
 
@@ -168,6 +173,7 @@ private:
     int64_t deviceStartNs = 0;   // when the device in use was started
     int64_t nextTryNs = 0;       // None, wanting a device: when to try opening one again
     bool reopenFailing = false;  // said once per run of failures
+    int64_t reportedLate = 0;    // late starts logged so far
 
     // Device clock, written by the audio thread (a sequence lock: the writer never waits).
     std::atomic<uint32_t> clockSeq{0};

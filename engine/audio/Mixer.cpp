@@ -284,6 +284,11 @@ void Mixer::PassEnded(Voice& v) {
     v.changed = true;
 }
 
+void Mixer::NoteLate(int64_t frames) {
+    lateStarts.fetch_add(1, std::memory_order_relaxed);
+    lateness.Push(frames);  // full: the count still tells
+}
+
 void Mixer::Apply(const AudioCommand& c, int64_t now) {
     if (c.voice >= voices.size()) return;
     Voice& v = voices[c.voice];
@@ -318,6 +323,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             Cut(v);
             v.position = 0;
             v.state = v.frames > 0 ? VoicePlayState::Playing : VoicePlayState::Stopped;
+            if (late > 0 && v.frames > 0) NoteLate(late);
             Advance(v, late);
             break;
         case AudioCommand::Kind::Stop:
@@ -333,6 +339,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
         case AudioCommand::Kind::Resume:
             if (v.state != VoicePlayState::Paused) break;
             v.state = VoicePlayState::Playing;
+            if (late > 0) NoteLate(late);
             Advance(v, late);
             break;
         case AudioCommand::Kind::SetPosition:

@@ -10,7 +10,8 @@
 // block at those samples, so a command lands on its exact sample whatever the
 // block size. A command whose sample has already gone by is applied at once; a
 // timed one is then made up for: a voice it starts or moves is advanced by the
-// lateness, so it plays in phase with what started on time.
+// lateness, so it plays in phase with what started on time. Such late starts are
+// counted, and each one's lateness is queued for the main thread to report.
 //
 // A pitched voice reads its clip by linear interpolation between neighbouring
 // frames. The bus is a plain sum of voice x gain (a mono clip feeds both channels at
@@ -89,6 +90,11 @@ public:
     int ActiveVoices() const { return activeCount.load(std::memory_order_relaxed); }
     // Silences the master output from the next block on, ramping over kRampFrames (no click); the voices keep advancing.
     void SetMasterMute(bool muted) { masterMuted.store(muted, std::memory_order_relaxed); }
+    // Timed starts (Play, Resume) that arrived after their sample, since construction.
+    int64_t LateStarts() const { return lateStarts.load(std::memory_order_relaxed); }
+    // The next late start's lateness in frames, oldest first; false when none is queued.
+    // (Past a queue's worth between two reads the count goes on; only the figures are dropped.)
+    bool NextLateStart(int64_t& frames) { return lateness.Pop(frames); }
     bool MasterMuted() const { return masterMuted.load(std::memory_order_relaxed); }
 
     // Audio thread: renders the next `frames` stereo frames into `out` (2 * frames floats, overwritten).
@@ -136,6 +142,7 @@ private:
 
     void Drain(int64_t now);
     void Apply(const AudioCommand& c, int64_t now);
+    void NoteLate(int64_t frames);
     void Advance(Voice& v, int64_t outputFrames);
     void SetGainTarget(Voice& v);
     void Cut(Voice& v);          // a sounding pass fades out under what comes next
@@ -160,6 +167,8 @@ private:
     int playingCount = 0;
     std::atomic<bool> masterMuted{false};
     float masterGain = 1.0f;  // render thread: follows masterMuted by kRampFrames ramps
+    std::atomic<int64_t> lateStarts{0};
+    SpscRing<int64_t> lateness{64};
     bool clamp = true;
 };
 

@@ -125,7 +125,7 @@ TEST(AudioSystemTest, SdlDeviceOpensWithTheDummyDriver) {
     engine::AudioSystem audio({.device = engine::AudioConfig::Sdl, .bufferFrames = 256});
     ASSERT_EQ(audio.Device(), engine::AudioConfig::Sdl);
     EXPECT_EQ(audio.BufferFrames(), 256);
-    EXPECT_EQ(audio.LatencyFrames(), 256 + 1280);
+    EXPECT_EQ(audio.LatencyFrames(), 1200) << "a 256-frame buffer, a 60 Hz frame and 3 ms: 25 ms";
     const double a = audio.ClockSeconds();
     EXPECT_GE(audio.ClockSeconds(), a);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
 namespace {
@@ -96,15 +97,19 @@ TEST(AudioTimingTest, LateTickStartsInPhaseWithItsPositionAdvanced) {
     late->SetClip(clip);
     const int64_t L = rec.audio.LatencyFrames();
     const double due = 1.0;
+    engine::LogCapture log;
     AsTimedCall(due, [&] { onTime->Play(); });
     rec.audio.Update(1.0 + 0.1);  // the engine stalled: 100 ms on, past due + L
     AsTimedCall(due, [&] { late->Play(); });
     EXPECT_TRUE(late->IsPlaying());
     rec.audio.Update(1.2);
+    rec.audio.Update(1.3);  // the late start is reported by the next frame
 
     const int64_t start = SampleOf(due) + L, resumed = SampleOf(1.1);
     const int64_t lateness = resumed - start;
     ASSERT_GT(lateness, 0);
+    EXPECT_EQ(rec.audio.Stats().lateStarts, 1) << "the start on time is not counted";
+    EXPECT_TRUE(log.Contains("a sound started " + std::to_string(lateness) + " frames (" + std::to_string(lateness * 1000 / 48000) + " ms)"));
     EXPECT_EQ(late->PositionSamples(), onTime->PositionSamples());
     for (int64_t n = start; n < resumed; ++n) ASSERT_EQ(rec.left[size_t(n)], Ramp(n - start)) << n;
     // From the sample it could start at, the late player is exactly the on-time one.
