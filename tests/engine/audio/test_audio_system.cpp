@@ -301,6 +301,25 @@ TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
     for (int64_t i = 0; i < info.frames; ++i) ASSERT_EQ(take[size_t(2 * i)], Ramp(i % 1000)) << i;
 }
 
+// The header's sizes are brought up to date every second of audio: a run killed while
+// recording leaves a file that reads up to its last whole second.
+TEST(AudioRecorderTest, AFileLeftOpenReadsUpToItsLastSecond) {
+    TempDir dir{"audio"};
+    engine::AudioRecorder recorder(false);
+    ASSERT_TRUE(recorder.Start(dir.File("open.wav")));
+    std::vector<float> block(2 * 4800);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = Ramp(int64_t(i / 2));
+    for (int k = 0; k < 15; ++k) recorder.Write(block.data(), 4800, int64_t(k) * 4800);  // 1.5 s, not stopped
+    SF_INFO info;
+    const auto take = audiotest::ReadSound(dir.File("open.wav"), info);
+    EXPECT_EQ(info.frames, 48000) << "the sizes of the last whole second";
+    ASSERT_GE(take.size(), 2u * 4800);
+    EXPECT_EQ(take[2 * 4799], Ramp(4799));
+    recorder.Stop();
+    audiotest::ReadSound(dir.File("open.wav"), info);
+    EXPECT_EQ(info.frames, 72000) << "all of it once stopped";
+}
+
 TEST(AudioRecorderTest, ThreadedBlocksReachTheFileAndStaleOnesDoNot) {
     TempDir dir{"audio"};
     engine::AudioRecorder recorder(true);
