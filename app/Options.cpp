@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "game/stage/KeyboardPlay.h"  // the stage's keys, for the help
+#include "engine/audio/AudioRecorder.h"
 
 namespace app {
 
@@ -65,6 +66,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--verbose", o.verbose, "Also print information lines of the log on standard error");
     std::string record;
     cli.add_option("--record", record, "Record the master mix into FILE.wav from the first frame")->option_text("FILE.wav");
+    cli.add_option("--record-format", o.recordFormat,
+                   "What the stage's Record control writes into the music folder: flac (default), wav or ogg")
+        ->option_text("FORMAT");
+    std::string play;
+    cli.add_option("--play", play, "Replay a mix file (.quivmix, saved beside each recording) on its theme's stage")
+        ->option_text("MIX.quivmix");
     int audioBuffer = -1;  // not given
     cli.add_option("--audio-buffer", audioBuffer,
                    "Audio device buffer in frames: a power of two from 64 to 8192 (default 256 in a window: loops start 25 ms after their "
@@ -86,7 +93,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     // A folder where a file is meant would be read as an empty script or fail later without a word.
     for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--script", &script},
-                                       {"--font", &font}, {"--record", &record}}) {
+                                       {"--font", &font}, {"--record", &record}, {"--play", &play}}) {
         std::error_code ec;
         if (!path->empty() && std::filesystem::is_directory(*path, ec)) {
             std::cerr << "quiv: " << option << " wants a file, but " << *path << " is a folder\n";
@@ -97,6 +104,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!record.empty()) o.record = record;
     // A small buffer keeps what is heard close to what is seen; headless runs keep their own, so they repeat as before.
     o.audioBuffer = audioBuffer != -1 ? audioBuffer : o.headless ? 512 : 256;
+    if (!play.empty()) o.play = play;
+    if (!engine::RecordFormatNamed(o.recordFormat)) {
+        std::cerr << "quiv: --record-format wants flac, wav or ogg, not \"" << o.recordFormat << "\"\n";
+        return {std::nullopt, 2};
+    }
+    o.recordFormat = engine::RecordFormatName(*engine::RecordFormatNamed(o.recordFormat));
     if (o.audioBuffer < 64 || o.audioBuffer > 8192 || (o.audioBuffer & (o.audioBuffer - 1)) != 0) {
         std::cerr << "quiv: --audio-buffer wants a power of two from 64 to 8192, not " << o.audioBuffer << "\n";
         return {std::nullopt, 2};

@@ -29,6 +29,8 @@ struct Options {
     std::optional<uint64_t> seed;
     Size screen{1080, 1920};                // headless screen in pixels
     std::optional<std::string> record;      // master mix to a WAV file from the first frame
+    std::string recordFormat = "flac";      // what the stage's Record control writes: wav, flac, ogg
+    std::optional<std::string> play;        // a mix file to replay on the stage
     int audioBuffer = 512;                  // device buffer in frames: 256 in a window unless given, 512 headless
     Size window{540, 960};
     std::optional<std::string> font;

@@ -70,6 +70,8 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     ui = std::make_unique<engine::UiSystem>(*engine);
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;
+    launch.recordFormat = *engine::RecordFormatNamed(o.recordFormat);
+    if (o.play) launch.playMix = *o.play;
     game::Register(*engine, launch);
 }
 

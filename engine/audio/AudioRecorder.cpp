@@ -1,16 +1,23 @@
 #include "engine/audio/AudioRecorder.h"
 
+#include <sndfile.h>  // writing FLAC and Ogg Vorbis
+
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
+#include "engine/audio/MasterBus.h"
 #include "engine/audio/MixerRate.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-constexpr size_t kRingSeconds = 4;  // how long the main thread may stall before blocks are lost
+constexpr size_t kRingSeconds = 4;  // how long the writer may stall before blocks are lost
+constexpr auto kWriterNap = std::chrono::milliseconds(5);
+constexpr double kFlacLevel = 0.0;  // libsndfile's 0..1 over FLAC's levels 0..8: the quickest
 static_assert(std::endian::native == std::endian::little, "WAV samples are written as they are in memory");
 
 constexpr int kChannels = 2;
@@ -49,34 +56,108 @@ void Header(unsigned char (&h)[kHeaderBytes], int64_t frames) {
     std::memcpy(p, "data", 4), p += 4;
     Put32(p, data);
 }
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int SndfileFormat(RecordFormat f) {
+    return f == RecordFormat::Flac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_24  // FLAC holds integers only
+                                   : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+}
 }  // namespace
 
-AudioRecorder::AudioRecorder(bool t)
+std::optional<RecordFormat> RecordFormatNamed(std::string_view name) {
+    const std::string n = Lower(name);
+    if (n == "wav") return RecordFormat::Wav;
+    if (n == "flac") return RecordFormat::Flac;
+    if (n == "ogg") return RecordFormat::Ogg;
+    return std::nullopt;
+}
+
+const char* RecordFormatName(RecordFormat f) {
+    switch (f) {
+        case RecordFormat::Flac: return "flac";
+        case RecordFormat::Ogg: return "ogg";
+        case RecordFormat::Wav: break;
+    }
+    return "wav";
+}
+
+const char* RecordExtension(RecordFormat f) {
+    switch (f) {
+        case RecordFormat::Flac: return ".flac";
+        case RecordFormat::Ogg: return ".ogg";
+        case RecordFormat::Wav: break;
+    }
+    return ".wav";
+}
+
+std::optional<RecordFormat> RecordFormatOfPath(const std::string& p) {
+    const size_t dot = p.find_last_of('.');
+    if (dot == std::string::npos || p.find('/', dot) != std::string::npos) return std::nullopt;
+    const std::string ext = Lower(std::string_view(p).substr(dot + 1));
+    if (ext == "oga") return RecordFormat::Ogg;
+    return RecordFormatNamed(ext);
+}
+
+AudioRecorder::AudioRecorder(bool t, bool w)
     : threaded(t),
+      ownWriter(t && w),
       samples(threaded ? kRingSeconds * kMixerRate * 2 : 2),
       headers(threaded ? 4096 : 2),
-      scratch(threaded ? 8192 : 0) {}
+      scratch(8192) {}
 
 AudioRecorder::~AudioRecorder() { Stop(); }
 
-bool AudioRecorder::Start(const std::string& p) {
+bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
     Stop();
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    unsigned char header[kHeaderBytes];
-    Header(header, 0);
-    if (!f || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
-        Log::Error("cannot write recording " + p + ": " + std::strerror(errno));
-        if (f) std::fclose(f);
-        return false;
+    if (options.format == RecordFormat::Wav) {
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        unsigned char header[kHeaderBytes];
+        Header(header, 0);
+        if (!f || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
+            Log::Error("cannot write recording " + p + ": " + std::strerror(errno));
+            if (f) std::fclose(f);
+            return false;
+        }
+        wav = f;
+        framesInHeader = 0;
+    } else {
+        SF_INFO info{};
+        info.samplerate = kMixerRate;
+        info.channels = kChannels;
+        info.format = SndfileFormat(options.format);
+        SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
+        if (!f) {
+            Log::Error("cannot write recording " + p + ": " + sf_strerror(nullptr));
+            return false;
+        }
+        // Past full scale an integer format would wrap round; clip instead.
+        sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        if (options.format == RecordFormat::Flac) {
+            // The lightest FLAC level: some 10 % larger than the default, and much quicker to encode.
+            double level = kFlacLevel;
+            sf_command(f, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+        }
+        file = f;
     }
-    file = f;
-    framesInHeader = 0;
     path = p;
-    firstFrame = -1;
-    framesWritten = 0;
+    bus = options.ownBus ? std::make_unique<MasterBus>() : nullptr;
+    raw.store(options.ownBus, std::memory_order_relaxed);
+    failed.store(false, std::memory_order_relaxed);
+    firstFrame.store(-1, std::memory_order_relaxed);
+    framesWritten.store(0, std::memory_order_relaxed);
+    framesCaptured.store(0, std::memory_order_relaxed);
     if (threaded) {
         if (++generation == 0) ++generation;  // 0 means "not recording"
         dropped.store(0, std::memory_order_relaxed);
+        if (ownWriter) {
+            writerStop.store(false, std::memory_order_relaxed);
+            writer = std::thread([this] { WriterLoop(); });
+        }
         armed.store(generation, std::memory_order_release);
     }
     return true;
@@ -85,70 +166,135 @@ bool AudioRecorder::Start(const std::string& p) {
 void AudioRecorder::Stop() {
     if (threaded) {
         armed.store(0, std::memory_order_release);
-        Drain();  // a block in flight now lands later and is thrown away
+        if (writer.joinable()) {
+            writerStop.store(true, std::memory_order_release);
+            writer.join();  // it drains what arrived first; a block in flight now lands later and is thrown away
+        } else {
+            DrainRing();
+        }
+    }
+    if (!file && !wav) return;
+    if (bus && !failed.load(std::memory_order_acquire)) {
+        // The bus's look-ahead still holds the last frames: push them out with silence.
+        std::fill(scratch.begin(), scratch.begin() + 2 * MasterBus::kLookahead, 0.0f);
+        bus->Process(scratch.data(), MasterBus::kLookahead);
+        const bool ok = wav ? std::fwrite(scratch.data(), size_t(kFrameBytes), MasterBus::kLookahead, wav) == MasterBus::kLookahead
+                            : sf_writef_float(file, scratch.data(), MasterBus::kLookahead) == MasterBus::kLookahead;
+        if (!ok) Log::Error("recording " + path + ": cannot write its end");
+        else if (wav) framesWritten.fetch_add(MasterBus::kLookahead, std::memory_order_acq_rel);
     }
     Close();
+    bus.reset();
+    raw.store(false, std::memory_order_relaxed);
 }
 
 bool AudioRecorder::WriteSizes() {
     unsigned char header[kHeaderBytes];
-    Header(header, framesWritten);
-    const bool ok = std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                    std::fseek(file, 0, SEEK_END) == 0 && std::fflush(file) == 0;
-    if (ok) framesInHeader = framesWritten;
+    const int64_t frames = framesWritten.load(std::memory_order_acquire);
+    Header(header, frames);
+    const bool ok = std::fseek(wav, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, wav) == sizeof header &&
+                    std::fseek(wav, 0, SEEK_END) == 0 && std::fflush(wav) == 0;
+    if (ok) framesInHeader = frames;
     return ok;
 }
 
 void AudioRecorder::Close() {
-    if (!file) return;
-    if (!WriteSizes() || std::fclose(file) != 0) Log::Error("recording " + path + ": cannot finish the file: " + std::strerror(errno));
-    file = nullptr;
+    if (wav) {
+        if (!WriteSizes() || std::fclose(wav) != 0) Log::Error("recording " + path + ": cannot finish the file: " + std::strerror(errno));
+        wav = nullptr;
+    }
+    if (file) {
+        sf_close(file);
+        file = nullptr;
+    }
     armed.store(0, std::memory_order_release);
 }
 
-bool AudioRecorder::WriteFile(const float* stereo, int64_t frames, int64_t first) {
-    if (!file) return false;
-    if (firstFrame < 0) firstFrame = first;
-    if (framesWritten + frames > kMostFrames) {
-        Log::Error("recording " + path + " stopped: a WAV file holds at most 4 GiB (about three hours)");
-        Close();
+void AudioRecorder::Fail(const std::string& why) {
+    Log::Error("recording " + path + " stopped: " + why);
+    failed.store(true, std::memory_order_release);
+    armed.store(0, std::memory_order_release);
+}
+
+bool AudioRecorder::WriteFile(float* stereo, int64_t frames, int64_t first) {
+    if ((!file && !wav) || failed.load(std::memory_order_relaxed)) return false;
+    int64_t expected = -1;
+    firstFrame.compare_exchange_strong(expected, first, std::memory_order_acq_rel);
+    if (bus) bus->Process(stereo, int(frames));
+    if (wav) {
+        const int64_t done = framesWritten.load(std::memory_order_relaxed);
+        if (done + frames > kMostFrames) {
+            Fail("a WAV file holds at most 4 GiB (about three hours)");
+            return false;
+        }
+        if (std::fwrite(stereo, size_t(kFrameBytes), size_t(frames), wav) != size_t(frames)) {
+            Fail(std::string("cannot write: ") + std::strerror(errno));
+            return false;
+        }
+        framesWritten.fetch_add(frames, std::memory_order_acq_rel);
+        if (done + frames - framesInHeader >= kMixerRate && !WriteSizes()) {
+            Fail(std::string("cannot write: ") + std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    if (sf_writef_float(file, stereo, frames) != frames) {
+        Fail(std::string("cannot write: ") + sf_strerror(file));
         return false;
     }
-    if (std::fwrite(stereo, size_t(kFrameBytes), size_t(frames), file) != size_t(frames)) {
-        Log::Error("recording " + path + " stopped: cannot write: " + std::strerror(errno));
-        Close();
-        return false;
-    }
-    framesWritten += frames;
-    if (framesWritten - framesInHeader >= kMixerRate && !WriteSizes()) {
-        Log::Error("recording " + path + " stopped: cannot write: " + std::strerror(errno));
-        Close();
-        return false;
-    }
+    framesWritten.fetch_add(frames, std::memory_order_acq_rel);
     return true;
 }
 
 void AudioRecorder::Write(const float* stereo, int frames, int64_t first) {
-    if (file && frames > 0) WriteFile(stereo, frames, first);
+    if ((!file && !wav) || frames <= 0 || failed.load(std::memory_order_relaxed)) return;
+    if (threaded) {
+        // The device is gone and this thread renders: the blocks keep their order through the ring.
+        const uint32_t g = armed.load(std::memory_order_acquire);
+        if (g == 0) return;
+        for (int at = 0; at < frames;) {
+            const int n = std::min(frames - at, int(scratch.size() / 2));
+            while (!Push(stereo + 2 * at, n, first + at, g)) {
+                if (!ownWriter) DrainRing();
+                else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            at += n;
+        }
+        return;
+    }
+    framesCaptured.fetch_add(frames, std::memory_order_relaxed);
+    for (int at = 0; at < frames;) {
+        const int n = std::min(frames - at, int(scratch.size() / 2));
+        std::copy(stereo + 2 * at, stereo + 2 * (at + n), scratch.begin());
+        if (!WriteFile(scratch.data(), n, first + at)) return;
+        at += n;
+    }
+}
+
+bool AudioRecorder::Push(const float* stereo, int frames, int64_t first, uint32_t g) {
+    // Room for both parts first, so a block never goes in half.
+    if (samples.FreeSpace() < size_t(frames) * 2 || headers.FreeSpace() < 1) return false;
+    samples.Push(stereo, size_t(frames) * 2);
+    headers.Push({g, frames, first});
+    framesCaptured.fetch_add(frames, std::memory_order_relaxed);
+    return true;
 }
 
 void AudioRecorder::Capture(const float* stereo, int frames, int64_t first) {
     const uint32_t g = armed.load(std::memory_order_acquire);
     if (g == 0 || frames <= 0) return;
-    // Room for both parts first, so a block never goes in half.
-    if (samples.FreeSpace() < size_t(frames) * 2 || headers.FreeSpace() < 1) {
-        dropped.fetch_add(frames, std::memory_order_relaxed);
-        return;
-    }
-    samples.Push(stereo, size_t(frames) * 2);
-    headers.Push({g, frames, first});
+    if (!Push(stereo, frames, first, g)) dropped.fetch_add(frames, std::memory_order_relaxed);
 }
 
 void AudioRecorder::Drain() {
+    if (threaded && !ownWriter) DrainRing();
+}
+
+void AudioRecorder::DrainRing() {
     if (!threaded) return;
     BlockHeader h;
     while (headers.Pop(h)) {
-        const bool keep = file && h.generation == generation;
+        const bool keep = (file || wav) && h.generation == generation;
         size_t left = size_t(h.frames) * 2;
         int64_t first = h.first;
         while (left > 0) {
@@ -160,9 +306,17 @@ void AudioRecorder::Drain() {
         }
     }
     const int64_t lost = dropped.exchange(0, std::memory_order_relaxed);
-    if (lost > 0 && file)
+    if (lost > 0 && (file || wav))
         Log::Warning("recording " + path + ": " + std::to_string(lost) +
-                     " frames were lost because the main thread fell behind");
+                     " frames were lost because the writer fell behind");
+}
+
+void AudioRecorder::WriterLoop() {
+    while (!writerStop.load(std::memory_order_acquire)) {
+        DrainRing();
+        std::this_thread::sleep_for(kWriterNap);
+    }
+    DrainRing();
 }
 
 }  // namespace engine

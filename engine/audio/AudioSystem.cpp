@@ -61,7 +61,7 @@ AudioSystem::AudioSystem(AudioConfig config)
     scratch.resize(size_t(kScratchFrames) * 2);
     if (config.masterBus) bus = std::make_unique<MasterBus>();
     // Threaded whenever a device may render; the main thread writes directly while there is none.
-    recorder = std::make_unique<AudioRecorder>(wantsDevice);
+    recorder = std::make_unique<AudioRecorder>(wantsDevice, true);
     rawRecorder = std::make_unique<AudioRecorder>(wantsDevice);
     if (wantsDevice) {
         output = config.makeOutput ? config.makeOutput() : std::make_unique<SdlAudioOutput>();
@@ -103,8 +103,9 @@ void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
     audio->PublishClock(first, frames);
     mixer.Render(stereo, frames);
     audio->rawRecorder->Capture(stereo, frames, first);
+    audio->recorder->Feed(stereo, frames, first, true, true);
     if (audio->bus) audio->bus->Process(stereo, frames);
-    audio->recorder->Capture(stereo, frames, first);
+    audio->recorder->Feed(stereo, frames, first, false, true);
 }
 
 void AudioSystem::PublishClock(int64_t first, int frames) {
@@ -161,6 +162,13 @@ std::shared_ptr<const AudioClip> AudioSystem::LoadClip(const std::string& path) 
     if (clip) clips[path] = clip;
     std::erase_if(clips, [](const auto& entry) { return entry.second.expired(); });
     return clip;
+}
+
+std::string AudioSystem::PathOf(const AudioClip& clip) {
+    std::lock_guard lock(clipsMutex);
+    for (const auto& [path, weak] : clips)
+        if (auto c = weak.lock(); c.get() == &clip) return path;
+    return {};
 }
 
 void AudioSystem::Update(double unscaledNow) {
@@ -261,9 +269,10 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
         mixer.Render(scratch.data(), n);
         if (rawTap) rawTap(scratch.data(), n, first);
         rawRecorder->Write(scratch.data(), n, first);
+        recorder->Feed(scratch.data(), n, first, true, false);
         if (bus) bus->Process(scratch.data(), n);
         if (tap) tap(scratch.data(), n, first);
-        recorder->Write(scratch.data(), n, first);
+        recorder->Feed(scratch.data(), n, first, false, false);
     }
 }
 
@@ -275,9 +284,11 @@ AudioStats AudioSystem::Stats() const {
 void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }
 bool AudioSystem::MasterMuted() const { return core->GetMixer().MasterMuted(); }
 
-bool AudioSystem::StartRecording(const std::string& path) { return recorder->Start(path); }
+bool AudioSystem::StartRecording(const std::string& path, RecordOptions options) { return recorder->Start(path, options); }
 void AudioSystem::StopRecording() { recorder->Stop(); }
 bool AudioSystem::IsRecording() const { return recorder->IsRecording(); }
+int64_t AudioSystem::RecordingFrames() const { return recorder->FramesCaptured(); }
+const std::string& AudioSystem::RecordingPath() const { return recorder->Path(); }
 int64_t AudioSystem::RecordingFirstFrame() const {
     const int64_t first = recorder->FirstFrame();
     // Mixed on this thread: the next sample rendered is the first one recorded, known already.

@@ -54,12 +54,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/audio/MixerRate.h"
 
 namespace engine {
 
 class AudioCore;
-class AudioRecorder;
 class MasterBus;
 
 struct AudioConfig {
@@ -103,6 +103,8 @@ public:
     // Decoded once and shared while anyone holds it; null (logged, naming the file) when unusable.
     // Safe from a loading worker too.
     std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
+    // The path a loaded clip came from; "" for one made in memory or no longer cached.
+    std::string PathOf(const AudioClip& clip);
 
     // End of every frame. Offline and None: renders up to round(unscaledNow * 48000).
     // Sdl: writes what the recorder captured. Always: frees what the mixer let go of.
@@ -118,11 +120,14 @@ public:
     int BufferFrames() const { return bufferFrames; }
     AudioStats Stats() const;
 
-    // Tees the master mix into a WAV file (stereo 48 kHz 32-bit float) from the next sample rendered.
-    bool StartRecording(const std::string& path);  // false (logged) when the file cannot be written
+    // Tees the master mix into a sound file (stereo 48 kHz; WAV float, FLAC or Ogg Vorbis,
+    // AudioRecorder.h) from the next sample rendered. With a device, a writer thread encodes it.
+    bool StartRecording(const std::string& path, RecordOptions options = {});  // false (logged) when the file cannot be written
     void StopRecording();
     bool IsRecording() const;
     int64_t RecordingFirstFrame() const;  // output sample the file starts at; -1 before any
+    int64_t RecordingFrames() const;      // frames taken in so far (the running time of the take)
+    const std::string& RecordingPath() const;
     // The same for the plain sum of the voices before the master bus (what SetRawTap hears), for
     // checks of exactness; it runs beside a recording of what is heard.
     bool StartRawRecording(const std::string& path);

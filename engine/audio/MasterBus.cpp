@@ -38,20 +38,22 @@ const double kRelease = Coefficient(0.08);  // the limiter lets go over about 80
 
 }  // namespace
 
-MasterBus::MasterBus() {
-    wanted.fill(1.0);
-    box.fill(1.0);
-}
+MasterBus::MasterBus() { box.fill(1.0); }
 
-double MasterBus::InterSamplePeak(int channel) const {
-    const auto& h = history[size_t(channel)];
-    double peak = 0;
-    for (int p = 0; p < 3; ++p) {
-        double y = 0;
-        for (int k = 0; k < kTapCount; ++k) y += kTaps.at[p][k] * h[size_t((historyAt + k) % kTapCount)];
-        peak = std::max(peak, std::abs(y));
+double MasterBus::InterSamplePeak() const {
+    // Oldest first, as the taps are ordered; each sum adds its terms in tap order.
+    const double* hl = history[0].data() + historyAt;
+    const double* hr = history[1].data() + historyAt;
+    double l0 = 0, l1 = 0, l2 = 0, r0 = 0, r1 = 0, r2 = 0;
+    for (int k = 0; k < kTapCount; ++k) {
+        l0 += kTaps.at[0][k] * hl[k];
+        l1 += kTaps.at[1][k] * hl[k];
+        l2 += kTaps.at[2][k] * hl[k];
+        r0 += kTaps.at[0][k] * hr[k];
+        r1 += kTaps.at[1][k] * hr[k];
+        r2 += kTaps.at[2][k] * hr[k];
     }
-    return peak;
+    return std::max({std::abs(l0), std::abs(l1), std::abs(l2), std::abs(r0), std::abs(r1), std::abs(r2)});
 }
 
 void MasterBus::Process(float* stereo, int frames) {
@@ -61,25 +63,33 @@ void MasterBus::Process(float* stereo, int frames) {
         const double power = 0.5 * (l * l + r * r);
         level += (power > level ? kLevelAttack : kLevelRelease) * (power - level);
         double target = 1.0;
-        if (level > kThreshold * kThreshold) {
-            const double overDb = 10 * std::log10(level / (kThreshold * kThreshold));
-            target = FromDb(-overDb * (1 - 1 / kRatio));
-        }
+        // Over the threshold by x in power, the gain is x^(-(1 - 1/ratio) / 2): at 2:1, one over x's fourth root.
+        static_assert(kRatio == 2.0, "the compressor's curve below is the one for 2:1");
+        if (level > kThreshold * kThreshold) target = 1.0 / std::sqrt(std::sqrt(level / (kThreshold * kThreshold)));
         compressorGain += kGainSmooth * (target - compressorGain);
         l *= compressorGain * kMakeup;
         r *= compressorGain * kMakeup;
 
         // The limiter: the gain this frame needs, from its samples and the peaks just before them.
-        history[0][size_t(historyAt)] = l;
-        history[1][size_t(historyAt)] = r;
+        history[0][size_t(historyAt)] = history[0][size_t(historyAt + kTapCount)] = l;
+        history[1][size_t(historyAt)] = history[1][size_t(historyAt + kTapCount)] = r;
         historyAt = (historyAt + 1) % kTapCount;
-        const double peak = std::max({std::abs(l), std::abs(r), InterSamplePeak(0), InterSamplePeak(1)});
+        const double peak = std::max({std::abs(l), std::abs(r), InterSamplePeak()});
         const double need = peak > kCeiling ? kCeiling / peak : 1.0;
         // Hold the least gain any frame in the window needs, released slowly, then average over the
         // window: the gain is down to what a peak needs by the time the peak comes out.
-        wanted[size_t(windowAt)] = need;
-        double least = need;
-        for (const double w : wanted) least = std::min(least, w);
+        constexpr int kRun = kWindow + 1;
+        while (runSize > 0 && runGain[size_t((runFront + runSize - 1) % kRun)] >= need) --runSize;
+        runGain[size_t((runFront + runSize) % kRun)] = need;
+        runFrame[size_t((runFront + runSize) % kRun)] = frameIndex;
+        ++runSize;
+        while (runFrame[size_t(runFront)] <= frameIndex - kWindow) {
+            runFront = (runFront + 1) % kRun;
+            --runSize;
+        }
+        ++frameIndex;
+        // Frames before the first count as needing no reduction, as a window of ones would.
+        const double least = frameIndex < kWindow ? std::min(runGain[size_t(runFront)], 1.0) : runGain[size_t(runFront)];
         held = std::min(least, held + kRelease * (1 - held));
         boxSum += held - box[size_t(windowAt)];
         box[size_t(windowAt)] = held;

@@ -28,20 +28,27 @@ public:
     void Process(float* stereo, int frames);
 
 private:
-    // Each channel's peak between the last two samples, by 4x interpolation.
-    double InterSamplePeak(int channel) const;
+    // The peak between the last two samples of either channel, by 4x interpolation.
+    double InterSamplePeak() const;
 
     double level = 0.0;           // the compressor's mean square
     double compressorGain = 1.0;
     // The limiter: the last inputs (for the peak between samples), the delay line, and the gains.
-    std::array<std::array<double, 16>, 2> history{};
+    // Each channel's last 16 inputs are kept twice over, so the taps read them in one straight run.
+    std::array<std::array<double, 32>, 2> history{};
     int historyAt = 0;
     std::array<float, 2 * kLookahead> delay{};
     int at = 0;
     // Over the frame coming out and every frame after it: the gain each needs, and the held gain.
     static constexpr int kWindow = kLookahead + 1;
-    std::array<double, kWindow> wanted{}, box{};
+    std::array<double, kWindow> box{};
     int windowAt = 0;
+    // The least gain the window's frames need, kept as a rising run of (gain, frame) from which the
+    // frames that have left the window fall off the front: the same least as a scan, at a step's cost.
+    std::array<double, kWindow + 1> runGain{};
+    std::array<int64_t, kWindow + 1> runFrame{};
+    int runFront = 0, runSize = 0;
+    int64_t frameIndex = 0;
     double held = 1.0;         // the released hold of the wanted gain
     double boxSum = kWindow;   // moving sum of the held gain over the window
 };

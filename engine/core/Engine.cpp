@@ -419,6 +419,12 @@ void Engine::StopRoutine(const Component& owner, int id, bool all) { routines.St
 
 void Engine::SetClockSource(std::function<double()> source) { clockSource = std::move(source); }
 
+void Engine::SetClockStart(double unscaled, double scaled) {
+    clock.unscaled = clock.unscaledAtScaleChange = clock.virtualBase = unscaled;
+    clock.scaled = clock.scaledBase = scaled;
+    clock.virtualFrames = 0;
+}
+
 int Engine::AddSystem(Phase phase, std::function<void()> fn) {
     systems.push_back({nextSystemId, phase, std::move(fn)});
     return nextSystemId++;

@@ -130,6 +130,8 @@ public:
     const Clock& GetClock() const { return clock; }
     // The source of unscaled time when the clock is not virtual (seconds since start).
     void SetClockSource(std::function<double()> source);
+    // Before the first frame: the clock starts at these times instead of 0 (a replay on a recording's own clock).
+    void SetClockStart(double unscaled, double scaled);
     void Step();                       // one frame
     void StepFrames(long long frames);
     void AdvanceSeconds(double seconds);  // whole frames covering the time

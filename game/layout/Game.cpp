@@ -26,6 +26,9 @@
 #include "game/layout/Sandbox.h"
 #include "game/layout/StageLayout.h"
 #include "game/scenery/GradientBackground.h"
+#include "game/stage/BeatController.h"
+#include "game/stage/MixRecorder.h"
+#include "game/stage/MixReplay.h"
 #include "game/scenery/TransformFollow.h"
 #include "game/scenery/ScrollingBg.h"
 #include "game/services/AssetController.h"
@@ -281,7 +284,7 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
     ui.cover = &kit::Picture(cover, "sprites/ui/cover.svg");
 }
 
-void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, const ItemContent& items) {
+void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, const ItemContent& items, const LaunchOptions& options) {
     std::shared_ptr<const BeatCatalogueData> catalogue;
     {
         std::lock_guard lock(slot->mutex);
@@ -323,6 +326,25 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
     stageGroup.SetTakesInput(false);
     ui.inGameUI = &stageGroup;
     BuildStage(e, stage, *catalogue);
+    if (auto* recorder = stage.GetComponentInChildren<MixRecorder>(true)) recorder->Format = options.recordFormat;
+    if (!options.playMix.empty()) {
+        // quiv --play: the mix's theme opens once the home screen is up, and its actions follow.
+        MixFile mix;
+        std::string error;
+        if (!ReadMixFile(options.playMix, mix, error)) {
+            engine::Log::Error("--play: " + error);
+        } else if (const int theme = MixReplay::ResolveTheme(mix, *catalogue); theme < 0) {
+            engine::Log::Error("--play: " + options.playMix + ": the catalogue has no theme \"" + mix.themeName + "\"");
+        } else {
+            std::vector<std::string> missing;
+            std::vector<int> ids = MixReplay::ResolveBeats(mix, *catalogue, missing);
+            for (const std::string& m : missing) engine::Log::Warning("--play: " + options.playMix + ": " + m);
+            mix.themeIndex = theme;
+            auto& replay = stage.AddComponent<MixReplay>();
+            replay.conductor = stage.GetComponentInChildren<BeatController>(true);
+            replay.PlayOnStage(std::move(mix), std::move(ids));
+        }
+    }
     engine::Ref<StageController> flowRef = &flow;
     auto bind = [&stage](const char* name, std::function<void()> action) {
         for (UIButton* button : stage.GetComponentsInChildren<UIButton>(true))
@@ -370,7 +392,7 @@ void Register(engine::Engine& e, const LaunchOptions& options) {
     e.RegisterScreenSet("Splash", [options, items](engine::Engine& en) { BuildSplash(en, options, *items); });
     auto slot = std::make_shared<CatalogueSlot>();
     currentSlot = slot;
-    e.RegisterScreenSet("Game", [slot, items](engine::Engine& en) { BuildGame(en, slot, *items); },
+    e.RegisterScreenSet("Game", [slot, items, options](engine::Engine& en) { BuildGame(en, slot, *items, options); },
                         [slot](const engine::ScreenSets::Report& report) {
                             auto catalogue = std::make_shared<const BeatCatalogueData>(
                                 ReadGameCatalogue(report));

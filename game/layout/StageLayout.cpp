@@ -21,6 +21,7 @@
 #include "game/stage/HumanItem.h"
 #include "game/stage/KeyboardPlay.h"
 #include "game/stage/SoloLook.h"
+#include "game/stage/MixRecorder.h"
 #include "game/stage/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
@@ -210,8 +211,15 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     soloLook.GreySprite = "sprites/ui/toggle_headphone_off.svg";
     soloLook.Show();
     engine::Ref<HumanItem> ref = &human;
-    audio.OnValueChanged.Add([ref](bool) { if (ref) ref->ToggleAudio(); });
-    solo.OnValueChanged.Add([ref](bool) { if (ref) ref->PlaySingle(); });
+    // Through the conductor, which logs every action of the player.
+    audio.OnValueChanged.Add([ref](bool) {
+        if (ref && ref->conductor) ref->conductor->ToggleMute(*ref);
+        else if (ref) ref->ToggleAudio();
+    });
+    solo.OnValueChanged.Add([ref](bool) {
+        if (ref && ref->conductor) ref->conductor->ToggleSolo(*ref);
+        else if (ref) ref->PlaySingle();
+    });
     human.toggleAudio = &audio;
     human.toggleHeadphone = &solo;
     human.settingBar = &bar;
@@ -324,6 +332,19 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         kit::Picture(b, back ? "sprites/ui/back.svg" : "sprites/ui/win.svg");
         b.AddComponent<UIButton>();
     }
+    // Record, under the cycle bar: a take of the mix into the music folder, with its running time.
+    engine::Object& record = Anchored(e, "Record", &stage, {0.5f, 1}, {0.5f, 1}, kCentre, {0, -230}, {220, 84});
+    kit::Picture(record, "sprites/ui/button.svg");
+    auto& recordLabel = kit::Text(kit::Fill(e, "Label", &record), "Record", 36, {0.13f, 0.10f, 0.22f, 1});
+    recordLabel.Alignment = engine::TextAlignment::MiddleCenter;
+    auto& recorder = record.AddComponent<MixRecorder>();
+    recorder.conductor = &conductor;
+    recorder.label = &recordLabel;
+    engine::Ref<MixRecorder> recorderRef = &recorder;
+    record.AddComponent<UIButton>().onPress.AddListener([recorderRef] {
+        if (recorderRef) recorderRef->Toggle();
+    });
+
     engine::Object& progress = kit::Panel(e, "Progress", &top, {0, 0}, {600, 48});
     Look(kit::Fill(e, "BarBack", &progress), "sprites/ui/bar_back.svg");
     auto& fill = Look(kit::Fill(e, "BarFill", &progress), "sprites/ui/bar_fill.svg");
@@ -361,7 +382,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
 
     engine::Ref<BeatController> conductorRef = &conductor;
     reset.AddComponent<UIButton>().onPress.AddListener([conductorRef] {
-        if (conductorRef) conductorRef->BeatsOff();
+        if (conductorRef) conductorRef->ResetAll();
     });
     conductor.btnReset = &resetImage;
 

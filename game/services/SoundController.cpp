@@ -1,5 +1,7 @@
 #include "game/services/SoundController.h"
 
+#include <algorithm>
+
 #include "game/services/GlobalController.h"
 
 namespace game {
@@ -29,7 +31,13 @@ void SoundController::Start(engine::AudioSource& s, const Clip& clip, float pitc
 
 engine::AudioSource* SoundController::PlaySingle(const Clip& clip, float pitch, bool loop, float volume) {
     if (!GlobalController::IsSoundOn || !clip) return nullptr;
-    return PlaySingleFrom(0, clip, pitch, loop, volume);
+    engine::AudioSource* used = PlaySingleFrom(0, clip, pitch, loop, volume);
+    if (used) {
+        const auto sources = Effects();
+        const int index = int(std::find(sources.begin(), sources.end(), used) - sources.begin());
+        OnEffect.Invoke(clip, pitch, volume, index);
+    }
+    return used;
 }
 
 engine::AudioSource* SoundController::PlaySingleFrom(int step, const Clip& clip, float pitch, bool loop, float volume) {

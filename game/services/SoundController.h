@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "game/services/Singleton.h"
 
 namespace game {
@@ -27,6 +28,8 @@ public:
     Clip SfxButton;
 
     const Clip& StoppedMusic() const { return stoppedMusic; }
+    // Each effect PlaySingle starts (clip, pitch, volume, which of the nine sources): a recording of the mix logs them.
+    engine::Event<const Clip&, float, float, int> OnEffect;
 
     engine::AudioSource* PlaySingle(const Clip& clip, float pitch = 1, bool loop = false, float volume = 1);
     // The steps of PlaySingle's search, from efxSource2 (1) … efxSource9 (8); no setting or clip checks.

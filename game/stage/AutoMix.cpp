@@ -201,7 +201,7 @@ std::vector<BeatItem*> AutoMix::Available(BeatCategory c) const {
 
 void AutoMix::Drop(BeatItem& tile, HumanItem& performer, Change::Kind kind) {
     changes.push_back({kind, cycle, CategoryOf(tile.Data()), tile.ID(), performer.GetObject().Name()});
-    conductor->Assign(tile, performer);  // the call a player's drop makes
+    conductor->Drop(tile, performer);  // the call a player's drop makes
 }
 
 // Adds the first category of the build order the mix lacks, on a free performer.
@@ -263,8 +263,8 @@ bool AutoMix::DropOut(std::array<bool, kBeatCategoryCount>& changed) {
     droppedOutAt[Index(l.category)] = cycle;
     changes.push_back({Change::Kind::DropOut, cycle, l.category, l.tile->ID(), l.performer->GetObject().Name()});
     // The mute toggle's call silences it on the boundary; the tap's call takes it off.
-    if (!l.tile->IsMuted()) l.performer->ToggleAudio();
-    l.performer->BeatOff();
+    if (!l.tile->IsMuted()) conductor->ToggleMute(*l.performer);
+    conductor->TakeOff(*l.performer);
     return true;
 }
 

@@ -15,10 +15,9 @@
 // It stops when the player touches a tile, when the stage is torn down, or on
 // a second press; the control shows which (lit, with its lamp on, while it runs).
 //
-// It acts through the conductor's and the performers' own operations (Assign
-// for a drop, the performer's ToggleAudio and BeatOff for a take-off), the
-// same calls a player's drop, mute toggle and tap make, so whatever watches
-// the conductor sees its actions as it sees a player's.
+// It acts through the conductor's action entry points (Drop, ToggleMute,
+// TakeOff), the same calls a player's drop, mute toggle and tap make, so the
+// session's log (and a recorded mix) holds its actions as it holds a player's.
 //
 // Its choices come from the engine's PCG32 source: each switch-on draws from a
 // sequence of its own for the run's seed (--seed), so a seeded run repeats

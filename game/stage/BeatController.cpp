@@ -8,8 +8,21 @@
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/ui/UIButton.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace game {
+
+const char* Name(StageActionKind kind) {
+    switch (kind) {
+        case StageActionKind::Drop: return "drop";
+        case StageActionKind::BeatOff: return "beatOff";
+        case StageActionKind::Mute: return "mute";
+        case StageActionKind::Solo: return "solo";
+        case StageActionKind::Reset: return "reset";
+    }
+    return "drop";
+}
 
 void BeatController::SetUp(int themeIndex) {
     duration = kNoDuration;
@@ -19,6 +32,9 @@ void BeatController::SetUp(int themeIndex) {
     listBeatActive.clear();
     listHumanActive.clear();
     soloist.Reset();
+    ticks = 0;
+    session = {};
+    session.setUp = Now();
 
     // An index the layout has no theme for is a caller's slip: keep the stage as it is.
     if (themeIndex < 0 || size_t(themeIndex) >= listThemeBeats.size()) {
@@ -28,6 +44,7 @@ void BeatController::SetUp(int themeIndex) {
     }
     ShowDecor(themeIndex);
     currentThemeIndex = themeIndex;
+    session.themeIndex = themeIndex;
     const ThemeBeat& theme = listThemeBeats[size_t(themeIndex)];
     clips.reset();
     std::vector<ClipWork> work = ClipsToDecode(theme);
@@ -162,7 +179,9 @@ bool BeatController::IsHumanActive(const HumanItem& h) const {
 }
 
 void BeatController::PlayAll() {
+    inCycle = true;
     onCycle.Invoke();
+    inCycle = false;
     const int v = currentVerseIndex;
     const auto* call = engine::CurrentTimedCall();
     lastTickTime = call ? call->dueTime : GetEngine().GetClock().Time();
@@ -176,6 +195,7 @@ void BeatController::PlayAll() {
     for (const auto& tile : tiles)
         if (tile) tile->Play(v);
     currentVerseIndex = v + 1 < maxVerseCount ? v + 1 : 0;
+    ++ticks;
 }
 
 void BeatController::PlaySingleBeat(HumanItem& h, bool isPlaySingle) {
@@ -268,6 +288,79 @@ void BeatController::Release(HumanItem& performer) {
     if (!tile) return;
     tile->human.Reset();
     tile->ChangeBeatStatus(BeatStatus::Inactive);
+}
+
+StageMoment BeatController::Now() const {
+    const engine::Clock& clock = GetEngine().GetClock();
+    StageMoment m;
+    m.frame = clock.FrameCount();
+    m.time = clock.Time();
+    m.unscaled = clock.UnscaledTime();
+    m.previous = clock.UnscaledTime() - clock.UnscaledDelta();
+    if (const engine::AudioSystem* audio = engine::CurrentAudio()) m.sample = audio->Stats().framesRendered;
+    m.tick = ticks;
+    m.inTick = inCycle;
+    return m;
+}
+
+int BeatController::PerformerIndex(const HumanItem& h) const {
+    if (size_t(currentThemeIndex) >= listThemeHumans.size()) return -1;
+    const auto& humans = listThemeHumans[size_t(currentThemeIndex)].Humans;
+    for (size_t i = 0; i < humans.size(); ++i)
+        if (humans[i].Get() == &h) return int(i);
+    return -1;
+}
+
+HumanItem* BeatController::Performer(int index) const {
+    if (size_t(currentThemeIndex) >= listThemeHumans.size()) return nullptr;
+    const auto& humans = listThemeHumans[size_t(currentThemeIndex)].Humans;
+    return index >= 0 && size_t(index) < humans.size() ? humans[size_t(index)].Get() : nullptr;
+}
+
+BeatItem* BeatController::TileById(int id) const {
+    if (!beatGrid) return nullptr;
+    for (engine::Object* r : beatGrid->Children()) {
+        if (r->IsPendingDestroy()) continue;
+        for (engine::Object* t : r->Children())
+            if (auto* b = t->GetComponent<BeatItem>(); b && !t->IsPendingDestroy() && b->ID() == id) return b;
+    }
+    return nullptr;
+}
+
+void BeatController::Logged(StageAction action) {
+    action.at = Now();
+    session.actions.push_back(action);
+    OnAction.Invoke(session.actions.back());
+}
+
+void BeatController::Drop(BeatItem& tile, HumanItem& performer) {
+    // The tile's image stays hidden while its beat is on a performer (a drag has hidden it already).
+    if (tile.avatar) tile.avatar->GetObject().SetActive(false);
+    Assign(tile, performer);
+    Logged({.kind = StageActionKind::Drop, .beatId = tile.ID(), .performer = PerformerIndex(performer)});
+}
+
+void BeatController::TakeOff(HumanItem& performer) {
+    const bool held = bool(performer.beat);
+    performer.BeatOff();
+    if (held) Logged({.kind = StageActionKind::BeatOff, .performer = PerformerIndex(performer)});
+}
+
+void BeatController::ToggleMute(HumanItem& performer) {
+    if (!performer.beat) return;
+    performer.ToggleAudio();
+    Logged({.kind = StageActionKind::Mute, .performer = PerformerIndex(performer), .on = performer.beat && performer.beat->IsMuted()});
+}
+
+void BeatController::ToggleSolo(HumanItem& performer) {
+    if (!performer.beat) return;
+    performer.PlaySingle();
+    Logged({.kind = StageActionKind::Solo, .performer = PerformerIndex(performer), .on = performer.isPlaySingle});
+}
+
+void BeatController::ResetAll() {
+    BeatsOff();
+    Logged({.kind = StageActionKind::Reset});
 }
 
 void BeatController::BeginDrag(BeatItem& tile) { dragged = &tile; }

@@ -44,6 +44,7 @@
 #include "game/services/Singleton.h"
 #include "game/stage/BeatCatalogue.h"
 #include "game/stage/ThemeClips.h"
+#include "game/stage/StageSession.h"
 #include "game/ui/UIProgress.h"
 
 namespace game {
@@ -106,6 +107,27 @@ public:
     void BeatsOff();
     // Silences and tears down the stage.
     void StopAll();
+
+    // ----- the player's actions -----
+    // Every action a player takes on the stage (pointer, keyboard, automatic
+    // mode, a replayed mix) comes through one of these: each does the action,
+    // adds it to the session's log with its moment, then tells OnAction.
+    void Drop(BeatItem& tile, HumanItem& performer);  // the tile's beat onto the performer
+    void TakeOff(HumanItem& performer);               // the beat-off slide (a tap on the performer)
+    void ToggleMute(HumanItem& performer);            // its audio toggle
+    void ToggleSolo(HumanItem& performer);            // its headphone toggle
+    void ResetAll();                                  // the reset control: every beat off
+    engine::Event<const StageAction&> OnAction;
+    // What happened since the last SetUp (its moment, then every action).
+    const StageSession& Session() const { return session; }
+    // The moment now, as an action would be logged with it.
+    StageMoment Now() const;
+    // Index of a performer among the current theme's; -1 when it is not one of them.
+    int PerformerIndex(const HumanItem& h) const;
+    HumanItem* Performer(int index) const;
+    // The tile of the grid with catalogue ID `id`; none when the grid has no such tile.
+    BeatItem* TileById(int id) const;
+    int Ticks() const { return ticks; }  // clock ticks since the set-up
 
     // ----- the pairing and the drag, owned here -----
     // A drop of `tile` on `performer`: a beat the performer held goes back to
@@ -178,6 +200,10 @@ private:
     std::shared_ptr<const ThemeClips> clips;         // held while its stage is up
     int playingVerse = -1;
     double lastTickTime = 0;
+    StageSession session;
+    int ticks = 0;
+    bool inCycle = false;  // onCycle's listeners run: their actions are part of the tick
+    void Logged(StageAction action);
 };
 
 }  // namespace game

@@ -211,7 +211,7 @@ void BeatItem::OnPointerUp(const engine::PointerEventData& e) {
         SetShown(avatar, true);
     }
     if (!drop) return;
-    conductor->Assign(*this, *h);
+    conductor->Drop(*this, *h);
     if (auto* sound = SoundController::Instance(); sound && sfxDrop) sound->PlaySingle(sfxDrop);
 }
 

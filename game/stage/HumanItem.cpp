@@ -156,11 +156,17 @@ void HumanItem::BeatOff() {
     engine::Ref<HumanItem> me = this;
     e.Tweens().MoveLocalY(self, restY - kSlideDistance, kSlideSeconds).OnComplete([me] {
         if (!me) return;
-        me->Stop();
         me->GetEngine().Tweens().MoveLocalY(me->GetObject(), me->restY, kSlideSeconds).OnComplete([me] {
             if (me) me->sliding = false;
         });
     });
+    // The beat leaves at the bottom of the slide on the clock, not in the tween that draws it, so
+    // its loop stops on the same sample whatever the frames were (a replayed mix depends on it);
+    // a hair early, so it is the frame the slide ends in even when the frames' sum rounds up.
+    CancelInvoke(kSlideCall);
+    Invoke(kSlideCall, [me] {
+        if (me) me->Stop();
+    }, kSlideSeconds - 1e-6);
 
     if (conductor) conductor->DeactivateHuman(*this);
     if (isPlaySingle && conductor) conductor->PlaySingleBeat(*this, false);
@@ -176,7 +182,10 @@ void HumanItem::Stop() {
 
 bool HumanItem::IsSoloed() const { return conductor && conductor->Soloist() == this; }
 
-void HumanItem::OnPointerClick(const engine::PointerEventData&) { BeatOff(); }
+void HumanItem::OnPointerClick(const engine::PointerEventData&) {
+    if (conductor) conductor->TakeOff(*this);
+    else BeatOff();
+}
 
 void HumanItem::OnPointerEnter(const engine::PointerEventData&) {
     if (conductor && conductor->IsDragBeatItem() && !beat) ChangeHumanStatus(HumanStatus::Enter);

@@ -94,6 +94,7 @@ public:
     void ListFields(engine::FieldVisitor& f) override;
 
 private:
+    static constexpr const char* kSlideCall = "BeatOffSlide";
     static void Show(const engine::Ref<engine::Object>& look, bool shown);
     void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on);
 

@@ -96,9 +96,11 @@ bool KeyboardPlay::Press(std::string_view key) {
     } else if (key == "a") {
         if (autoMix) PressControlOf(&autoMix->GetObject());
     } else if (HumanItem* p = FocusedPerformer()) {
-        if (key == "m") p->ToggleAudio();          // the audio toggle's operation
-        else if (key == "h") p->PlaySingle();      // the headphone toggle's
-        else p->BeatOff();                          // Delete, Backspace: the tap's
+        // Through the conductor's action entry points, as the toggles and the tap go: the session logs them.
+        if (!conductor) return true;
+        if (key == "m") conductor->ToggleMute(*p);        // the audio toggle's operation
+        else if (key == "h") conductor->ToggleSolo(*p);   // the headphone toggle's
+        else conductor->TakeOff(*p);                      // Delete, Backspace: the tap's
     }
     return true;
 }
@@ -225,7 +227,7 @@ void KeyboardPlay::Enter() {
         chosen.Reset();
         // What a drag and a release over the performer do, with the drop's sound.
         conductor->PlayerTouch(*tile);
-        conductor->Assign(*tile, *target);
+        conductor->Drop(*tile, *target);
         if (auto* sound = SoundController::Instance(); sound && tile->sfxDrop) sound->PlaySingle(tile->sfxDrop);
     } else if (HumanItem* performer = item.performer) {
         if (!Usable(performer)) return;

@@ -1,6 +1,7 @@
 // quiv-author: content authoring commands, one subcommand each.
 //
 //   quiv-author mix --out preview.wav a.ogg b.ogg
+//   quiv-author render take.quivmix --out again.flac
 //   quiv-author fill --theme pop --verse 0 --clips music/pop/beat_v1.wav,music/pop/bass_v1.wav
 //   quiv-author trim --theme pop --max-verses 1
 //   quiv-author check
@@ -17,6 +18,7 @@
 #include "engine/core/Resources.h"
 #include "tools/author/CatalogueCommands.h"
 #include "tools/author/MixCommand.h"
+#include "tools/author/RenderCommand.h"
 
 namespace {
 
@@ -32,6 +34,28 @@ void AddMix(CLI::App& app, int& result) {
     mix->add_option("inputs", args->inputs, "Clips to mix (WAV, FLAC, Ogg Vorbis; any rate, resampled to 48 kHz)")->required();
     mix->add_flag("--raw", args->raw, "The plain sum of the clips, without the master bus (clamped only past full scale)");
     mix->callback([args, &result] { result = author::RunMix(args->inputs, args->out, args->raw); });
+}
+
+void AddRender(CLI::App& app, int& result) {
+    struct Args {
+        std::string mix, out, contentDir;
+    };
+    auto args = std::make_shared<Args>();
+    CLI::App* render = app.add_subcommand(
+        "render", "Render a mix file (.quivmix, saved beside each recording of the stage) offline, equal to its recording to the sample");
+    render->add_option("mix", args->mix, "The mix file")->required()->option_text("MIX.quivmix");
+    render->add_option("--out", args->out, "The sound file to write: .wav (32-bit float), .flac (24-bit) or .ogg (Vorbis)")
+        ->required()
+        ->option_text("FILE REQUIRED");
+    render->add_option("--content-dir", args->contentDir, "The content folder whose catalogue the mix names (default: the build's)")
+        ->option_text("DIR");
+    render->callback([args, &result] {
+        if (!args->contentDir.empty() && !engine::Resources::SetContentRoot(args->contentDir)) {
+            result = 1;
+            return;
+        }
+        result = author::RunRender(args->mix, args->out);
+    });
 }
 
 // The options every catalogue command takes: which file, and which content folder its paths are in.
@@ -147,6 +171,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int result = 0;
     AddMix(app, result);
+    AddRender(app, result);
     AddFill(app, result);
     AddTrim(app, result);
     AddCheck(app, result);

@@ -1,0 +1,335 @@
+#include "game/stage/MixFile.h"
+
+#include <nlohmann/json.hpp>  // the mix file's JSON
+
+#include <cmath>
+#include <map>
+
+#include "engine/core/AtomicFile.h"
+
+namespace game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr size_t kMaxFileBytes = 64u << 20;    // a day of busy play is far below this
+constexpr int64_t kMaxSamples = int64_t(48000) * 3600 * 24 * 7;  // a week of output
+constexpr double kMaxSeconds = 3600.0 * 24 * 365;
+
+Json MomentJson(const StageMoment& m) {
+    Json j{{"frame", m.frame}, {"time", m.time}, {"unscaled", m.unscaled}, {"previous", m.previous},
+           {"sample", m.sample}, {"tick", m.tick}};
+    if (m.inTick) j["inTick"] = true;
+    return j;
+}
+
+std::string Join(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+
+// Reads members of one JSON object, the first problem kept with where it is.
+class Reader {
+public:
+    explicit Reader(std::string& error) : error(error) {}
+    bool Ok() const { return error.empty(); }
+    void Fail(const std::string& where, const std::string& what) {
+        if (error.empty()) error = where + ": " + what;
+    }
+    const Json* Member(const Json& o, const std::string& where, const char* key, bool required = true) {
+        if (!o.is_object()) {
+            Fail(where.empty() ? "the file" : where, "wants an object");
+            return nullptr;
+        }
+        auto it = o.find(key);
+        if (it == o.end()) {
+            if (required) Fail(Join(where, key), "is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    int64_t Int(const Json& o, const std::string& where, const char* key, int64_t lo, int64_t hi, int64_t fallback = 0,
+                bool required = true) {
+        const Json* v = Member(o, where, key, required);
+        if (!v) return fallback;
+        if (!v->is_number_integer() && !v->is_number_unsigned()) {
+            Fail(Join(where, key), "wants a whole number");
+            return fallback;
+        }
+        const int64_t n = v->is_number_unsigned() && v->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : v->get<int64_t>();
+        if (n < lo || n > hi) {
+            Fail(Join(where, key), "is " + std::to_string(n) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
+            return fallback;
+        }
+        return n;
+    }
+    double Number(const Json& o, const std::string& where, const char* key, double lo, double hi, double fallback = 0,
+                  bool required = true) {
+        const Json* v = Member(o, where, key, required);
+        if (!v) return fallback;
+        if (!v->is_number()) {
+            Fail(Join(where, key), "wants a number");
+            return fallback;
+        }
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            Fail(Join(where, key), "is out of range");
+            return fallback;
+        }
+        return d;
+    }
+    std::string Text(const Json& o, const std::string& where, const char* key, bool required = true) {
+        const Json* v = Member(o, where, key, required);
+        if (!v) return {};
+        if (!v->is_string()) {
+            Fail(Join(where, key), "wants a string");
+            return {};
+        }
+        return v->get<std::string>();
+    }
+    bool Bool(const Json& o, const std::string& where, const char* key, bool fallback = false, bool required = true) {
+        const Json* v = Member(o, where, key, required);
+        if (!v) return fallback;
+        if (!v->is_boolean()) {
+            Fail(Join(where, key), "wants true or false");
+            return fallback;
+        }
+        return v->get<bool>();
+    }
+    StageMoment Moment(const Json& o, const std::string& where) {
+        StageMoment m;
+        m.frame = Int(o, where, "frame", 0, INT64_MAX / 2);
+        m.time = Number(o, where, "time", 0, kMaxSeconds);
+        m.unscaled = Number(o, where, "unscaled", 0, kMaxSeconds);
+        m.previous = Number(o, where, "previous", -1, kMaxSeconds);
+        m.sample = Int(o, where, "sample", 0, kMaxSamples);
+        m.tick = int(Int(o, where, "tick", 0, INT32_MAX));
+        m.inTick = Bool(o, where, "inTick", false, false);
+        if (Ok() && m.previous > m.unscaled) Fail(where + ".previous", "comes after the frame's own time");
+        return m;
+    }
+
+private:
+    std::string& error;
+};
+
+// A content path as a mix may name it: relative, inside the content folder, plain characters.
+bool SafeContentPath(const std::string& p) {
+    if (p.empty() || p.size() > 512 || p[0] == '/' || p.find('\\') != std::string::npos) return false;
+    size_t at = 0;
+    while (at <= p.size()) {
+        const size_t slash = std::min(p.find('/', at), p.size());
+        const std::string part = p.substr(at, slash - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = slash + 1;
+    }
+    for (unsigned char c : p)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::optional<StageActionKind> KindNamed(const std::string& s) {
+    for (StageActionKind k : {StageActionKind::Drop, StageActionKind::BeatOff, StageActionKind::Mute,
+                              StageActionKind::Solo, StageActionKind::Reset})
+        if (s == Name(k)) return k;
+    return std::nullopt;
+}
+
+}  // namespace
+
+MixFile MakeMixFile(const StageSession& session, const std::vector<ThemeBeat>& themes) {
+    MixFile mix;
+    mix.themeIndex = session.themeIndex;
+    if (session.themeIndex >= 0 && size_t(session.themeIndex) < themes.size()) {
+        const ThemeBeat& t = themes[size_t(session.themeIndex)];
+        mix.themeName = t.Name;
+        mix.themeTitle = t.Title;
+    }
+    mix.catalogueThemes = int(themes.size());
+    for (const ThemeBeat& t : themes) mix.catalogueBeats += int(t.Beats.size());
+    mix.setUp = session.setUp;
+    std::map<int, int> indexOf;  // catalogue ID -> index in mix.beats
+    for (const StageAction& a : session.actions) {
+        StageAction out = a;
+        if (a.kind == StageActionKind::Drop) {
+            auto it = indexOf.find(a.beatId);
+            if (it == indexOf.end()) {
+                MixBeat beat;
+                int first = 0;
+                for (const ThemeBeat& t : themes) {
+                    if (a.beatId >= first && a.beatId < first + int(t.Beats.size())) {
+                        beat = {t.Name, t.Beats[size_t(a.beatId - first)].Name, a.beatId};
+                        break;
+                    }
+                    first += int(t.Beats.size());
+                }
+                if (beat.id < 0) continue;
+                it = indexOf.emplace(a.beatId, int(mix.beats.size())).first;
+                mix.beats.push_back(beat);
+            }
+            out.beatId = it->second;
+        }
+        mix.actions.push_back(out);
+    }
+    return mix;
+}
+
+std::string MixFileText(const MixFile& mix) {
+    Json beats = Json::array();
+    for (const MixBeat& b : mix.beats) beats.push_back({{"theme", b.theme}, {"name", b.name}, {"id", b.id}});
+    Json actions = Json::array();
+    for (const StageAction& a : mix.actions) {
+        Json j{{"kind", Name(a.kind)}};
+        if (a.kind == StageActionKind::Drop) j["beat"] = a.beatId;
+        if (a.kind != StageActionKind::Reset) j["performer"] = a.performer;
+        if (a.kind == StageActionKind::Mute || a.kind == StageActionKind::Solo) j["on"] = a.on;
+        j["at"] = MomentJson(a.at);
+        actions.push_back(j);
+    }
+    Json sounds = Json::array();
+    for (const MixSound& s : mix.sounds)
+        sounds.push_back({{"clip", s.clip}, {"volume", s.volume}, {"pitch", s.pitch}, {"source", s.source}, {"at", MomentJson(s.at)}});
+    const Json doc{
+        {"format", "quivmix"},
+        {"version", mix.version},
+        {"theme", {{"index", mix.themeIndex}, {"name", mix.themeName}, {"title", mix.themeTitle}}},
+        {"catalogue", {{"themes", mix.catalogueThemes}, {"beats", mix.catalogueBeats}}},
+        {"clock", {{"virtual", mix.virtualClock}, {"frameRate", mix.frameRate}, {"rate", 48000}, {"latencyFrames", mix.latencyFrames}}},
+        {"setUp", MomentJson(mix.setUp)},
+        {"recording", {{"file", mix.recording.file}, {"format", mix.recording.format},
+                       {"firstSample", mix.recording.firstSample}, {"frames", mix.recording.frames}}},
+        {"beats", beats},
+        {"actions", actions},
+        {"sounds", sounds},
+    };
+    return doc.dump(1) + "\n";
+}
+
+bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
+    error.clear();
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = name + ": not JSON: " + e.what();
+        return false;
+    }
+    std::string problem;
+    Reader r(problem);
+    mix = MixFile{};
+    if (r.Text(doc, "", "format") != "quivmix" && r.Ok()) r.Fail("format", "is not \"quivmix\"");
+    mix.version = int(r.Int(doc, "", "version", 1, INT32_MAX));
+    if (r.Ok() && mix.version > kMixFileVersion)
+        r.Fail("version", std::to_string(mix.version) + " is newer than this Quiv reads (" + std::to_string(kMixFileVersion) + ")");
+    if (const Json* t = r.Member(doc, "", "theme")) {
+        mix.themeIndex = int(r.Int(*t, "theme", "index", 0, 1 << 20));
+        mix.themeName = r.Text(*t, "theme", "name");
+        mix.themeTitle = r.Text(*t, "theme", "title", false);
+    }
+    if (const Json* c = r.Member(doc, "", "catalogue")) {
+        mix.catalogueThemes = int(r.Int(*c, "catalogue", "themes", 0, 1 << 20));
+        mix.catalogueBeats = int(r.Int(*c, "catalogue", "beats", 0, 1 << 24));
+    }
+    if (const Json* c = r.Member(doc, "", "clock")) {
+        mix.virtualClock = r.Bool(*c, "clock", "virtual");
+        mix.frameRate = int(r.Int(*c, "clock", "frameRate", 1, 1000));
+        if (r.Int(*c, "clock", "rate", 48000, 48000) != 48000 && r.Ok()) r.Fail("clock.rate", "is not 48000");
+        mix.latencyFrames = int(r.Int(*c, "clock", "latencyFrames", 0, 48000));
+    }
+    if (const Json* s = r.Member(doc, "", "setUp")) mix.setUp = r.Moment(*s, "setUp");
+    if (const Json* rec = r.Member(doc, "", "recording")) {
+        mix.recording.file = r.Text(*rec, "recording", "file");
+        mix.recording.format = r.Text(*rec, "recording", "format");
+        if (r.Ok() && mix.recording.format != "wav" && mix.recording.format != "flac" && mix.recording.format != "ogg")
+            r.Fail("recording.format", "is \"" + mix.recording.format + "\", not wav, flac or ogg");
+        mix.recording.firstSample = r.Int(*rec, "recording", "firstSample", 0, kMaxSamples);
+        mix.recording.frames = r.Int(*rec, "recording", "frames", 0, kMaxSamples);
+    }
+    if (const Json* beats = r.Member(doc, "", "beats")) {
+        if (!beats->is_array()) r.Fail("beats", "wants a list");
+        else
+            for (size_t i = 0; i < beats->size() && r.Ok(); ++i) {
+                const std::string where = "beats[" + std::to_string(i) + "]";
+                MixBeat b;
+                b.theme = r.Text((*beats)[i], where, "theme");
+                b.name = r.Text((*beats)[i], where, "name");
+                b.id = int(r.Int((*beats)[i], where, "id", 0, 1 << 24));
+                mix.beats.push_back(b);
+            }
+    }
+    auto checkOrder = [&](const StageMoment& m, const std::string& where) {
+        if (r.Ok() && m.unscaled < mix.setUp.unscaled) r.Fail(where + ".at.unscaled", "comes before the stage's set-up");
+    };
+    if (const Json* actions = r.Member(doc, "", "actions")) {
+        if (!actions->is_array()) r.Fail("actions", "wants a list");
+        else
+            for (size_t i = 0; i < actions->size() && r.Ok(); ++i) {
+                const Json& j = (*actions)[i];
+                const std::string where = "actions[" + std::to_string(i) + "]";
+                StageAction a;
+                const std::string kind = r.Text(j, where, "kind");
+                const auto k = KindNamed(kind);
+                if (r.Ok() && !k) r.Fail(where + ".kind", "\"" + kind + "\" is not drop, beatOff, mute, solo or reset");
+                if (!r.Ok()) break;
+                a.kind = *k;
+                if (a.kind == StageActionKind::Drop) {
+                    a.beatId = int(r.Int(j, where, "beat", 0, int64_t(mix.beats.size()) - 1));
+                    if (mix.beats.empty() && r.Ok()) r.Fail(where + ".beat", "names a beat, but the mix lists none");
+                }
+                if (a.kind != StageActionKind::Reset) a.performer = int(r.Int(j, where, "performer", 0, 1 << 16));
+                if (a.kind == StageActionKind::Mute || a.kind == StageActionKind::Solo) a.on = r.Bool(j, where, "on");
+                if (const Json* at = r.Member(j, where, "at")) a.at = r.Moment(*at, where + ".at");
+                checkOrder(a.at, where);
+                if (r.Ok() && !mix.actions.empty() && a.at.unscaled < mix.actions.back().at.unscaled)
+                    r.Fail(where + ".at.unscaled", "comes before the action listed above it");
+                mix.actions.push_back(a);
+            }
+    }
+    if (const Json* sounds = r.Member(doc, "", "sounds", false)) {
+        if (!sounds->is_array()) r.Fail("sounds", "wants a list");
+        else
+            for (size_t i = 0; i < sounds->size() && r.Ok(); ++i) {
+                const Json& j = (*sounds)[i];
+                const std::string where = "sounds[" + std::to_string(i) + "]";
+                MixSound s;
+                s.clip = r.Text(j, where, "clip");
+                if (r.Ok() && !SafeContentPath(s.clip))
+                    r.Fail(where + ".clip", "\"" + s.clip + "\" is not a path inside the content folder");
+                s.volume = float(r.Number(j, where, "volume", 0, 16));
+                s.pitch = float(r.Number(j, where, "pitch", 1.0 / 512, 8));
+                s.source = int(r.Int(j, where, "source", 0, 8));
+                if (const Json* at = r.Member(j, where, "at")) s.at = r.Moment(*at, where + ".at");
+                checkOrder(s.at, where);
+                mix.sounds.push_back(s);
+            }
+    }
+    if (!problem.empty()) {
+        error = name + ": " + problem;
+        return false;
+    }
+    return true;
+}
+
+bool ReadMixFile(const std::string& path, MixFile& mix, std::string& error) {
+    std::string problem;
+    const auto text = engine::AtomicFile::Read(path, problem, kMaxFileBytes);
+    if (!text) {
+        error = path + ": " + problem;
+        return false;
+    }
+    return ParseMixFile(*text, path, mix, error);
+}
+
+std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, std::string& why) {
+    int first = 0;
+    for (const ThemeBeat& t : catalogue.listThemeBeats) {
+        if (t.Name == beat.theme) {
+            for (size_t i = 0; i < t.Beats.size(); ++i)
+                if (t.Beats[i].Name == beat.name && !t.Beats[i].LeftOut) return first + int(i);
+            why = "the catalogue's theme \"" + beat.theme + "\" has no beat \"" + beat.name + "\" any more";
+            return std::nullopt;
+        }
+        first += int(t.Beats.size());
+    }
+    why = "the catalogue has no theme \"" + beat.theme + "\" any more";
+    return std::nullopt;
+}
+
+}  // namespace game

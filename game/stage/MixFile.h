@@ -1,0 +1,79 @@
+// MixFile: a recorded mix as a small JSON file (".quivmix", docs/mix-format.md):
+// which theme of which catalogue, the beats it used (by theme, name and
+// catalogue ID), the clock it ran on, every action of the stage session with
+// its moment (StageSession.h), the effect sounds heard while it was recorded,
+// and the recording it belongs to. The stage writes one beside each recording;
+// `quiv-author render` renders it again to the sample and `quiv --play` replays it.
+//
+// A mix file is outside input: Read checks every member and says what is wrong
+// with which entry, naming the file. Nothing it holds is ever run or used as a
+// path outside the content folder.
+//
+//   game::MixFile mix;
+//   std::string error;
+//   if (!game::ReadMixFile("take.quivmix", mix, error)) Log::Error(error);
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/stage/BeatCatalogue.h"
+#include "game/stage/StageSession.h"
+
+namespace game {
+
+inline constexpr int kMixFileVersion = 1;
+inline constexpr const char* kMixFileExtension = ".quivmix";
+
+// A beat as the mix names it: enough to find it again when the catalogue has grown.
+struct MixBeat {
+    std::string theme;     // the theme's short name ("pop")
+    std::string name;      // the beat's name in it ("bass")
+    int id = -1;           // its catalogue ID when recorded (a position: may shift when content grows)
+};
+
+// An effect sound heard during the recording (a button's click), by content path.
+struct MixSound {
+    std::string clip;
+    float volume = 1, pitch = 1;
+    int source = 0;  // which of the sound service's effect sources (a new sound there cuts the one before)
+    StageMoment at;
+};
+
+struct MixRecording {
+    std::string file;         // the sound file's name, beside the mix file
+    std::string format = "wav";  // "wav", "flac", "ogg"
+    int64_t firstSample = 0;  // output sample it starts at
+    int64_t frames = 0;       // samples of the mix it holds (its bus's delay follows)
+};
+
+struct MixFile {
+    int version = kMixFileVersion;
+    std::string themeName, themeTitle;
+    int themeIndex = 0;
+    int catalogueThemes = 0, catalogueBeats = 0;  // the catalogue's size when recorded
+    bool virtualClock = true;  // headless: frames exactly 1/frameRate apart
+    int frameRate = 60;
+    int latencyFrames = 0;     // the audio's L for the run
+    StageMoment setUp;
+    MixRecording recording;
+    std::vector<MixBeat> beats;           // the beats the actions name (Drop's beatId is an index here)
+    std::vector<StageAction> actions;     // beatId: an index into beats
+    std::vector<MixSound> sounds;
+};
+
+// The mix of a stage session: its actions, the beats they name (looked up in
+// `catalogue`), the clock and the recording. Actions with a beat the catalogue
+// does not have are left out.
+MixFile MakeMixFile(const StageSession& session, const std::vector<ThemeBeat>& themes);
+
+std::string MixFileText(const MixFile& mix);  // pretty JSON
+// False with `error` naming the file and the problem; `mix` is then unspecified.
+bool ReadMixFile(const std::string& path, MixFile& mix, std::string& error);
+bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error);
+
+// The catalogue ID of a mix's beat now: by theme and name; none (with `why`) when it is gone.
+std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, std::string& why);
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// MixRecorder: the stage's "Record" control. A press starts recording the mix
+// as heard into the player's music folder (Quiv/ under XDG_MUSIC_DIR, else
+// ~/Music), named by theme and time, in the chosen format; the control then
+// shows the running time, and the next press (or leaving the stage) stops it.
+// Beside each recording it saves the session as a mix file (MixFile.h) of the
+// same name, which renders again to the very same samples.
+//
+// The take runs through a master bus of its own from its first sample
+// (AudioRecorder.h, ownBus), so what it holds depends only on the mix from
+// there on. Effect sounds heard while it runs (a button's click) are logged
+// in the mix file too. The file is encoded on a writer thread, never on the
+// audio thread, and streams to disk: memory stays flat however long the take.
+//
+// Layout: the "Record" button in the stage (StageLayout.cpp) with a Label.
+//
+//   recorder.Toggle();   // the Record control
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioRecorder.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Label.h"
+#include "game/services/Singleton.h"
+#include "game/services/SoundController.h"
+#include "game/stage/MixFile.h"
+
+namespace game {
+
+class BeatController;
+
+class MixRecorder : public Singleton<MixRecorder> {
+    QUIV_COMPONENT(MixRecorder)
+public:
+    // ----- set in the layout -----
+    engine::Ref<BeatController> conductor;
+    engine::Ref<engine::Label> label;  // "Record", or the running time while recording
+    // ----- set by the game from the command line -----
+    engine::RecordFormat Format = engine::RecordFormat::Flac;
+    std::string Folder;  // where takes go; "": Quiv/ in the music folder
+
+    void Toggle();
+    bool Start();  // false (logged) when nothing could be started
+    void Stop();   // closes the take and saves its mix file; nothing when none runs
+    bool IsRecording() const { return recording; }
+    double Seconds() const;  // running time of the take
+    const std::string& LastRecording() const { return lastRecording; }
+    const std::string& LastMix() const { return lastMix; }
+    // "0:07", "12:34", "1:02:03"
+    static std::string RunningTime(double seconds);
+    // Where takes go when Folder is empty; "" when not even the home folder is known.
+    static std::string DefaultFolder();
+
+    void ListFields(engine::FieldVisitor& f) override;
+
+protected:
+    void OnLateFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void ShowLabel();
+    bool recording = false;
+    std::string takePath, lastRecording, lastMix;
+    std::vector<MixSound> sounds;
+    void ListenToEffects();
+    engine::Ref<SoundController> listenedTo;
+    int stopListener = -1;
+    std::string shown;
+};
+
+}  // namespace game
