@@ -1,6 +1,7 @@
 // The game in a real window under a virtual X display: it opens, draws the Sandbox, and a real
 // mouse press and release sent through the X server fires a button.
 #include <fcntl.h>
+#include <sndfile.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/stage/MixFile.h"
 #include "tests/e2e/QuivProcess.h"
 #include "tests/e2e/RewardedFlow.h"
 #include "tests/kit/Until.h"
@@ -334,6 +336,88 @@ TEST(RealWindowTest, ARealClickOpensTheShopAndAnotherBuysAnOutfit) {
     const std::string saved = prefs["prefs"]["com.quiv.game.gamedata"].get<std::string>();
     EXPECT_NE(saved.find("\"SkinID\":1"), std::string::npos) << saved;
     quiv.Ask("quit");
+}
+
+// The stage's Record control pressed with the real mouse writes a playable take and its mix file
+// into the music folder the desktop names (pointed at a temporary folder here).
+TEST(RealWindowTest, TheRecordControlWritesAPlayableTakeIntoTheMusicFolder) {
+    if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kit::TempDir dir{"window"};
+    std::filesystem::create_directories(dir / "config");
+    kit::WriteFile(dir / "config" / "user-dirs.dirs", "XDG_MUSIC_DIR=\"" + (dir / "Music").string() + "\"\n");
+    e2e::QuietServices(dir / "data");
+    e2e::SkipDailyBonus(dir / "data");
+    kit::Child quiv(kit::Command("quiv", "--automation --data-dir " + (dir / "data").string() + " --window 540x960"),
+                    {.env = {"DISPLAY=" + display.name, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                             "XDG_CONFIG_HOME=" + (dir / "config").string()}});
+    ASSERT_TRUE(quiv.Started());
+    ASSERT_EQ(quiv.Ask("wait 7")["ok"], true);
+    auto home = [&] { return e2e::RectOf(quiv.Ask("tree"), "Canvas/Home/Theme_0").size() == 4; };
+    ASSERT_TRUE(kit::StepUntil(home, [&] { quiv.Ask("wait 0.5"); }, 20)) << "no home screen";
+    ASSERT_EQ(quiv.Ask("click Canvas/Home/Theme_0")["ok"], true);
+    nlohmann::json tree;
+    std::vector<float> record, tile;
+    const bool shown = kit::StepUntil([&] { return record.size() == 4 && tile.size() == 4; }, [&] {
+        quiv.Ask("wait 0.5");
+        tree = quiv.Ask("tree");
+        record = e2e::RectOf(tree, "Canvas/Stage/Stage/Record");
+        tile = e2e::RectOf(tree, "Canvas/Stage/Stage/BeatGrid/Row_1/BeatTemplate");
+    }, 20);
+    ASSERT_TRUE(shown) << tree.dump().substr(0, 500);
+    const auto human = e2e::RectOf(tree, "Canvas/Stage/Stage/Themes/Theme_pop/Human_2");
+    ASSERT_EQ(human.size(), 4u);
+    const std::string press = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(int(record[0] + record[2] / 2)) +
+                              " " + std::to_string(int(record[1] + record[3] / 2)) + " click 1";
+    // The level-break cover may still be fading out: press until the take runs.
+    auto recording = [&] { return quiv.Ask("inspect MixRecorder")["components"][0]["fields"]["recording"] == true; };
+    ASSERT_TRUE(kit::StepUntil(recording, [&] {
+        ASSERT_TRUE(XdoTool(display.name, press)) << press;
+        quiv.Ask("wait 0.5");
+    }, 10)) << "the press started no take";
+    const int x1 = int(tile[0] + tile[2] / 2), y1 = int(tile[1] + tile[3] / 2);
+    const int x2 = int(human[0] + human[2] / 2), y2 = int(human[1] + human[3] / 2);
+    std::string drag = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1";
+    for (int i = 1; i <= 8; ++i)
+        drag += " sleep 0.03 mousemove --window %1 " + std::to_string(x1 + (x2 - x1) * i / 8) + " " + std::to_string(y1 + (y2 - y1) * i / 8);
+    drag += " sleep 0.05 mouseup 1";
+    ASSERT_TRUE(XdoTool(display.name, drag)) << drag;
+    ASSERT_EQ(quiv.Ask("wait 3")["ok"], true);
+    const auto running = quiv.Ask("inspect MixRecorder")["components"][0]["fields"];
+    EXPECT_GE(running["seconds"].get<double>(), 2.0) << running.dump();
+    ASSERT_TRUE(XdoTool(display.name, press)) << press;
+    ASSERT_EQ(quiv.Ask("wait 0.5")["ok"], true);
+    const auto stopped = quiv.Ask("inspect MixRecorder")["components"][0]["fields"];
+    EXPECT_EQ(stopped["recording"], false) << stopped.dump();
+    quiv.Ask("quit");
+
+    std::vector<std::filesystem::path> takes, mixes;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir / "Music" / "Quiv", ec)) {
+        if (f.path().extension() == ".flac") takes.push_back(f.path());
+        if (f.path().extension() == ".quivmix") mixes.push_back(f.path());
+    }
+    ASSERT_EQ(takes.size(), 1u) << "a FLAC take in the music folder's Quiv/";
+    ASSERT_EQ(mixes.size(), 1u);
+    SF_INFO info{};
+    SNDFILE* f = sf_open(takes[0].c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << "the take opens: " << sf_strerror(nullptr);
+    std::vector<float> samples(size_t(info.frames) * 2);
+    sf_readf_float(f, samples.data(), info.frames);
+    sf_close(f);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_GT(info.frames, 48000 * 2);
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.02f) << "the loop is heard in the take";
+    game::MixFile mix;
+    std::string error;
+    EXPECT_TRUE(game::ReadMixFile(mixes[0].string(), mix, error)) << error;
+    EXPECT_EQ(mix.recording.file, takes[0].filename().string());
+    EXPECT_FALSE(mix.virtualClock);
+    ASSERT_GE(mix.actions.size(), 1u);
+    EXPECT_EQ(mix.actions[0].kind, game::StageActionKind::Drop);
 }
 
 }  // namespace
