@@ -6,9 +6,10 @@
 //  - no tile is held by two performers;
 //  - every loop playing at a tick restarted on that tick's sample (its
 //    position is the samples rendered since, modulo its length).
-// `make test` runs a few simulated minutes; QUIV_SOAK_MINUTES=60 runs the hour,
-// printing the process's memory every simulated minute (QUIV_SOAK_SEED picks
-// another seed).
+// `make test` runs five simulated minutes (one in an unoptimised build, such as
+// CI's sanitizer build, where a frame costs some forty times more);
+// QUIV_SOAK_MINUTES=60 runs the hour, printing the process's memory every
+// simulated minute (QUIV_SOAK_SEED picks another seed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +47,12 @@ long ResidentKiB() {
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+#ifdef __OPTIMIZE__
+constexpr int kDefaultMinutes = 5;
+#else
+constexpr int kDefaultMinutes = 1;
+#endif
 
 int EnvInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -200,7 +207,7 @@ private:
 };
 
 TEST(SoakTest, RandomPlayKeepsTheStageInvariantsEveryFrame) {
-    const int minutes = EnvInt("QUIV_SOAK_MINUTES", 5);
+    const int minutes = EnvInt("QUIV_SOAK_MINUTES", kDefaultMinutes);
     const uint64_t seed = uint64_t(EnvInt("QUIV_SOAK_SEED", 20261225));
     const bool report = std::getenv("QUIV_SOAK_MINUTES") != nullptr;
     kit::TempDir dir{"soak"};
