@@ -33,6 +33,7 @@ std::vector<float> Resample(const std::string& name, const std::vector<float>& i
     return out;
 }
 
+constexpr float kMostSample = 64.0f;  // the bound of every sample of a clip
 }  // namespace
 
 AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFrames)
@@ -46,6 +47,10 @@ AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFr
             samples[size_t((loopFrames + i % tailFrames) * ch + c)] += samples[size_t((loopFrames + i) * ch + c)];
     frames = loopFrames;
     samples.resize(size_t((frames + tailFrames) * ch));
+    // A loop point a few frames in sums a long tail onto a short one: held to the clips' bound
+    // like every other sample (a damaged sampler chunk, not music).
+    if (all > tailFrames)
+        for (size_t k = size_t(frames * ch); k < samples.size(); ++k) samples[k] = std::clamp(samples[k], -kMostSample, kMostSample);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples,
@@ -76,8 +81,8 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
         return nullptr;
     }
     // A non-finite sample would poison the whole bus: silence it. A float file may go past full
-    // scale, but not 36 dB past it: beyond that it is damage, and it would overflow the resampler.
-    constexpr float kMostSample = 64.0f;
+    // scale, but not 36 dB past it (kMostSample): beyond that it is damage, and it would overflow
+    // the resampler.
     for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -kMostSample, kMostSample) : 0.0f;
     // The length counts at the mixer's rate, before resampling makes it (a 1 Hz header would be huge).
     if (double(samples.size() / size_t(channels)) * kRate / rate > double(kMaxFrames)) {

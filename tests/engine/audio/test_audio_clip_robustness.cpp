@@ -73,6 +73,17 @@ TEST(AudioClipRobustnessTest, AbsurdFloatSamplesArePinnedBeforeTheResampler) {
     }
 }
 
+// A loop point a few frames in folds a long tail onto a short one (a damaged sampler chunk,
+// found by the clip fuzzer): the sums are held to the same bound as every sample.
+TEST(AudioClipRobustnessTest, ATailFoldedOntoATinyLoopIsPinnedToo) {
+    const auto clip = AudioClip::FromLoop("tiny", 1, std::vector<float>(10000, 1.0f), 2);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 2);
+    ASSERT_EQ(clip->TailFrames(), 2);
+    for (float v : clip->Tail()) EXPECT_EQ(v, 64.0f);
+    for (float v : clip->Samples()) EXPECT_EQ(v, 1.0f) << "the loop itself is as it was";
+}
+
 // A header's rate outside 8 kHz to 384 kHz is damage: 1 Hz would resample a
 // few kilobytes into half an hour. Length counts at the mixer's rate.
 TEST(AudioClipRobustnessTest, RatesOutsideTheUsableRangeAndOverlongClipsAreRefusedByName) {
