@@ -23,16 +23,18 @@ struct Place {
     float scale = 1;
 };
 
-// The stage: performers left, grid right with its toast above and its controls below.
+// The stage: performers left with the stage's controls on the floor below them (the grid's
+// four rows take the right side's whole height), grid right with its toast above.
 const Place kStage[] = {
     {"Stage/Stage/Themes", kLeftMiddle, kCentre, {520, -330}},
     {"Stage/Stage/Loudspeakers/Loud_Left", kTopLeft, kCentre, {90, -250}, 0.8f},
     {"Stage/Stage/Loudspeakers/Loud_Right", kTopLeft, kCentre, {950, -250}, 0.8f},
     {"Stage/Stage/BeatGrid", kRightMiddle, {1, 1}, {-40, 300}, kGridScale},
     {"Stage/Stage/Toast", kRightMiddle, kCentre, {-465, 280}},
-    {"Stage/Stage/Reset", kRightMiddle, kCentre, {-110, -360}},
-    {"Stage/Stage/Auto", kRightMiddle, kCentre, {-290, -360}},
-    {"Stage/Stage/ToggleUI", kRightMiddle, kCentre, {-820, -360}},
+    {"Stage/Stage/ToggleUI", kLeftMiddle, kCentre, {110, -380}},
+    {"Stage/Stage/Record", kLeftMiddle, kCentre, {350, -380}},
+    {"Stage/Stage/Auto", kLeftMiddle, kCentre, {600, -380}},
+    {"Stage/Stage/Reset", kLeftMiddle, kCentre, {800, -380}},
 };
 
 // The home screen: logo and menu controls left, coins top right, theme buttons right.
