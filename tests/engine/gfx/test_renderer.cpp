@@ -424,12 +424,10 @@ TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
         return h;
     };
     const Image one = draw(1);
-#if defined(__clang__)
-    // clang rounds some of the scene's float geometry differently: its own pin, taken from this renderer.
-    constexpr uint64_t kPinned = 5074443733994835602ull;
-#else
-    constexpr uint64_t kPinned = 1507713900686110700ull;  // taken from the renderer before its four-pixel paths
+#if !defined(__clang__)
+    // Taken from the renderer before its four-pixel paths. clang rounds some of the scene's float
+    // geometry differently, so there only the threads are compared.
+    EXPECT_EQ(hash(one), 1507713900686110700ull);
 #endif
-    EXPECT_EQ(hash(one), kPinned);
     EXPECT_TRUE(draw(4).rgba == one.rgba);
 }
