@@ -34,6 +34,50 @@ std::vector<float> Resample(const std::string& name, const std::vector<float>& i
 }
 
 constexpr float kMostSample = 64.0f;  // the bound of every sample of a clip
+
+// A sound file open for reading, closed with its holder.
+struct SoundFile {
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    SoundFile() = default;
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+    ~SoundFile() {
+        if (file) sf_close(file);
+    }
+};
+
+// Opens `path` if it is a clip the mixer can use (mono or stereo, a usable rate); else says
+// why, naming the file, and gives false.
+bool OpenUsable(const std::string& path, SoundFile& out) {
+    out.file = sf_open(path.c_str(), SFM_READ, &out.info);
+    if (!out.file) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
+        return false;
+    }
+    const SF_INFO& info = out.info;
+    if (info.channels != 1 && info.channels != 2) {
+        Log::Error("cannot use audio clip " + path + ": it has " + std::to_string(info.channels) +
+                   " channels; only mono and stereo clips are supported");
+        return false;
+    }
+    constexpr int lowest = AudioClip::kLowestRate, highest = AudioClip::kHighestRate;
+    if (info.samplerate < lowest || info.samplerate > highest) {
+        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz (" +
+                   std::to_string(lowest) + " to " + std::to_string(highest) + " Hz are usable)");
+        return false;
+    }
+    return true;
+}
+
+// A forward loop from the first frame marks the loop's end (what follows it is the tail); -1 without one.
+int64_t LoopEnd(SNDFILE* file) {
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
+        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
+        return int64_t(instrument.loops[0].end);
+    return -1;
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFrames)
@@ -105,27 +149,10 @@ std::shared_ptr<const AudioClip> AudioClip::Build(const std::string& label, std:
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
-        return nullptr;
-    }
-    struct Closer {
-        SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
-
-    if (info.channels != 1 && info.channels != 2) {
-        Log::Error("cannot use audio clip " + path + ": it has " + std::to_string(info.channels) +
-                   " channels; only mono and stereo clips are supported");
-        return nullptr;
-    }
-    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
-        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz (" +
-                   std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz are usable)");
-        return nullptr;
-    }
+    SoundFile opened;
+    if (!OpenUsable(path, opened)) return nullptr;
+    SNDFILE* file = opened.file;
+    const SF_INFO& info = opened.info;
     // The header's frame count is a hint only; read until the data ends, within the length guard
     // (30 minutes at the mixer's rate, counted at the file's). Room is made ahead only for what a
     // file of this size could plausibly hold: a few bytes claiming half an hour get no gigabytes.
@@ -154,36 +181,14 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
         Log::Error("cannot use audio clip " + path + ": it contains no audio");
         return nullptr;
     }
-    // A forward loop from the first frame marks the loop's end; what follows it is the tail.
-    int64_t loopFrames = -1;
-    SF_INSTRUMENT instrument{};
-    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
-        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
-        loopFrames = int64_t(instrument.loops[0].end);
-    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, loopFrames);
+    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, LoopEnd(file));
 }
 
 std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(nullptr));
-        return std::nullopt;
-    }
-    struct Closer {
-        SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
-    if (info.channels != 1 && info.channels != 2) {
-        Log::Error("cannot use audio clip " + path + ": it has " + std::to_string(info.channels) +
-                   " channels; only mono and stereo clips are supported");
-        return std::nullopt;
-    }
-    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
-        Log::Error("cannot use audio clip " + path + ": sample rate " + std::to_string(info.samplerate) + " Hz (" +
-                   std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz are usable)");
-        return std::nullopt;
-    }
+    SoundFile opened;
+    if (!OpenUsable(path, opened)) return std::nullopt;
+    SNDFILE* file = opened.file;
+    const SF_INFO& info = opened.info;
     if (info.frames <= 0) {
         Log::Error("cannot use audio clip " + path + ": it contains no audio");
         return std::nullopt;
@@ -194,11 +199,7 @@ std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
     }
     // The lengths as Build makes them: resampled to llround(frames * 48000 / rate), the loop's end scaled alike.
     int64_t frames = int64_t(info.frames);
-    int64_t loopFrames = -1;
-    SF_INSTRUMENT instrument{};
-    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
-        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
-        loopFrames = int64_t(instrument.loops[0].end);
+    int64_t loopFrames = LoopEnd(file);
     if (info.samplerate != kRate) {
         const int64_t inFrames = frames;
         frames = std::llround(double(inFrames) * kRate / info.samplerate);
