@@ -21,8 +21,7 @@ void ScrollingBg::OnStarted() {
             texLength = scrollingDirection == Direction::Horizontal ? size.x : size.y;
         }
     if (engine::Object* t = target.Get()) {
-        lastTargetPos = t->WorldPosition();
-        isFollowingTarget = true;
+        follow.Start(t->WorldPosition());
     }
     moveRatio = ParallaxRatio(targetFollowRatio, texLength);
 }
@@ -36,10 +35,10 @@ void ScrollingBg::OnFrame() {
         uv.x = WrapRepeat(uv.x + moveSpeed);
         return;
     }
-    if (!isFollowingTarget) return;
-    moveGap = ParallaxStep(target->WorldPosition(), lastTargetPos, targetGap, scrollingDirection, moveRatio);
-    uv.x = WrapRepeat(uv.x + moveGap.x);
-    uv.y = WrapRepeat(uv.y + moveGap.y);
+    if (!follow.isFollowingTarget) return;
+    const engine::Vec3 move = follow.Step(target->WorldPosition(), scrollingDirection, moveRatio);
+    uv.x = WrapRepeat(uv.x + move.x);
+    uv.y = WrapRepeat(uv.y + move.y);
 }
 
 void ScrollingBg::ListFields(engine::FieldVisitor& f) {
@@ -50,10 +49,7 @@ void ScrollingBg::ListFields(engine::FieldVisitor& f) {
     f.Enum("scrollingDirection", Name(scrollingDirection));
     f.Ref("target", target);
     f.Value("targetFollowRatio", targetFollowRatio);
-    f.Value("lastTargetPos", lastTargetPos);
-    f.Value("isFollowingTarget", isFollowingTarget);
-    f.Value("targetGap", targetGap);
-    f.Value("moveGap", moveGap);
+    follow.ListFields(f);
     f.Value("moveRatio", moveRatio);
     f.Value("NumTextures", NumTextures);
     if (const engine::RawImage* image = bg.Get()) f.Value("uvRect", image->UvRect);

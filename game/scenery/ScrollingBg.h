@@ -2,8 +2,8 @@
 // at a constant rate (no target: moveSpeed texture units added every frame)
 // or in step with an object in the world (parallax: the target's movement
 // along scrollingDirection, times moveRatio). Follow mode is decided once, at
-// start; a target assigned later moves nothing until isFollowingTarget and
-// lastTargetPos are set through their accessors.
+// start; a target assigned later moves nothing until follow.isFollowingTarget
+// and follow.lastTargetPos are set.
 //
 // The texture rectangle's position is kept within one repeat (0 up to 1):
 // stepping back by a whole texture leaves the picture exactly as it was, so
@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/RawImage.h"
 #include "game/scenery/Direction.h"
+#include "game/scenery/FollowState.h"
 
 namespace game {
 
@@ -33,14 +34,8 @@ public:
     float moveRatio = 0;
     int NumTextures = 1;
 
-    engine::Vec3 LastTargetPos() const { return lastTargetPos; }
-    void LastTargetPos(engine::Vec3 v) { lastTargetPos = v; }
-    bool IsFollowingTarget() const { return isFollowingTarget; }
-    void IsFollowingTarget(bool v) { isFollowingTarget = v; }
-    engine::Vec3 TargetGap() const { return targetGap; }
-    void TargetGap(engine::Vec3 v) { targetGap = v; }
-    engine::Vec3 MoveGap() const { return moveGap; }
-    void MoveGap(engine::Vec3 v) { moveGap = v; }
+    // Its properties lastTargetPos, isFollowingTarget, targetGap and moveGap, read and written in place.
+    FollowState follow;
 
     // moveSpeed for `s` UI units a second: the per-frame step of a frame as long as a fixed step.
     void SetSpeedByTime(float s);
@@ -51,12 +46,6 @@ public:
 protected:
     void OnStarted() override;
     void OnFrame() override;
-
-private:
-    engine::Vec3 lastTargetPos;
-    bool isFollowingTarget = false;
-    engine::Vec3 targetGap;
-    engine::Vec3 moveGap;
 };
 
 }  // namespace game

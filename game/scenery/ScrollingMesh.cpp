@@ -7,8 +7,7 @@ namespace game {
 void ScrollingMesh::OnStarted() {
     engine::Object* t = target.Get();
     if (!t) return;
-    lastTargetPos = t->WorldPosition();
-    isFollowingTarget = true;
+    follow.Start(t->WorldPosition());
     engine::MeshRenderer* renderer = meshRenderer.Get();
     meshMat = renderer ? renderer->SharedMaterial : nullptr;
     const std::vector<std::string> names = meshMat ? meshMat->TexturePropertyNames() : std::vector<std::string>{};
@@ -19,11 +18,11 @@ void ScrollingMesh::OnStarted() {
 }
 
 void ScrollingMesh::OnFrame() {
-    if (!isFollowingTarget) return;
+    if (!follow.isFollowingTarget) return;
     engine::Object* t = target.Get();
     if (!t) return;
-    moveGap = ParallaxStep(t->WorldPosition(), lastTargetPos, targetGap, scrollingDirection, moveRatio);
-    textureOffset = {WrapRepeat(textureOffset.x + moveGap.x), WrapRepeat(textureOffset.y + moveGap.y)};
+    const engine::Vec3 move = follow.Step(t->WorldPosition(), scrollingDirection, moveRatio);
+    textureOffset = {WrapRepeat(textureOffset.x + move.x), WrapRepeat(textureOffset.y + move.y)};
     if (meshMat) meshMat->SetTextureOffset(texName, textureOffset);
 }
 
@@ -32,10 +31,7 @@ void ScrollingMesh::ListFields(engine::FieldVisitor& f) {
     f.Enum("scrollingDirection", Name(scrollingDirection));
     f.Ref("target", target);
     f.Value("targetFollowRatio", targetFollowRatio);
-    f.Value("lastTargetPos", lastTargetPos);
-    f.Value("isFollowingTarget", isFollowingTarget);
-    f.Value("targetGap", targetGap);
-    f.Value("moveGap", moveGap);
+    follow.ListFields(f);
     f.Value("moveRatio", moveRatio);
     f.Value("texName", texName);
     f.Value("textureOffset", textureOffset);

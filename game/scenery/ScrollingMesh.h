@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/MeshRenderer.h"
 #include "game/scenery/Direction.h"
+#include "game/scenery/FollowState.h"
 
 namespace game {
 
@@ -21,13 +22,8 @@ public:
     engine::Ref<engine::Object> target;
     float targetFollowRatio = 1;
     float moveRatio = 0;
+    FollowState follow;  // lastTargetPos, isFollowingTarget, targetGap, moveGap
 
-    engine::Vec3 LastTargetPos() const { return lastTargetPos; }
-    void LastTargetPos(engine::Vec3 v) { lastTargetPos = v; }
-    bool IsFollowingTarget() const { return isFollowingTarget; }
-    void IsFollowingTarget(bool v) { isFollowingTarget = v; }
-    engine::Vec3 TargetGap() const { return targetGap; }
-    engine::Vec3 MoveGap() const { return moveGap; }
     const std::shared_ptr<engine::Material>& MeshMat() const { return meshMat; }
     const std::string& TexName() const { return texName; }
     engine::Vec2 TextureOffset() const { return textureOffset; }
@@ -39,10 +35,6 @@ protected:
     void OnFrame() override;
 
 private:
-    engine::Vec3 lastTargetPos;
-    bool isFollowingTarget = false;
-    engine::Vec3 targetGap;
-    engine::Vec3 moveGap;
     std::shared_ptr<engine::Material> meshMat;
     std::string texName;
     engine::Vec2 textureOffset;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/core/Inspect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "game/services/GlobalController.h"
@@ -84,7 +85,7 @@ TEST_F(ScrollingBgTest, TheParallaxFollowsItsTargetAlongItsAxisOnly) {
     ScrollingBg& h = Make({1080, 1920}, Direction::Horizontal, true);
     h.targetFollowRatio = 2;
     e.Step();
-    EXPECT_TRUE(h.IsFollowingTarget());
+    EXPECT_TRUE(h.follow.isFollowingTarget);
     // 2 x (1080 / 1080) / (world width 10 x 1080 / 1920)
     EXPECT_NEAR(h.moveRatio, 2 / (10 * 1080.0f / 1920), 1e-6);
 
@@ -92,7 +93,7 @@ TEST_F(ScrollingBgTest, TheParallaxFollowsItsTargetAlongItsAxisOnly) {
     target.SetLocalPosition({2, 0, 0});
     e.Step();
     EXPECT_NEAR(h.bg->UvRect.x, 0.1f, 1e-6);
-    EXPECT_NEAR(h.TargetGap().x, 2, 1e-6);
+    EXPECT_NEAR(h.follow.targetGap.x, 2, 1e-6);
     target.SetLocalPosition({2, 3, 0});
     e.Step();
     EXPECT_NEAR(h.bg->UvRect.x, 0.1f, 1e-6) << "a vertical move scrolls nothing";
@@ -105,7 +106,7 @@ TEST_F(ScrollingBgTest, TheParallaxFollowsItsTargetAlongItsAxisOnly) {
     e.Step();
     EXPECT_EQ(v.bg->UvRect.x, 0) << "vertical: only y counts";
     EXPECT_NEAR(v.bg->UvRect.y, 0.05f, 1e-6);
-    EXPECT_EQ(v.MoveGap(), engine::Vec3(0, 0.05f, 0));
+    EXPECT_EQ(v.follow.moveGap, engine::Vec3(0, 0.05f, 0));
 }
 
 TEST_F(ScrollingBgTest, ATargetGivenAfterTheStartMovesNothingUntilFollowingIsSwitchedOn) {
@@ -116,11 +117,34 @@ TEST_F(ScrollingBgTest, ATargetGivenAfterTheStartMovesNothingUntilFollowingIsSwi
     target.SetLocalPosition({1, 0, 0});
     e.StepFrames(3);
     EXPECT_EQ(scroll.bg->UvRect.x, 0) << "not following, and no longer constant";
-    scroll.LastTargetPos(target.WorldPosition());
-    scroll.IsFollowingTarget(true);
+    scroll.follow.lastTargetPos = target.WorldPosition();
+    scroll.follow.isFollowingTarget = true;
     target.SetLocalPosition({1.5f, 0, 0});
     e.Step();
     EXPECT_NEAR(scroll.bg->UvRect.x, 0.25f, 1e-6);
+}
+
+TEST_F(ScrollingBgTest, InspectShowsTheFollowValuesByTheirNamesInOrder) {
+    ScrollingBg& scroll = Make({1080, 1920}, Direction::Horizontal, true);
+    e.Step();
+    scroll.moveRatio = 0.05f;
+    target.SetLocalPosition({2, 1, 0});
+    e.Step();
+    engine::Fields fields;
+    scroll.ListFields(fields);
+    const auto& j = fields.Json();
+    std::vector<std::string> names;
+    for (const auto& [name, value] : j.items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"moveSpeed", "texLength", "xOffset", "bg", "scrollingDirection", "target",
+                                               "targetFollowRatio", "lastTargetPos", "isFollowingTarget", "targetGap",
+                                               "moveGap", "moveRatio", "NumTextures", "uvRect"}));
+    EXPECT_EQ(j["target"], "Target");
+    EXPECT_EQ(j["scrollingDirection"], "Horizontal");
+    EXPECT_EQ(j["isFollowingTarget"], true);
+    EXPECT_EQ(j["lastTargetPos"], (std::vector<double>{2, 1, 0}));
+    EXPECT_EQ(j["targetGap"], (std::vector<double>{2, 1, 0}));
+    EXPECT_NEAR(j["moveGap"][0].get<double>(), 0.1, 1e-6);
+    EXPECT_EQ(j["moveGap"][1], 0) << "horizontal: the y move is not applied";
 }
 
 }  // namespace

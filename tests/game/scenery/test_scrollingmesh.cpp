@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/core/Inspect.h"
 #include "engine/core/Random.h"
 #include "game/scenery/PlaneBackground.h"
 #include "game/scenery/ScrollingMesh.h"
@@ -70,9 +71,36 @@ TEST_F(SceneryMeshTest, WithoutATargetTheMaterialNeverChanges) {
     scroll.target = &target;  // too late: decided at start
     target.SetLocalPosition({4, 4, 0});
     e.StepFrames(5);
-    EXPECT_FALSE(scroll.IsFollowingTarget());
+    EXPECT_FALSE(scroll.follow.isFollowingTarget);
     EXPECT_EQ(shared->GetTextureOffset("_MainTex"), engine::Vec2(0.25f, 0));
     EXPECT_EQ(scroll.MeshMat(), nullptr);
+}
+
+TEST_F(SceneryMeshTest, InspectShowsTheFollowValuesByTheirNamesInOrder) {
+    auto& ground = Renderer("Ground");
+    auto& scroll = ground.GetObject().AddComponent<game::ScrollingMesh>();
+    scroll.meshRenderer = &ground;
+    scroll.target = &target;
+    scroll.scrollingDirection = Direction::Vertical;
+    e.Step();
+    scroll.moveRatio = 0.1f;
+    target.SetLocalPosition({3, 2, 0});
+    e.Step();
+    engine::Fields fields;
+    scroll.ListFields(fields);
+    const auto& j = fields.Json();
+    std::vector<std::string> names;
+    for (const auto& [name, value] : j.items()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"meshRenderer", "scrollingDirection", "target", "targetFollowRatio",
+                                               "lastTargetPos", "isFollowingTarget", "targetGap", "moveGap", "moveRatio",
+                                               "texName", "textureOffset"}));
+    EXPECT_EQ(j["meshRenderer"], "Ground");
+    EXPECT_EQ(j["isFollowingTarget"], true);
+    EXPECT_EQ(j["lastTargetPos"], (std::vector<double>{3, 2, 0}));
+    EXPECT_EQ(j["targetGap"], (std::vector<double>{3, 2, 0}));
+    EXPECT_EQ(j["moveGap"][0], 0) << "vertical: the x move is not applied";
+    EXPECT_NEAR(j["moveGap"][1].get<double>(), 0.2, 1e-6);
+    EXPECT_EQ(j["texName"], "_MainTex");
 }
 
 TEST_F(SceneryMeshTest, APlaneBackgroundColoursItsOwnMaterialAndSetsTheSprite) {
