@@ -8,22 +8,15 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"  // the current audio system
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Calendar.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/PrefStore.h"
-#include "engine/ui/UiSystem.h"
 #include "game/layout/Game.h"
-#include "game/services/GlobalController.h"
 #include "game/stage/StageController.h"
-#include "tests/kit/QuietLog.h"
+#include "tests/kit/GameFixture.h"
 
 namespace {
 using engine::Object;
@@ -47,30 +40,8 @@ void Visit(const Object& o, const std::function<void(const Object&)>& fn) {
     for (const Object* child : o.Children()) Visit(*child, fn);
 }
 
-class CopyEveryComponentTest : public ::testing::Test {
+class CopyEveryComponentTest : public kit::GameFixture {
 protected:
-    void SetUp() override {
-        engine::Prefs().DeleteAll();
-        engine::Prefs().SetInt("RewardDay", 0);  // the first day's bonus claimed: nothing covers the stage
-        engine::Calendar::SetCultureOverride("en-US");
-        engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
-        engine::SetCurrentAudio(&audio);
-        game::GlobalController::ResetStatics();
-        e = std::make_unique<engine::Engine>();
-        ui = std::make_unique<engine::UiSystem>(*e);
-        e->SetScreenSize({1080, 1920});
-        e->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio.Update(e->GetClock().UnscaledTime()); });
-        game::Register(*e);
-    }
-    void TearDown() override {
-        ui.reset();
-        e.reset();
-        engine::SetCurrentAudio(nullptr);
-        engine::Calendar::SetNowOverride(std::nullopt);
-        engine::Calendar::SetCultureOverride(std::nullopt);
-        engine::Prefs().DeleteAll();
-    }
-
     // Copies `original` under an inactive holder (so no hook of the copy runs) and checks the copy.
     void CopyAndCheck(const std::string& scene, const Object& original) {
         Object& holder = e->CreateObject("CopyHolder");
@@ -115,10 +86,6 @@ protected:
         e->Step();
     }
 
-    kit::QuietLog quiet;
-    engine::AudioSystem audio{{.device = engine::AudioConfig::Offline}};
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<engine::UiSystem> ui;
     std::set<std::string> covered, uncopyable;
 };
 
@@ -127,8 +94,7 @@ TEST_F(CopyEveryComponentTest, NoCopyOfAnyComponentPointsIntoItsOriginal) {
     e->StepFrames(5);
     CopyEveryRoot("splash");
 
-    e->AdvanceSeconds(6.5);  // the splash lets the main set in
-    ASSERT_NE(e->FindByPath("Canvas/Home/Theme_0"), nullptr) << "the main set is shown";
+    WaitForHome();
     CopyEveryRoot("home");
 
     auto* flow = game::StageController::Instance();

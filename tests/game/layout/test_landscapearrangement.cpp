@@ -6,21 +6,14 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"  // the current audio system
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Calendar.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PrefStore.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/UiSystem.h"
 #include "game/layout/Game.h"
 #include "game/layout/LandscapeArrangement.h"
-#include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
@@ -29,39 +22,18 @@
 #include "game/ui/Shop.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UISettings.h"
-#include "tests/kit/QuietLog.h"
+#include "tests/kit/GameFixture.h"
 
 namespace {
 using engine::Object;
 using engine::Rect;
 
-class LandscapeArrangementTest : public ::testing::Test {
+class LandscapeArrangementTest : public kit::GameFixture {
 protected:
-    void SetUp() override {
-        engine::Prefs().DeleteAll();
-        engine::Prefs().SetInt("RewardDay", 0);  // the first day's bonus claimed: nothing covers the home screen
-        engine::Calendar::SetCultureOverride("en-US");
-        engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
-        engine::SetCurrentAudio(&audio);
-        game::GlobalController::ResetStatics();
-        e = std::make_unique<engine::Engine>();
-        ui = std::make_unique<engine::UiSystem>(*e);
-        e->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio.Update(e->GetClock().UnscaledTime()); });
-        game::Register(*e);
-    }
-    void TearDown() override {
-        ui.reset();
-        e.reset();
-        engine::SetCurrentAudio(nullptr);
-        engine::Calendar::SetNowOverride(std::nullopt);
-        engine::Calendar::SetCultureOverride(std::nullopt);
-        engine::Prefs().DeleteAll();
-    }
     void Launch(engine::Vec2 screen) {
         e->SetScreenSize(screen);
         e->OpenScreenSetNow(game::kFirstScreenSet);
-        e->AdvanceSeconds(6.5);  // the splash lets the main set in
-        ASSERT_NE(e->FindByPath("Canvas/Home/Theme_0"), nullptr) << "the main set is shown";
+        WaitForHome();
     }
     Rect RectOf(const Object& o) const {
         const auto r = e->ScreenRectOf(o);
@@ -93,11 +65,6 @@ protected:
         });
         return out;
     }
-
-    kit::QuietLog quiet;
-    engine::AudioSystem audio{{.device = engine::AudioConfig::Offline}};
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<engine::UiSystem> ui;
 };
 
 TEST_F(LandscapeArrangementTest, At1600x900TilesAndPerformersAreLargeAndEveryControlIsInTheWindow) {
