@@ -81,6 +81,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string keys = "Keys in the window:\n"
                        "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
                        "  F11, Alt+Return   fullscreen on or off\n"
+                       "  S                 with --for-testing: hides and shows the stage's top bar and controls\n"
                        "Keys on the stage:";
     for (const auto& row : game::KeyboardPlay::HelpRows())
         keys += "\n  " + row.keys + std::string(row.keys.size() < 18 ? 18 - row.keys.size() : 1, ' ') + row.action;

@@ -51,8 +51,6 @@ void GameUIController::MatchCanvases() {
 void GameUIController::OnFrame() {
     // A desktop window changes its shape (resized, fullscreen on and off): the canvases follow.
     if (GetEngine().ScreenSize() != matchedScreen) MatchCanvases();
-    const auto* global = GlobalController::Instance();
-    if (global && global->ForTesting && GetEngine().GetInput().GetKeyDown("s")) ToggleUI();
 }
 
 void GameUIController::ToggleUI() {

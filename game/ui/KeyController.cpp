@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/services/GlobalController.h"
+#include "game/ui/GameUIController.h"
 #include "game/ui/MenuFlow.h"
 
 namespace game {
@@ -13,6 +15,13 @@ const struct {
     void (*action)();
 } kKeys[] = {
     {"escape", [] { if (auto* menu = MenuFlow::Instance()) menu->Back(); }},
+    // The developer's switch for clean captures, as the stage's "UI" button; asked at each press, so it
+    // follows the global state whenever that was made.
+    {"s", [] {
+         const auto* global = GlobalController::Instance();
+         if (global && global->ForTesting)
+             if (auto* ui = GameUIController::Instance()) ui->ToggleUI();
+     }},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The keys of the menu layout: Escape steps back once (the topmost panel, the stage, the
-// question to quit), does nothing while a screen change or a panel's fade runs, and the
-// key table takes bindings of other components.
+// question to quit), does nothing while a screen change or a panel's fade runs; S is the
+// developer's switch for clean captures; and the key table takes bindings of other components.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -187,6 +187,22 @@ TEST_F(KeyControllerTest, OtherComponentsBindTheirOwnKeysAndAnEmptyActionUnbinds
     Key("tab");
     EXPECT_EQ(pressed, "tmM");
     EXPECT_FALSE(keys->IsBound("tab"));
+}
+
+TEST_F(KeyControllerTest, TheSKeyTogglesTheStageControlsOnlyForTesting) {
+    for (bool forTesting : {true, false}) {
+        SCOPED_TRACE(forTesting ? "for testing" : "as played");
+        Launch(menutest::Items(), forTesting);
+        engine::Object& bar = e->CreateObject("TopBar");
+        screens->uiToToggles = {&bar};
+        // For testing the switch starts off while the controls still show: the first press shows them.
+        Key("s");
+        EXPECT_TRUE(bar.ActiveSelf());
+        EXPECT_EQ(screens->isUION, true);
+        Key("s");
+        EXPECT_EQ(bar.ActiveSelf(), !forTesting) << "the second press hides them, for testing only";
+        EXPECT_EQ(screens->isUION, !forTesting);
+    }
 }
 
 }  // namespace
