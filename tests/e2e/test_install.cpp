@@ -1,7 +1,7 @@
 // An install: `cmake --install` of this build into a temporary prefix, the prefix
 // then moved elsewhere as a whole, and the installed game run headless from there.
-// It must read the content and the rendered music installed beside it, not the
-// source or build tree it came from.
+// It, and the authoring tool installed with it, must read the content and the
+// rendered music installed beside them, not the source or build tree they came from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,7 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     const kit::Ran install =
         kit::Run({"cmake", "--install", QUIV_BINARY_DIR, "--prefix", first.string()}, {.timeoutSeconds = 120});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    for (const char* file : {"bin/quiv", "bin/quiv-author", "share/quiv/content/catalogue.json",
+    for (const char* file : {"bin/quiv", "bin/quiv-author", "bin/quiv-author-full", "share/quiv/content/catalogue.json",
                              "share/quiv/content/music/pop/bass_v1.wav", "share/applications/quiv.desktop",
                              "share/icons/hicolor/scalable/apps/quiv.svg"})
         EXPECT_TRUE(fs::exists(first / file)) << file;
@@ -54,6 +54,12 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     EXPECT_GT(verses, 0u);
     EXPECT_EQ(decoded, verses) << "every verse's music is found in the installed content";
     EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+
+    // The installed authoring tool hands its catalogue commands to the full tool installed beside it,
+    // which reads the same installed copy.
+    const kit::Ran check = kit::Run({(moved / "bin/quiv-author").string(), "check", "--paths-only"});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_NE(check.out.find(catalogue.string() + ": "), std::string::npos) << check.out << check.err;
 }
 
 }  // namespace
