@@ -33,7 +33,7 @@ void Read(benchmark::State& state, game::CatalogueCheck check) {
             for (const auto& b : t.Beats)
                 for (const auto& v : b.Verses)
                     if (v) {
-                        bytes += v->Samples().size() * sizeof(float);
+                        bytes += v->SampleBytes();
                         ++clips;
                     }
         benchmark::DoNotOptimize(report);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -70,6 +71,42 @@ bool OpenUsable(const std::string& path, SoundFile& out) {
     return true;
 }
 
+// Reads every frame of an open file (as floats or as int16), within the length guard: the header's
+// frame count is a hint only. Room is made ahead only for what a file of this size could plausibly
+// hold: a few bytes claiming half an hour get no gigabytes. False (logged) on an error.
+template <typename T>
+bool ReadAll(const std::string& path, SoundFile& opened, std::vector<T>& samples) {
+    SNDFILE* file = opened.file;
+    const SF_INFO& info = opened.info;
+    const int64_t limit = AudioClip::kMaxFrames * info.samplerate / AudioClip::kRate;
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(path, sizeError);
+    const int64_t plausible = sizeError ? 0 : int64_t(std::min<uintmax_t>(bytes, uintmax_t(limit))) + 65536;
+    samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, std::min(limit, plausible))) * size_t(info.channels));
+    constexpr sf_count_t kChunk = 65536;
+    std::vector<T> chunk(size_t(kChunk) * size_t(info.channels));
+    for (;;) {
+        sf_count_t got;
+        if constexpr (std::is_same_v<T, float>) got = sf_readf_float(file, chunk.data(), kChunk);
+        else got = sf_readf_short(file, chunk.data(), kChunk);
+        if (got <= 0) break;
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+        if (int64_t(samples.size()) / info.channels > limit) {
+            Log::Error("cannot use audio clip " + path + ": longer than 30 minutes");
+            return false;
+        }
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
+        return false;
+    }
+    if (samples.empty()) {
+        Log::Error("cannot use audio clip " + path + ": it contains no audio");
+        return false;
+    }
+    return true;
+}
+
 // A forward loop from the first frame marks the loop's end (what follows it is the tail); -1 without one.
 int64_t LoopEnd(SNDFILE* file) {
     SF_INSTRUMENT instrument{};
@@ -95,6 +132,46 @@ AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFr
     // like every other sample (a damaged sampler chunk, not music).
     if (all > tailFrames)
         for (size_t k = size_t(frames * ch); k < samples.size(); ++k) samples[k] = std::clamp(samples[k], -kMostSample, kMostSample);
+}
+
+AudioClip::AudioClip(std::string n, int ch, std::vector<int16_t> s, int64_t loopFrames)
+    : name(std::move(n)), channels(ch), frames(int64_t(s.size()) / ch), pcm16(std::move(s)) {
+    // BuildPcm16 keeps int16 only for a tail no longer than its loop: nothing to fold.
+    if (loopFrames <= 0 || loopFrames >= frames) return;
+    tailFrames = frames - loopFrames;
+    frames = loopFrames;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, int channels, std::vector<int16_t> samples,
+                                                      int64_t loopFrames) {
+    const std::string label = name;
+    return BuildPcm16(label, std::move(name), channels, std::move(samples), loopFrames);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::BuildPcm16(const std::string& label, std::string name, int channels,
+                                                       std::vector<int16_t> samples, int64_t loopFrames) {
+    if (channels != 1 && channels != 2) {
+        Log::Error("audio clip " + label + ": " + std::to_string(channels) + " channels; only mono and stereo clips are supported");
+        return nullptr;
+    }
+    if (samples.empty() || samples.size() % size_t(channels) != 0) {
+        Log::Error("audio clip " + label + ": contains no audio or a partial frame");
+        return nullptr;
+    }
+    const int64_t all = int64_t(samples.size()) / channels;
+    if (all > kMaxFrames) {
+        Log::Error("audio clip " + label + ": longer than 30 minutes");
+        return nullptr;
+    }
+    // A tail longer than its loop is folded, and the sums may pass 16 bits: such a clip is kept as
+    // floats, the way it always was (every int16 is exact as a float, so the result is the same).
+    if (loopFrames > 0 && loopFrames < all && all - loopFrames > loopFrames) {
+        std::vector<float> floats(samples.size());
+        for (size_t k = 0; k < samples.size(); ++k) floats[k] = float(samples[k]) * ClipSamples::kPcm16Scale;
+        samples = {};
+        return Build(label, std::move(name), channels, std::move(floats), kRate, loopFrames);
+    }
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(samples), loopFrames));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples,
@@ -153,34 +230,14 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
     if (!OpenUsable(path, opened)) return nullptr;
     SNDFILE* file = opened.file;
     const SF_INFO& info = opened.info;
-    // The header's frame count is a hint only; read until the data ends, within the length guard
-    // (30 minutes at the mixer's rate, counted at the file's). Room is made ahead only for what a
-    // file of this size could plausibly hold: a few bytes claiming half an hour get no gigabytes.
-    const int64_t limit = kMaxFrames * info.samplerate / kRate;
-    std::error_code sizeError;
-    const auto bytes = std::filesystem::file_size(path, sizeError);
-    const int64_t plausible = sizeError ? 0 : int64_t(std::min<uintmax_t>(bytes, uintmax_t(limit))) + 65536;
+    // 16-bit PCM at the mixer's rate is kept as it is: libsndfile's floats for it are x / 32768.
+    if (info.samplerate == kRate && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
+        std::vector<int16_t> samples;
+        if (!ReadAll(path, opened, samples)) return nullptr;
+        return BuildPcm16(path, StemOf(path), info.channels, std::move(samples), LoopEnd(file));
+    }
     std::vector<float> samples;
-    samples.reserve(size_t(std::clamp<int64_t>(info.frames, 0, std::min(limit, plausible))) * size_t(info.channels));
-    constexpr sf_count_t kChunk = 65536;
-    std::vector<float> chunk(size_t(kChunk) * size_t(info.channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file, chunk.data(), kChunk);
-        if (got <= 0) break;
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
-        if (int64_t(samples.size()) / info.channels > limit) {
-            Log::Error("cannot use audio clip " + path + ": longer than 30 minutes");
-            return nullptr;
-        }
-    }
-    if (sf_error(file) != SF_ERR_NO_ERROR) {
-        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
-        return nullptr;
-    }
-    if (samples.empty()) {
-        Log::Error("cannot use audio clip " + path + ": it contains no audio");
-        return nullptr;
-    }
+    if (!ReadAll(path, opened, samples)) return nullptr;
     return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, LoopEnd(file));
 }
 

@@ -32,35 +32,69 @@ inline float Fraction(uint64_t pos) { return float(int32_t(uint32_t(pos & kFract
 // loops of unknown length, and these loops are the whole cost of the mix.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef int16_t Short4 __attribute__((vector_size(8)));
+typedef int16_t Short2 __attribute__((vector_size(4)));
+
+// Clips come as floats or as int16 (AudioClip.h); every loop below is written once for both. An
+// int16 sample is widened to the float x / 32768 (an exact scale), so both give the same bits.
+constexpr float kPcm16Scale = ClipSamples::kPcm16Scale;
+inline float At(const float* d, int64_t i) { return d[i]; }
+inline float At(const int16_t* d, int64_t i) { return float(d[i]) * kPcm16Scale; }
 
 inline Float4 Load4(const float* p) {
     Float4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+inline Float4 Load4(const int16_t* p) {
+    Short4 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Float4) * kPcm16Scale;
+}
 inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
-// Clips are read this many floats ahead of use. The hardware's prefetcher does not
-// follow a pitched voice's reads (a 16-byte load every 1 to 2 frames, overlapping):
+// Two frames' pairs of neighbours: a[0] a[1] b[0] b[1].
+inline Float4 Load2x2(const float* a, const float* b) {
+    Float2 x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return __builtin_shufflevector(x, y, 0, 1, 2, 3);
+}
+inline Float4 Load2x2(const int16_t* a, const int16_t* b) {
+    Short2 x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return __builtin_convertvector(__builtin_shufflevector(x, y, 0, 1, 2, 3), Float4) * kPcm16Scale;
+}
+
+// Clips are read this many bytes ahead of use. The hardware's prefetcher does not
+// follow a pitched voice's reads (a small load every 1 to 2 frames, overlapping):
 // asked, the clip streams in as fast as at pitch 1.
-constexpr int kAhead = 512;
+constexpr int kAheadBytes = 2048;
+template <typename T>
+inline void Prefetch(const T* p) {
+    __builtin_prefetch(reinterpret_cast<const char*>(p) + kAheadBytes);
+}
 
 // Pitch 1 from a whole frame: a straight scaled add.
-void AddStereo(float* __restrict out, const float* __restrict in, int frames, float volume) {
+template <typename T>
+void AddStereo(float* __restrict out, const T* __restrict in, int frames, float volume) {
     const int n = 2 * frames;
     int j = 0;
     for (; j + 8 <= n; j += 8) {
-        __builtin_prefetch(in + j + kAhead);
+        Prefetch(in + j);
         Store4(out + j, Load4(out + j) + Load4(in + j) * volume);
         Store4(out + j + 4, Load4(out + j + 4) + Load4(in + j + 4) * volume);
     }
-    for (; j < n; ++j) out[j] += in[j] * volume;
+    for (; j < n; ++j) out[j] += At(in, j) * volume;
 }
 
-void AddMono(float* __restrict out, const float* __restrict in, int frames, float volume) {
+template <typename T>
+void AddMono(float* __restrict out, const T* __restrict in, int frames, float volume) {
     int j = 0;
     for (; j + 4 <= frames; j += 4) {
-        __builtin_prefetch(in + j + kAhead);
+        Prefetch(in + j);
         const Float4 m = Load4(in + j) * volume;
         const Float4 lo = __builtin_shufflevector(m, m, 0, 0, 1, 1);
         const Float4 hi = __builtin_shufflevector(m, m, 2, 2, 3, 3);
@@ -68,22 +102,14 @@ void AddMono(float* __restrict out, const float* __restrict in, int frames, floa
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + hi);
     }
     for (; j < frames; ++j) {
-        const float x = in[j] * volume;
+        const float x = At(in, j) * volume;
         out[2 * j] += x;
         out[2 * j + 1] += x;
     }
 }
 
 // Pitched voices, four frames at a time.
-typedef float Float2 __attribute__((vector_size(8)));
 typedef uint32_t Uint4 __attribute__((vector_size(16)));
-
-inline Float4 Load2x2(const float* a, const float* b) {
-    Float2 x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return __builtin_shufflevector(x, y, 0, 1, 2, 3);
-}
 
 // The fractions of four positions, as Fraction gives them, from their low 32 bits. Those
 // step in 32-bit lanes (they wrap as the positions' low halves do), the whole frames in
@@ -102,7 +128,8 @@ typedef uint32_t Uint8 __attribute__((vector_size(32)));
 // InterpolateStereo's loop in 8-float lanes where the processor has them (AVX2): the same
 // subtractions, products and sums per sample, so the same bits, in fewer instructions.
 // Returns the frames it did (a multiple of 8).
-__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step,
+template <typename T>
+__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step,
                                                           int n, float volume) {
     const uint32_t p = uint32_t(pos), s = uint32_t(step);
     Uint8 lows = Uint8{p, p + s, p + 2 * s, p + 3 * s, p + 4 * s, p + 5 * s, p + 6 * s, p + 7 * s};
@@ -110,8 +137,7 @@ __attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out,
     int j = 0;
     for (; j + 8 <= n; j += 8, lows += lows8, pos += 8 * step) {
         const Float8 f = __builtin_convertvector(Int8(lows >> 1), Float8) * 0x1p-31f;
-        const float* f0 = d + 2 * Whole(pos);
-        __builtin_prefetch(f0 + kAhead);
+        Prefetch(d + 2 * Whole(pos));
         for (int h = 0; h < 2; ++h) {
             const uint64_t at = pos + uint64_t(4 * h) * step;
             const Float4 a = Load4(d + 2 * Whole(at)), b = Load4(d + 2 * Whole(at + step));
@@ -133,7 +159,8 @@ const bool kWide = __builtin_cpu_supports("avx2");
 
 // Linear interpolation where frame i + 1 exists for every frame read. Frame j is at pos + j * step,
 // exactly: the sums are of whole numbers, so nothing drifts however long the run.
-void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
+template <typename T>
+void InterpolateStereo(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
     int j = 0;
 #if defined(__x86_64__)
     if (kWide) {
@@ -145,9 +172,9 @@ void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_
     const Uint4 lows4 = Uint4{} + uint32_t(4 * step);
     for (; j + 4 <= n; j += 4, lows += lows4, pos += 4 * step) {
         const Float4 f = Fractions(lows);
-        // Each frame's two neighbours are four adjacent floats: L0 R0 L1 R1.
-        const float* f0 = d + 2 * Whole(pos);
-        __builtin_prefetch(f0 + kAhead);
+        // Each frame's two neighbours are four adjacent samples: L0 R0 L1 R1.
+        const T* f0 = d + 2 * Whole(pos);
+        Prefetch(f0);
         const Float4 a = Load4(f0), b = Load4(d + 2 * Whole(pos + step));
         const Float4 c = Load4(d + 2 * Whole(pos + 2 * step)), e = Load4(d + 2 * Whole(pos + 3 * step));
         const Float4 lo01 = __builtin_shufflevector(a, b, 0, 1, 4, 5), hi01 = __builtin_shufflevector(a, b, 2, 3, 6, 7);
@@ -157,19 +184,21 @@ void InterpolateStereo(float* __restrict out, const float* __restrict d, uint64_
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + (lo23 + (hi23 - lo23) * f23) * volume);
     }
     for (; j < n; ++j, pos += step) {
-        const float* s = d + 2 * Whole(pos);
+        const T* s = d + 2 * Whole(pos);
         const float f = Fraction(pos);
-        out[2 * j] += (s[0] + (s[2] - s[0]) * f) * volume;
-        out[2 * j + 1] += (s[1] + (s[3] - s[1]) * f) * volume;
+        const float l0 = At(s, 0), r0 = At(s, 1), l1 = At(s, 2), r1 = At(s, 3);
+        out[2 * j] += (l0 + (l1 - l0) * f) * volume;
+        out[2 * j + 1] += (r0 + (r1 - r0) * f) * volume;
     }
 }
-void InterpolateMono(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
+template <typename T>
+void InterpolateMono(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
     int j = 0;
     Uint4 lows = Lows(pos, step);
     const Uint4 lows4 = Uint4{} + uint32_t(4 * step);
     for (; j + 4 <= n; j += 4, lows += lows4, pos += 4 * step) {
-        const float* f0 = d + Whole(pos);
-        __builtin_prefetch(f0 + kAhead);
+        const T* f0 = d + Whole(pos);
+        Prefetch(f0);
         const Float4 ab = Load2x2(f0, d + Whole(pos + step)), ce = Load2x2(d + Whole(pos + 2 * step), d + Whole(pos + 3 * step));
         const Float4 lo = __builtin_shufflevector(ab, ce, 0, 2, 4, 6), hi = __builtin_shufflevector(ab, ce, 1, 3, 5, 7);
         const Float4 x = (lo + (hi - lo) * Fractions(lows)) * volume;
@@ -177,8 +206,9 @@ void InterpolateMono(float* __restrict out, const float* __restrict d, uint64_t 
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shufflevector(x, x, 2, 2, 3, 3));
     }
     for (; j < n; ++j, pos += step) {
-        const float* s = d + Whole(pos);
-        const float x = (s[0] + (s[1] - s[0]) * Fraction(pos)) * volume;
+        const T* s = d + Whole(pos);
+        const float s0 = At(s, 0), s1 = At(s, 1);
+        const float x = (s0 + (s1 - s0) * Fraction(pos)) * volume;
         out[2 * j] += x;
         out[2 * j + 1] += x;
     }
@@ -271,8 +301,8 @@ void Mixer::PassEnded(Voice& v) {
     const uint64_t end = uint64_t(v.frames) << kFractionBits;
     const uint64_t over = v.position - end;  // how far past the end the next output frame reads
     if (v.clip && v.clip->TailFrames() > 0) {
-        const auto tail = v.clip->Tail();
-        v.tail = Ring{.clip = v.clip, .data = tail.data(), .frames = v.clip->TailFrames(), .channels = v.channels, .position = over};
+        const ClipSamples tail = v.clip->Tail();
+        v.tail = Ring{.clip = v.clip, .data = {tail.Floats(), tail.Pcm16()}, .frames = v.clip->TailFrames(), .channels = v.channels, .position = over};
     }
     if (v.loop) {
         v.position = over % end;
@@ -299,7 +329,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             if (c.clip == v.clip) break;
             Cut(v);
             v.clip = c.clip;
-            v.data = c.clip ? c.clip->Samples().data() : nullptr;
+            v.data = c.clip ? ClipData{c.clip->Samples().Floats(), c.clip->Samples().Pcm16()} : ClipData{};
             v.frames = c.clip ? c.clip->Frames() : 0;
             v.channels = c.clip ? c.clip->Channels() : 1;
             v.state = VoicePlayState::Stopped;  // a new clip stops the player, as on the main side
@@ -367,6 +397,30 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
     v.changed = true;
 }
 
+template <typename T>
+void Mixer::MixRingOf(const Ring& r, const T* d, uint64_t step, float* out, int k, float gain) {
+    const int ch = r.channels;
+    if (r.fadeLeft < 0 && step == kOneFrame && (r.position & kFractionMask) == 0) {
+        const int64_t i = Whole(r.position);
+        if (ch == 2) AddStereo(out, d + 2 * i, k, gain);
+        else AddMono(out, d + i, k, gain);
+        return;
+    }
+    const uint64_t end = uint64_t(r.frames) << kFractionBits;
+    uint64_t pos = r.position;
+    for (int j = 0; j < k; ++j, pos += step) {
+        if (r.loop) pos %= end;
+        const int64_t i = Whole(pos);
+        const float f = Fraction(pos);
+        const float g = r.fadeLeft < 0 ? gain : gain * float(r.fadeLeft - j) / float(kRampFrames);
+        const int64_t after = i + 1 < r.frames ? i + 1 : (r.loop ? 0 : -1);
+        const float l0 = At(d, i * ch), l1 = after >= 0 ? At(d, after * ch) : 0.0f;
+        const float r0 = At(d, i * ch + ch - 1), r1 = after >= 0 ? At(d, after * ch + ch - 1) : 0.0f;
+        out[2 * j] += (l0 + (l1 - l0) * f) * g;
+        out[2 * j + 1] += (r0 + (r1 - r0) * f) * g;
+    }
+}
+
 void Mixer::MixRing(Voice& v, Ring& r, float* out, int n, float voiceGain) {
     const float gain = r.fixedGain ? r.gain : voiceGain;
     const uint64_t step = v.step, end = uint64_t(r.frames) << kFractionBits;
@@ -374,26 +428,8 @@ void Mixer::MixRing(Voice& v, Ring& r, float* out, int n, float voiceGain) {
     if (step > 0 && !r.loop) k = int(std::min<uint64_t>(uint64_t(n), (end - std::min(end, r.position) + step - 1) / step));
     if (r.fadeLeft >= 0) k = std::min(k, r.fadeLeft);
     if (out && gain != 0.0f) {
-        const float* d = r.data;
-        const int ch = r.channels;
-        if (r.fadeLeft < 0 && step == kOneFrame && (r.position & kFractionMask) == 0) {
-            const int64_t i = Whole(r.position);
-            if (ch == 2) AddStereo(out, d + 2 * i, k, gain);
-            else AddMono(out, d + i, k, gain);
-        } else {
-            uint64_t pos = r.position;
-            for (int j = 0; j < k; ++j, pos += step) {
-                if (r.loop) pos %= end;
-                const int64_t i = Whole(pos);
-                const float f = Fraction(pos);
-                const float g = r.fadeLeft < 0 ? gain : gain * float(r.fadeLeft - j) / float(kRampFrames);
-                const int64_t after = i + 1 < r.frames ? i + 1 : (r.loop ? 0 : -1);
-                const float l0 = d[i * ch], l1 = after >= 0 ? d[after * ch] : 0.0f;
-                const float r0 = d[i * ch + ch - 1], r1 = after >= 0 ? d[after * ch + ch - 1] : 0.0f;
-                out[2 * j] += (l0 + (l1 - l0) * f) * g;
-                out[2 * j + 1] += (r0 + (r1 - r0) * f) * g;
-            }
-        }
+        if (r.data.pcm16) MixRingOf(r, r.data.pcm16, step, out, k, gain);
+        else MixRingOf(r, r.data.floats, step, out, k, gain);
     }
     r.position += uint64_t(k) * step;
     if (r.loop) r.position %= end;
@@ -406,21 +442,28 @@ void Mixer::MixRing(Voice& v, Ring& r, float* out, int n, float voiceGain) {
 }
 
 void Mixer::MixBody(Voice& v, float* out, int n, float volume) {
-    const uint64_t step = v.step;
     if (!out) {
-        v.position += uint64_t(n) * step;  // silent: only the place moves
+        v.position += uint64_t(n) * v.step;  // silent: only the place moves
         return;
     }
+    // The last frame's right neighbour: the loop's first frame, the tail's first, or silence.
+    const bool toTail = !v.loop && v.clip && v.clip->TailFrames() > 0;
+    if (v.data.pcm16) MixBodyOf(v, v.data.pcm16, v.loop ? v.data.pcm16 : toTail ? v.clip->Tail().Pcm16() : nullptr, out, n, volume);
+    else MixBodyOf(v, v.data.floats, v.loop ? v.data.floats : toTail ? v.clip->Tail().Floats() : nullptr, out, n, volume);
+}
+
+template <typename T>
+void Mixer::MixBodyOf(Voice& v, const T* d, const T* next, float* out, int n, float volume) {
+    const uint64_t step = v.step;
     const int64_t F = v.frames;
     if (step == kOneFrame && (v.position & kFractionMask) == 0) {
         const int64_t i = Whole(v.position);
-        if (v.channels == 2) AddStereo(out, v.data + 2 * i, n, volume);
-        else AddMono(out, v.data + i, n, volume);
+        if (v.channels == 2) AddStereo(out, d + 2 * i, n, volume);
+        else AddMono(out, d + i, n, volume);
         v.position += uint64_t(n) << kFractionBits;
         return;
     }
     // Any other pitch or a fractional start: linear interpolation between neighbouring frames.
-    const float* d = v.data;
     const uint64_t last = uint64_t(F - 1) << kFractionBits;
     uint64_t pos = v.position;
     int j = 0;
@@ -435,17 +478,15 @@ void Mixer::MixBody(Voice& v, float* out, int n, float volume) {
             j += run;
             continue;
         }
-        // The last frame: its right neighbour is the loop's first frame, the tail's first, or silence.
-        const float* next = v.loop ? d : (v.clip && v.clip->TailFrames() > 0 ? v.clip->Tail().data() : nullptr);
         const int64_t i = Whole(pos);
         const float f = Fraction(pos);
         if (v.channels == 2) {
-            const float l0 = d[2 * i], r0 = d[2 * i + 1];
-            const float l1 = next ? next[0] : 0.0f, r1 = next ? next[1] : 0.0f;
+            const float l0 = At(d, 2 * i), r0 = At(d, 2 * i + 1);
+            const float l1 = next ? At(next, 0) : 0.0f, r1 = next ? At(next, 1) : 0.0f;
             out[2 * j] += (l0 + (l1 - l0) * f) * volume;
             out[2 * j + 1] += (r0 + (r1 - r0) * f) * volume;
         } else {
-            const float s0 = d[i], s1 = next ? next[0] : 0.0f;
+            const float s0 = At(d, i), s1 = next ? At(next, 0) : 0.0f;
             const float x = (s0 + (s1 - s0) * f) * volume;
             out[2 * j] += x;
             out[2 * j + 1] += x;

@@ -13,6 +13,10 @@
 // lateness, so it plays in phase with what started on time. Such late starts are
 // counted, and each one's lateness is queued for the main thread to report.
 //
+// A clip may store floats or 16-bit PCM (AudioClip.h); the mixer reads either
+// form directly, widening int16 to x / 32768 (exact), so a 16-bit clip mixes to
+// the same bits as the float clip of its values.
+//
 // A pitched voice reads its clip by linear interpolation between neighbouring
 // frames. The bus is a plain sum of voice x gain (a mono clip feeds both channels at
 // full level). The only limiting is a clamp to full scale, so a sample within
@@ -103,10 +107,16 @@ public:
     void SetClamp(bool on) { clamp = on; }
 
 private:
+    // A clip's samples in the form it stores them (AudioClip.h): exactly one is set, or none.
+    struct ClipData {
+        const float* floats = nullptr;
+        const int16_t* pcm16 = nullptr;
+        explicit operator bool() const { return floats || pcm16; }
+    };
     // What still sounds of an earlier pass: a tail playing to its end, or a cut pass fading out.
     struct Ring {
         const AudioClip* clip = nullptr;  // null: silent
-        const float* data = nullptr;
+        ClipData data;
         int64_t frames = 0;
         int channels = 1;
         uint64_t position = 0;  // fixed point, as a voice's
@@ -119,7 +129,7 @@ private:
     // voice at pitch p is at exactly start + j * p after j output frames, however long it plays.
     struct Voice {
         const AudioClip* clip = nullptr;
-        const float* data = nullptr;
+        ClipData data;
         int64_t frames = 0;
         int channels = 1;
         uint64_t position = 0;  // clip frames, fixed point
@@ -151,6 +161,10 @@ private:
     void MixFollowing(Voice& v, float* out, int frames, float gain);  // body and tail; out null: advance only
     void MixBody(Voice& v, float* out, int frames, float gain);       // never past the end of the pass
     void MixRing(Voice& v, Ring& r, float* out, int frames, float gain);
+    template <typename T>
+    void MixBodyOf(Voice& v, const T* d, const T* next, float* out, int frames, float gain);
+    template <typename T>
+    static void MixRingOf(const Ring& r, const T* d, uint64_t step, float* out, int frames, float gain);
     void RebuildActive();
     void Publish();
 

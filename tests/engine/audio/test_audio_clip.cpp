@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
@@ -137,6 +138,75 @@ TEST(AudioClipTest, ATailLongerThanItsLoopIsFoldedOntoIt) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Frames(), 3);
     EXPECT_EQ(std::vector<float>(clip->Tail().begin(), clip->Tail().end()), (std::vector<float>{110 / 1024.f, 220 / 1024.f, 30 / 1024.f}));
+}
+
+// 16-bit PCM at 48 kHz is kept as int16 (half the memory), everything else as floats; either way
+// every sample read is the float the decoder gives for the file, the tail and a folded tail included.
+TEST(AudioClipTest, SixteenBitFilesAreKeptAsInt16AndReadAsTheDecodersFloats) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        int format, rate, channels;
+        int64_t frames, loopEnd;  // loopEnd 0: no marker
+        bool pcm16;
+    };
+    const Case cases[] = {
+        {"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 3001, 0, true},
+        {"tail.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 3000, 2000, true},
+        {"even.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 3000, 1500, true},      // a tail as long as its loop
+        {"folded.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 3000, 700, false},    // sums may pass 16 bits
+        {"beat.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 2500, 0, true},
+        {"beat.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, 1, 2500, 0, true},
+        {"cd.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 2205, 0, false},           // resampled
+        {"hi.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 2000, 0, false},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 2000, 0, false},
+        {"verse.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 4000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        // Full scale both ways, zeros, and loud noise, so a scale or a sign off by one shows.
+        std::vector<int16_t> samples(size_t(c.frames * c.channels));
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            samples[i] = i % 97 == 0 ? -32768 : i % 89 == 0 ? 32767 : i % 83 == 0 ? 0 : int16_t(noise >> 16);
+        }
+        SF_INFO info{};
+        info.samplerate = c.rate;
+        info.channels = c.channels;
+        info.format = c.format;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(f);
+        if (c.loopEnd > 0) {
+            SF_INSTRUMENT instrument{};
+            instrument.loop_count = 1;
+            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = 0, .end = unsigned(c.loopEnd), .count = 0};
+            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+        }
+        sf_writef_short(f, samples.data(), c.frames);
+        sf_close(f);
+        // The reference: the file's floats as libsndfile decodes them, made a clip the float way.
+        SF_INFO read{};
+        const auto decoded = audiotest::ReadSound(path, read);
+        const auto expected = AudioClip::FromLoop("ref", c.channels, decoded, c.loopEnd > 0 ? c.loopEnd : -1, c.rate);
+        const auto clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip && expected);
+        EXPECT_EQ(clip->IsPcm16(), c.pcm16);
+        ASSERT_EQ(clip->Frames(), expected->Frames());
+        ASSERT_EQ(clip->TailFrames(), expected->TailFrames());
+        const size_t stored = size_t(clip->Frames() + clip->TailFrames()) * size_t(c.channels);
+        EXPECT_EQ(clip->SampleBytes(), stored * (c.pcm16 ? 2 : 4));
+        const auto bits = [](float x) {
+            uint32_t b;
+            std::memcpy(&b, &x, sizeof b);
+            return b;
+        };
+        for (size_t i = 0; i < clip->Samples().size(); ++i)
+            ASSERT_EQ(bits(clip->Samples()[i]), bits(expected->Samples()[i])) << "sample " << i;
+        for (size_t i = 0; i < clip->Tail().size(); ++i) ASSERT_EQ(bits(clip->Tail()[i]), bits(expected->Tail()[i])) << "tail " << i;
+        EXPECT_EQ(clip->Samples().ToVector(), expected->Samples().ToVector());
+    }
 }
 
 TEST(AudioClipErrorTest, NonFiniteSamplesAreSilenced) {

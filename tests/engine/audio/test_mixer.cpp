@@ -378,3 +378,68 @@ TEST(MixerExactnessTest, PitchedAndPlainVoicesArePinnedToTheLastBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-bit clip is read as x / 32768, so it mixes to the same bits as the float clip of those values,
+// through every path: plain and pitched, stereo and mono, loops, a pass ending into its tail, tails at
+// pitch, fades of cut passes, gain ramps and a released voice.
+TEST(MixerExactnessTest, SixteenBitClipsMixToTheBitsOfTheirFloats) {
+    struct Voice {
+        int channels;
+        int64_t frames, loop;  // loop < 0: no tail
+        float pitch;
+        double start;
+        bool looping;
+    };
+    const Voice voices[] = {
+        {2, 9000, -1, 1.06f, 0.0, true},  {2, 7000, 5000, 1.0f, 0.0, true},  {1, 8000, 6000, 1.5f, 11.5, true},
+        {1, 5000, -1, 1.0f, 7.0, true},   {2, 6000, 4000, 0.75f, 3.25, false}, {1, 3000, 2000, 1.0f, 0.0, false},
+        {2, 8000, -1, 2.75f, 100.1, true}, {2, 9000, 8999, 1.0f, 0.5, true},
+    };
+    const auto mix = [&](bool pcm16) {
+        std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+        Bus bus;
+        for (uint32_t v = 0; v < 8; ++v) {
+            const Voice& c = voices[v];
+            std::vector<int16_t> ints(size_t(c.frames * c.channels));
+            for (size_t k = 0; k < ints.size(); ++k) ints[k] = int16_t(std::lround(Jagged(int64_t(k + 31 * v)) * 32767.0f));
+            ints[0] = -32768;
+            std::vector<float> floats(ints.size());
+            for (size_t k = 0; k < ints.size(); ++k) floats[k] = float(ints[k]) / 32768.0f;
+            clips.push_back(pcm16 ? engine::AudioClip::FromPcm16("int", c.channels, ints, c.loop)
+                                  : engine::AudioClip::FromLoop("float", c.channels, floats, c.loop));
+            EXPECT_EQ(clips.back()->IsPcm16(), pcm16);
+            bus.Start(v, clips.back().get(), 0.3 + 0.05 * v);
+            bus.Send(Kind::SetLoop, v, AudioCommand::kImmediate, 0, nullptr, c.looping);
+            bus.Send(Kind::SetPitch, v, AudioCommand::kImmediate, c.pitch);
+            bus.Send(Kind::SetPosition, v, AudioCommand::kImmediate, c.start);
+        }
+        bus.Send(Kind::SetVolume, 0, 3000, 0.9);                 // a ramp
+        bus.Send(Kind::SetMute, 1, 6000, 0, nullptr, true);      // its tail ramps too
+        bus.Send(Kind::Play, 2, 4100);                           // restarted mid-pass: a fade at pitch
+        bus.Send(Kind::Stop, 3, 2500);                           // a fade, unpitched
+        bus.Send(Kind::SetClip, 7, 12000, 0, clips[0].get());    // a new clip cuts the old pass
+        bus.Send(Kind::Play, 7, 12000);
+        bus.Send(Kind::Release, 1, 9000);
+        std::vector<float> out;
+        for (const int block : {512, 509, 1, 64, 333, 4096}) {
+            const auto part = bus.Render(4 * block, block);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    };
+    const auto floats = mix(false), ints = mix(true);
+    ASSERT_EQ(floats.size(), ints.size());
+    for (size_t i = 0; i < floats.size(); ++i) {
+        uint32_t a, b;
+        std::memcpy(&a, &floats[i], sizeof a);
+        std::memcpy(&b, &ints[i], sizeof b);
+        ASSERT_EQ(a, b) << "frame " << i / 2 << " channel " << i % 2;
+    }
+    float loudest = 0;
+    for (const float x : floats) loudest = std::max(loudest, std::fabs(x));
+    EXPECT_GT(loudest, 0.5f) << "the voices sound";
+}
+
+}  // namespace
