@@ -24,11 +24,13 @@ struct Place {
 };
 
 // The stage: performers left with the stage's controls on the floor below them (the grid's
-// four rows take the right side's whole height), grid right with its toast above.
+// four rows take the right side's whole height), grid right with its toast above. The
+// loudspeakers keep their size (their pulse sets their scale) and stand low enough to clear
+// the back control and the cycle bar's verse marks at the top of their pulse.
 const Place kStage[] = {
     {"Stage/Stage/Themes", kLeftMiddle, kCentre, {520, -330}},
-    {"Stage/Stage/Loudspeakers/Loud_Left", kTopLeft, kCentre, {90, -250}, 0.8f},
-    {"Stage/Stage/Loudspeakers/Loud_Right", kTopLeft, kCentre, {950, -250}, 0.8f},
+    {"Stage/Stage/Loudspeakers/Loud_Left", kTopLeft, kCentre, {90, -285}},
+    {"Stage/Stage/Loudspeakers/Loud_Right", kTopLeft, kCentre, {950, -285}},
     {"Stage/Stage/BeatGrid", kRightMiddle, {1, 1}, {-40, 300}, kGridScale},
     {"Stage/Stage/Toast", kRightMiddle, kCentre, {-465, 280}},
     {"Stage/Stage/ToggleUI", kLeftMiddle, kCentre, {110, -380}},
@@ -48,8 +50,13 @@ const Place kHome[] = {
     {"Home/LevelsLabel", kCentre, kCentre, {-480, -315}},
     {"Home/SettingsLabel", kCentre, kCentre, {-180, -315}},
     {"Home/NoThemes", kCentre, kCentre, {480, 0}},
-    {"MRECFrame", kCentre, kCentre, {0, -250}},
 };
+
+// The medium-rectangle ad (300 x 250 points) the ad layer puts at the bottom centre, a point being
+// 2.25 units of a 1080 x 1920 portrait reference that a landscape window matches by its height;
+// its frame, 700 x 580 around the 675 x 562.5 ad and 20 above the bottom, is scaled with it.
+constexpr float kAdReferenceHeight = 1920;
+constexpr float kMrecFrameLift = 20;
 
 const char* const kDialogs[] = {"Shop", "DailyBonus", "LevelSelector", "Settings", "RateUs", "PopUp"};
 
@@ -62,9 +69,39 @@ engine::Component* FitOf(engine::Object& o) {
 }  // namespace
 
 void LandscapeArrangement::Follow() {
-    const bool wanted = IsLandscape(GetEngine().ScreenSize());
-    if (arranged && wanted == landscape) return;
+    const engine::Vec2 screen = GetEngine().ScreenSize();
+    const bool wanted = IsLandscape(screen);
+    if (arranged && wanted == landscape) {
+        if (landscape && screen != framedScreen) FitMrecFrame();  // the ad's size in canvas units changed
+        return;
+    }
     Arrange(wanted);
+}
+
+void LandscapeArrangement::FitMrecFrame() {
+    framedScreen = GetEngine().ScreenSize();
+    engine::Object* frame = GetObject().Find("MRECFrame");
+    engine::UIRect* r = frame ? frame->GetComponent<engine::UIRect>() : nullptr;
+    if (!r || !Keep(*frame)) return;
+    // Canvas units a pixel here (the canvas matches the narrower side of the reference), over the ad layer's.
+    const float canvasPerPixel = 1 / std::min(framedScreen.x / kReference.x, framedScreen.y / kReference.y);
+    const float k = framedScreen.y / kAdReferenceHeight * canvasPerPixel;
+    r->AnchorMin = r->AnchorMax = r->Pivot = {0.5f, 0};
+    frame->SetLocalPosition({0, kMrecFrameLift * k, frame->LocalPosition().z});
+    frame->SetLocalScale({k, k, 1});
+}
+
+engine::UIRect* LandscapeArrangement::Keep(engine::Object& o) {
+    auto* r = o.GetComponent<engine::UIRect>();
+    if (!r) return nullptr;
+    const auto known = std::find_if(moved.begin(), moved.end(), [&](const auto& m) { return m.Get() == &o; });
+    if (known == moved.end()) {
+        const auto* fit = FitOf(o);
+        moved.emplace_back(&o);
+        portrait.push_back({r->AnchorMin, r->AnchorMax, r->Pivot, r->SizeDelta, o.LocalPosition(), o.LocalScale(),
+                            fit ? fit->Enabled() : true});
+    }
+    return r;
 }
 
 void LandscapeArrangement::Arrange(bool toLandscape) {
@@ -91,20 +128,8 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
         if (auto* fit = FitOf(*o)) fit->SetEnabled(p.fitEnabled);
     }
     if (landscape) {
-        auto keep = [this](engine::Object& o) -> engine::UIRect* {
-            auto* r = o.GetComponent<engine::UIRect>();
-            if (!r) return nullptr;
-            const auto known = std::find_if(moved.begin(), moved.end(), [&](const auto& m) { return m.Get() == &o; });
-            if (known == moved.end()) {
-                const auto* fit = FitOf(o);
-                moved.emplace_back(&o);
-                portrait.push_back({r->AnchorMin, r->AnchorMax, r->Pivot, r->SizeDelta, o.LocalPosition(), o.LocalScale(),
-                                    fit ? fit->Enabled() : true});
-            }
-            return r;
-        };
         auto place = [&](engine::Object& o, Vec2 anchor, Vec2 pivot, Vec2 at, float scale, Vec2 size) {
-            engine::UIRect* r = keep(o);
+            engine::UIRect* r = Keep(o);
             if (!r) return;
             const bool stretched = r->AnchorMin.x != r->AnchorMax.x || r->AnchorMin.y != r->AnchorMax.y;
             r->AnchorMin = r->AnchorMax = anchor;
@@ -136,12 +161,13 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
             engine::Object* box = dialog ? dialog->Find("Box") : nullptr;
             auto* r = box ? box->GetComponent<engine::UIRect>() : nullptr;
             if (!r || r->SizeDelta.y <= kDialogRoom) continue;
-            engine::UIRect* whole = keep(*dialog);
+            engine::UIRect* whole = Keep(*dialog);
             if (!whole) continue;
             const float s = kDialogRoom / r->SizeDelta.y;
             whole->SizeDelta = Vec2{kReference.x, kReference.x} * (2 / s);
             dialog->SetLocalScale({s, s, 1});
         }
+        FitMrecFrame();
     }
     // The canvases match width or height for the new reference.
     if (auto* ui = GameUIController::Instance()) ui->MatchCanvases();

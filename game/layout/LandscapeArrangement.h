@@ -4,7 +4,8 @@
 // performers stand on the left and the beat grid with its controls on the
 // right; on the home screen the logo and the menu controls are on the left
 // and the theme buttons on the right; dialogs taller than the canvas are
-// scaled to fit it. Every piece's portrait place is kept when it is first
+// scaled to fit it; the medium-rectangle ad's frame stands around the ad as
+// the ad layer places it for the window's shape. Every piece's portrait place is kept when it is first
 // moved and given back when the window turns portrait again, so portrait is
 // exactly as built. It follows the window each frame (resizes, fullscreen).
 //
@@ -16,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
 
 namespace game {
 
@@ -44,9 +46,14 @@ private:
         bool fitEnabled = true;  // its fit-to-width component, off while landscape
     };
     void Arrange(bool toLandscape);
+    // Keeps a piece's portrait place (once) before it is moved; its rectangle, none without one.
+    engine::UIRect* Keep(engine::Object& o);
+    // The ad's frame around where the ad layer shows the ad for this window.
+    void FitMrecFrame();
     engine::Vec2 portraitReference{1080, 1920};
     bool landscape = false;
     bool arranged = false;
+    engine::Vec2 framedScreen;
     std::vector<engine::Ref<engine::Object>> moved;  // in step with `portrait`
     std::vector<Portrait> portrait;
 };

@@ -1,7 +1,8 @@
 // The game's own layout in a landscape window (1600 x 900): the stage, the home screen and
 // the dialogs get their landscape arrangement, large enough to play (tiles of at least 120 px,
-// performers at least 200 px tall) with every control inside the window; and a window that
-// turns portrait again shows the portrait layout exactly as built.
+// performers at least 200 px tall) with every control inside the window and the loudspeakers clear
+// of the controls; the frame of the medium-rectangle ad around the ad in every window shape; and a
+// window that turns portrait again shows the portrait layout exactly as built.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/ServiceSettings.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
 #include "game/layout/Game.h"
@@ -23,10 +25,16 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UISettings.h"
 #include "tests/kit/GameFixture.h"
+#include "tests/kit/Until.h"
 
 namespace {
 using engine::Object;
 using engine::Rect;
+
+// More than touching (half a pixel given for rounding).
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x + 0.5f < b.x + b.w && b.x + 0.5f < a.x + a.w && a.y + 0.5f < b.y + b.h && b.y + 0.5f < a.y + a.h;
+}
 
 class LandscapeArrangementTest : public kit::GameFixture {
 protected:
@@ -112,6 +120,21 @@ TEST_F(LandscapeArrangementTest, At1600x900TilesAndPerformersAreLargeAndEveryCon
     }
     ControlsInside(*e->FindByPath("Canvas/Stage"), screen, "stage");
 
+    // The loudspeakers, pulsing with the loops, keep clear of the top bar's controls, the cycle bar and
+    // its verse marks, the record control and the grid through a whole pulse.
+    const std::string at = "Canvas/Stage/Stage/";
+    ASSERT_TRUE(e->FindByPath(at + "TopBar/Progress/Verses")->ActiveInHierarchy());
+    for (int frame = 0; frame < 40; ++frame) {
+        e->Step();
+        for (const char* loud : {"Loudspeakers/Loud_Left", "Loudspeakers/Loud_Right"})
+            for (const char* other : {"TopBar/Back", "TopBar/Win", "TopBar/Progress", "TopBar/Progress/Verses", "Record",
+                                      "BeatGrid", "Toast"}) {
+                const Rect a = RectOf(*e->FindByPath(at + loud)), b = RectOf(*e->FindByPath(at + other));
+                ASSERT_FALSE(Overlap(a, b)) << loud << " at " << a.x << "," << a.y << " " << a.w << "x" << a.h << " and "
+                                            << other << " at " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+            }
+    }
+
     // The dialogs, opened one at a time over the home screen.
     flow->GetBackHome();
     e->AdvanceSeconds(1.5);
@@ -163,6 +186,40 @@ TEST_F(LandscapeArrangementTest, AWindowThatTurnsPortraitAgainShowsThePortraitLa
         EXPECT_NEAR(it->second.w, r.w, 0.01f) << path;
         EXPECT_NEAR(it->second.h, r.h, 0.01f) << path;
     }
+}
+
+// The frame drawn around the medium-rectangle ad stands around the ad layer's MREC (bottom centre) as it
+// does in portrait, where it was built: 700 x 580 around the 675 x 562.5 ad, its bottom 20 above the
+// screen's, all scaled with the ad, for every window shape.
+TEST_F(LandscapeArrangementTest, TheMrecFrameStandsAroundTheAdLayersMrecInEveryWindowShape) {
+    auto check = [&](engine::Vec2 screen) {
+        Object* ad = e->FindByPath("AdOverlay/MREC");
+        Object* frame = e->FindByPath("Canvas/MRECFrame");
+        ASSERT_TRUE(ad && frame && frame->ActiveInHierarchy());
+        const Rect m = RectOf(*ad), f = RectOf(*frame);
+        EXPECT_NEAR(m.y + m.h, screen.y, 0.5f) << "the ad stands on the bottom";
+        EXPECT_NEAR(f.w, m.w * 700 / 675, 1);
+        EXPECT_NEAR(f.h, m.h * 580 / 562.5f, 1);
+        EXPECT_NEAR(f.x + f.w / 2, m.x + m.w / 2, 1);
+        EXPECT_NEAR(f.y + f.h, screen.y - m.h * 20 / 562.5f, 1);
+    };
+    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1600, 900}, engine::Vec2{1440, 900},
+                                      engine::Vec2{2560, 1080}, engine::Vec2{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        TearDown();
+        SetUp();
+        engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
+        Launch(screen);
+        game::GlobalController::Instance()->ShowMREC(true);
+        ASSERT_TRUE(kit::StepUntil([&] { return e->FindByPath("AdOverlay/MREC") != nullptr; }, [&] { e->Step(); },
+                                   kit::FramesFor(5)));
+        check(screen);
+    }
+    SCOPED_TRACE("resized from 1280x1024 to 1600x900");
+    e->SetScreenSize({1600, 900});
+    e->StepFrames(2);
+    check({1600, 900});
+    engine::sdk::ConfigureServices({}, std::nullopt);
 }
 
 }  // namespace
