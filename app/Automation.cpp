@@ -394,6 +394,7 @@ void Automation::RegisterAudio() {
         a["framesRendered"] = st.framesRendered;
         a["voices"] = st.voices;
         a["lateStarts"] = st.lateStarts;
+        a["heardDelayFrames"] = st.heardDelayFrames;
         return {};
     });
 

@@ -145,6 +145,12 @@ double AudioSystem::ClockSeconds() const {
 
 int AudioSystem::LatencyFrames() const { return core->LatencyFrames(); }
 
+int AudioSystem::HeardDelayFrames() const {
+    if (heardDelayOverride >= 0) return heardDelayOverride;
+    if (!wantsDevice) return 0;
+    return core->LatencyFrames() + bufferFrames + (bus ? MasterBus::kLookahead : 0);
+}
+
 std::shared_ptr<AudioPlayer> AudioSystem::CreatePlayer() {
     const int voice = core->AcquireVoice();
     if (voice < 0)
@@ -278,7 +284,7 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
 
 AudioStats AudioSystem::Stats() const {
     const Mixer& mixer = core->GetMixer();
-    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts()};
+    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts(), HeardDelayFrames()};
 }
 
 void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }

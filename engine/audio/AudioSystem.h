@@ -85,6 +85,7 @@ struct AudioStats {
     int64_t framesRendered = 0;
     int voices = 0;             // voices playing (muted ones too)
     int64_t lateStarts = 0;     // timed starts that came after their sample (each one is logged)
+    int heardDelayFrames = 0;   // HeardDelayFrames()
 };
 
 class AudioSystem {
@@ -116,6 +117,13 @@ public:
     // The unscaled engine time the audio follows (see the header comment).
     double ClockSeconds() const;
     int LatencyFrames() const;
+    // How far what is heard trails the clock, in frames: what a timed call starts lands L after its
+    // due time, the device plays a block about one buffer after it renders it (the buffer it granted,
+    // now), and the master bus holds the mix MasterBus::kLookahead frames. Offline nothing is heard: 0,
+    // so what headless runs show stays on the tick. The same while a lost device is away.
+    int HeardDelayFrames() const;
+    // Sets it instead (tests of what follows the heard sound); -1: what the device adds again.
+    void SetHeardDelayFrames(int frames) { heardDelayOverride = frames; }
     AudioConfig::Device Device() const { return device; }  // the one in use: None while a lost device is away
     int BufferFrames() const { return bufferFrames; }
     AudioStats Stats() const;
@@ -179,6 +187,7 @@ private:
     int64_t nextTryNs = 0;       // None, wanting a device: when to try opening one again
     bool reopenFailing = false;  // said once per run of failures
     int64_t reportedLate = 0;    // late starts logged so far
+    int heardDelayOverride = -1;
 
     // Device clock, written by the audio thread (a sequence lock: the writer never waits).
     std::atomic<uint32_t> clockSeq{0};

@@ -24,6 +24,28 @@ const char* Name(StageActionKind kind) {
     return "drop";
 }
 
+void BeatController::ShowWhenHeard(engine::Component& owner, std::function<void()> look) {
+    const engine::TimedCallContext* call = engine::CurrentTimedCall();
+    const engine::AudioSystem* audio = engine::CurrentAudio();
+    const int delay = audio ? audio->HeardDelayFrames() : 0;
+    if (!call || delay <= 0) {
+        look();
+        return;
+    }
+    // The clock's tick counts its frame in integers: the look is due exactly `delay` frames after
+    // it. Delays of the scaled clock are exact here (the two times are within a factor of two).
+    const double at = call->dueFrame >= 0 && call->frameRate == engine::AudioClip::kRate
+                          ? double(call->dueFrame + delay) / engine::AudioClip::kRate
+                          : call->unscaledDueTime + double(delay) / engine::AudioClip::kRate;
+    const engine::Clock& clock = owner.GetEngine().GetClock();
+    owner.Invoke(kHeardLook, std::move(look), (at - clock.UnscaledTime()) * clock.TimeScale());
+}
+
+double BeatController::HeardDelay() {
+    const engine::AudioSystem* audio = engine::CurrentAudio();
+    return audio ? double(audio->HeardDelayFrames()) / engine::AudioClip::kRate : 0.0;
+}
+
 void BeatController::SetUp(int themeIndex) {
     duration = kNoDuration;
     periodFrames = kNoPeriodFrames;
@@ -149,6 +171,7 @@ void BeatController::AddBeatActive(BeatItem& b) {
 
 void BeatController::StartPlaying() {
     playingVerse = -1;
+    ShowWhenHeard(*this, [this] { heardVerse = -1; });
     ShowResetLook(true);
     PlayLoudSpeaker("Active");
     InvokeRepeating(kClock, [this] { PlayAll(); }, kFirstTickDelay, engine::FramePeriod{periodFrames, engine::AudioClip::kRate});
@@ -159,11 +182,16 @@ void BeatController::RemoveBeatActive(BeatItem& b) {
     if (it == listBeatActive.end()) return;
     listBeatActive.erase(it);
     if (!listBeatActive.empty()) return;
-    if (progressBar) progressBar->StopAndReset();
-    ShowResetLook(false);
-    PlayLoudSpeaker("Idle");
     CancelInvoke(kClock);
     playingVerse = -1;
+    // The bar and the speaker go idle when the last loop's stop is heard, unless a beat came back by then.
+    ShowWhenHeard(*this, [this] {
+        if (IsPlaying()) return;
+        heardVerse = -1;
+        if (progressBar) progressBar->StopAndReset();
+        ShowResetLook(false);
+        PlayLoudSpeaker("Idle");
+    });
 }
 
 void BeatController::ActivateHuman(HumanItem& h) { listHumanActive.emplace_back(&h); }
@@ -186,10 +214,14 @@ void BeatController::PlayAll() {
     const auto* call = engine::CurrentTimedCall();
     lastTickTime = call ? call->dueTime : GetEngine().GetClock().Time();
     playingVerse = v;
-    if (progressBar) {
-        progressBar->SetProgress(1.0f - float(v), duration, {});
-        progressBar->SetFillDirection(v);
-    }
+    ShowWhenHeard(*this, [this, v, due = lastTickTime] {
+        heardVerse = v;
+        heardTickTime = due;
+        if (progressBar) {
+            progressBar->SetProgress(1.0f - float(v), duration, {});
+            progressBar->SetFillDirection(v);
+        }
+    });
     // A tile may leave the list while it plays (its performer's look changes), so walk a copy.
     const auto tiles = listBeatActive;
     for (const auto& tile : tiles)
@@ -206,19 +238,19 @@ void BeatController::PlaySingleBeat(HumanItem& h, bool isPlaySingle) {
             if (!p) continue;
             BeatItem* tile = p->beat.Get();
             if (p.Get() == &h) {
-                p->ChangeHumanStatus(HumanStatus::Active);
                 if (tile) {
                     tile->SetMuteAudio(false);
                     tile->silencedBySolo = false;
                 }
+                p->ShowStatusWhenHeard(HumanStatus::Active);
                 continue;
             }
-            p->ChangeHumanStatus(HumanStatus::InActive);
             // Only a heard loop is the solo's to give back; one already muted keeps its reason.
             if (tile && !tile->IsMuted()) {
                 tile->SetMuteAudio(true);
                 tile->silencedBySolo = true;
             }
+            p->ShowStatusWhenHeard(HumanStatus::InActive);
         }
         return;
     }
@@ -230,7 +262,7 @@ void BeatController::PlaySingleBeat(HumanItem& h, bool isPlaySingle) {
         if (!tile || !tile->silencedBySolo) continue;
         tile->silencedBySolo = false;
         tile->SetMuteAudio(false);
-        p->ChangeHumanStatus(HumanStatus::Active);
+        p->ShowStatusWhenHeard(HumanStatus::Active);
     }
 }
 
@@ -244,7 +276,8 @@ void BeatController::BeatsOff() {
 
 void BeatController::StopAll() {
     CancelInvoke(kClock);
-    playingVerse = -1;
+    CancelInvoke(kHeardLook);  // leaving shows at once
+    playingVerse = heardVerse = -1;
     soloist.Reset();
     PlayLoudSpeaker("Idle");
     if (progressBar) progressBar->StopAndReset();
@@ -273,12 +306,15 @@ void BeatController::Assign(BeatItem& tile, HumanItem& performer) {
     tile.conductor = performer.conductor = this;
     tile.human = &performer;
     performer.beat = &tile;
-    const BeatItemData& beat = tile.Data();
-    performer.SetUpOnActive(beat.imgHumanIdle, beat.imgHumanInActive, beat.animActive);
-    performer.ChangeHumanStatus(HumanStatus::Idle);
     // A drag has hidden the tile already; a drop by keys or by Auto hides it here.
     if (tile.avatar) tile.avatar->GetObject().SetActive(false);
     tile.ChangeBeatStatus(BeatStatus::Active);
+    // The performer changes when the beat it let go of (Auto's swap in the tick) is heard to stop.
+    performer.WhenHeard([](HumanItem& h) {
+        const BeatItemData& held = h.beat->Data();
+        h.SetUpOnActive(held.imgHumanIdle, held.imgHumanInActive, held.animActive);
+        h.ChangeHumanStatus(HumanStatus::Idle);
+    });
     if (!IsHumanActive(performer)) ActivateHuman(performer);
 }
 
@@ -431,6 +467,8 @@ void BeatController::ListFields(engine::FieldVisitor& f) {
     f.Ref("soloist", soloist);
     f.Value("playingVerse", playingVerse);
     f.Value("lastTickTime", lastTickTime);
+    f.Value("heardVerse", heardVerse);
+    f.Value("heardTickTime", heardTickTime);
     f.Value("isDragBeatItem", IsDragBeatItem());
 }
 

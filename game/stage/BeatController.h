@@ -16,6 +16,15 @@
 // what to show; they reach it through their `conductor` reference, which it
 // sets when it makes a tile and when it sets a performer up.
 //
+// What is seen follows what is heard. A sound a timed call starts is heard a
+// while after the call's due time (AudioSystem::HeardDelayFrames: the
+// latency, the device's buffer; nothing offline). So each look that answers
+// a sound (the performer dancing, muted or back to the empty slot, the cycle
+// bar) goes through ShowWhenHeard: a command run on the clock (the tick, the
+// end of a beat-off slide, what Auto and a replay do in the tick) shows its
+// look that much after its due time, while its sounds stay on the tick. A
+// player's touch shows at once: its sound changes on the next sample rendered.
+//
 // The stage layout (game/layout/StageLayout.h) fills the layout fields and the
 // catalogue lists; the stage flow calls SetUp, TakeClips and StopAll.
 //
@@ -33,6 +42,7 @@
 //   beats->StopAll();              // back home: silence, tear down, loops let go
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +75,16 @@ public:
     static constexpr int64_t kNoPeriodFrames = int64_t(kNoDuration) * engine::AudioClip::kRate;
     static constexpr double kFirstTickDelay = 0.5;
     static constexpr int kBeatsPerRow = 5;
+    static constexpr const char* kHeardLook = "HeardLook";  // the timed calls ShowWhenHeard makes
+
+    // Runs `look`, the picture of what the command running now does, when that is heard: inside a
+    // timed call the heard delay after the call's due time (to the audio frame, as a timed call of
+    // `owner`, so it never runs once `owner` is gone); at once outside timed calls and when nothing
+    // delays the sound. A look that may be outrun by a touch checks, when it runs, that what it
+    // answers still holds.
+    static void ShowWhenHeard(engine::Component& owner, std::function<void()> look);
+    // The heard delay in seconds: 0 offline.
+    static double HeardDelay();
 
     // ----- set in the layout -----
     engine::Ref<engine::Object> beatGrid;        // parent of the rows
@@ -171,6 +191,10 @@ public:
     // of the running clock has come yet (the cycle bar's playhead reads these).
     int PlayingVerse() const { return playingVerse; }
     double LastTickTime() const { return lastTickTime; }
+    // The same as heard: the verse and due time of the last tick whose look has come (HeardDelay
+    // after it), -1 from when the stop of the clock is heard. What the cycle bar shows.
+    int HeardVerse() const { return heardVerse; }
+    double HeardTickTime() const { return heardTickTime; }
     // The performer whose solo is running, or none.
     HumanItem* Soloist() const { return soloist.Get(); }
 
@@ -200,6 +224,8 @@ private:
     std::shared_ptr<const ThemeClips> clips;         // held while its stage is up
     int playingVerse = -1;
     double lastTickTime = 0;
+    int heardVerse = -1;
+    double heardTickTime = 0;
     StageSession session;
     int ticks = 0;
     bool inCycle = false;  // onCycle's listeners run: their actions are part of the tick

@@ -84,14 +84,18 @@ void BeatItem::ChangeBeatStatus(BeatStatus s) {
 void BeatItem::Play(int verseIndex) {
     const auto& verses = beat.Verses;
     const int verse = verseIndex < 0 || size_t(verseIndex) >= verses.size() || !verses[size_t(verseIndex)] ? 0 : verseIndex;
-    if (human && !IsMuted()) human->ChangeHumanStatus(HumanStatus::Active);
     Stop();
     if (audioSource && !verses.empty()) {
         audioSource->SetClip(verses[size_t(verse)]);
         audioSource->Play();
     }
-    // The dance follows the clock's verse, even when the loop falls back to verse 0.
-    if (human) human->PlayAnim(verseIndex);
+    // The sound lands on the tick's sample; the dance starts when it is heard. It follows the
+    // clock's verse, even when the loop falls back to verse 0.
+    if (human)
+        human->WhenHeard([self = engine::Ref<BeatItem>(this), verseIndex](HumanItem& h) {
+            if (self && !self->IsMuted()) h.ChangeHumanStatus(HumanStatus::Active);
+            h.PlayAnim(verseIndex);
+        });
 }
 
 void BeatItem::Stop() {
@@ -100,9 +104,9 @@ void BeatItem::Stop() {
 
 void BeatItem::ToggleAudio() {
     const bool muted = IsMuted();
-    if (human) human->ChangeHumanStatus(muted ? HumanStatus::Active : HumanStatus::InActive);
     SetMuteAudio(!muted);
     silencedBySolo = false;
+    if (human) human->ShowStatusWhenHeard(muted ? HumanStatus::Active : HumanStatus::InActive);
 }
 
 void BeatItem::SetMuteAudio(bool mute) {

@@ -8,8 +8,9 @@ namespace game {
 
 void CycleMarks::Show() {
     const BeatController* beats = conductor.Get();
-    const int verse = beats && beats->IsPlaying() ? beats->PlayingVerse() : -1;
-    const double since = beats ? GetEngine().GetClock().Time() - beats->LastTickTime() : 0;
+    // On the heard clock: the bar turns when the tick's sound is heard, not when it is sent.
+    const int verse = beats ? beats->HeardVerse() : -1;
+    const double since = beats ? GetEngine().GetClock().Time() - BeatController::HeardDelay() - beats->HeardTickTime() : 0;
     const double period = beats ? double(beats->Duration()) : 0;
     phase = verse < 0 ? -1.0f : period > 0 ? float(std::clamp(since / period, 0.0, 1.0)) : 0.0f;
 

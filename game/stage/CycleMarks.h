@@ -2,8 +2,9 @@
 // The bar's fill fills during verse 0 and empties during verse 1, and from
 // verse 2 on stays empty; over it a playhead crosses the bar once a period,
 // the bar flashes at the turn of each cycle, and a row of verse marks under it
-// lights the verse playing. All of it follows the conductor's last tick every
-// frame and is hidden while no tick of the running clock has come.
+// lights the verse playing. All of it follows the conductor's last tick as
+// heard (BeatController::HeardVerse, the clock less the heard delay) every
+// frame and is hidden while no tick of the running clock has been heard.
 //
 // Layout (StageLayout.cpp), on the bar's object:
 //   Progress (UIProgress, CycleMarks)

@@ -43,6 +43,7 @@ void HumanItem::SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on) {
 }
 
 void HumanItem::SetUp() {
+    CancelInvoke(BeatController::kHeardLook);  // a new theme: nothing of the last one is still to show
     isPlaySingle = false;
     Show(settingBar, false);
 }
@@ -110,6 +111,25 @@ void HumanItem::ChangeHumanStatus(HumanStatus s) {
     if (s == HumanStatus::InActive) SetToggle(toggleAudio, false);
 }
 
+void HumanItem::WhenHeard(std::function<void(HumanItem&)> look) {
+    engine::Ref<HumanItem> me = this;
+    engine::Ref<BeatItem> held = beat;
+    const bool holds = bool(beat);
+    BeatController::ShowWhenHeard(*this, [me, held, holds, look = std::move(look)] {
+        // `held` reads empty once its tile is gone: then `holds` tells it from a performer that held none.
+        if (me && me->beat.Get() == held.Get() && bool(me->beat) == holds) look(*me);
+    });
+}
+
+void HumanItem::ShowStatusWhenHeard(HumanStatus s) {
+    WhenHeard([s](HumanItem& h) {
+        if (h.beat && (s == HumanStatus::Active || s == HumanStatus::InActive) &&
+            h.beat->IsMuted() != (s == HumanStatus::InActive))
+            return;
+        h.ChangeHumanStatus(s);
+    });
+}
+
 void HumanItem::PlayAnim(int verseIndex) {
     if (!spineAnim) return;
     const std::string name = "Sound_" + std::to_string(verseIndex + 1);
@@ -174,7 +194,8 @@ void HumanItem::BeatOff() {
 
 void HumanItem::Stop() {
     if (conductor) conductor->Release(*this);
-    ChangeHumanStatus(HumanStatus::Base);
+    // The empty slot shows when the loop's stop is heard (the end of a slide runs on the clock).
+    ShowStatusWhenHeard(HumanStatus::Base);
     if (avatar) avatar->RaycastTarget = true;
     SetToggle(toggleAudio, false);
     SetToggle(toggleHeadphone, false);

@@ -19,6 +19,7 @@
 //   human.SetUp();                              // theme set-up: no solo, bar hidden
 //   human.ChangeHumanStatus(game::HumanStatus::Active);
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,13 @@ public:
     void SetUpOnActive(const std::string& imgHumanIdle, const std::string& imgHumanInActive,
                        std::shared_ptr<const engine::SkeletonData> animActive, const std::string& nameAnim = {});
     void ChangeHumanStatus(HumanStatus s);
+    // Runs `look` on this performer when the command running now is heard
+    // (BeatController::ShowWhenHeard), unless by then it holds another beat or
+    // none: that later change has shown, or will show, its own look.
+    void WhenHeard(std::function<void(HumanItem&)> look);
+    // ChangeHumanStatus when heard; Active and InActive only while they still
+    // match whether the beat is heard (a touch since has shown its own).
+    void ShowStatusWhenHeard(HumanStatus s);
     // Plays "Sound_<verseIndex + 1>", once, mixing from the previous animation.
     void PlayAnim(int verseIndex);
     void StopAnim();
