@@ -241,6 +241,41 @@ TEST(AudioDeviceTest, LostDeviceIsReopenedAndPlaysOnFromTheSameSample) {
     }
 }
 
+TEST(AudioDeviceTest, TheHeardDelayIsWhatTheDeviceAddsAndNothingOffline) {
+    EXPECT_EQ(engine::AudioSystem().HeardDelayFrames(), 0) << "offline nothing is heard";
+    EXPECT_EQ(engine::AudioSystem({.masterBus = true}).HeardDelayFrames(), 0);
+    engine::LogCapture log;  // the grants are warned about
+    // L (the granted buffer + 944, at most 2400), the granted buffer the device plays, the bus's lookahead.
+    struct Case { int asked, granted; bool bus; int heard; };
+    for (const Case& c : {Case{256, 0, false, 1200 + 256}, Case{256, 0, true, 1200 + 256 + 64},
+                          Case{256, 1024, false, 1968 + 1024}, Case{512, 4096, false, 2400 + 4096}}) {
+        SCOPED_TRACE(std::to_string(c.asked) + " asked, " + std::to_string(c.granted) + " granted");
+        FakeDevice dev;
+        dev.grant = c.granted;
+        engine::AudioSystem audio({.device = engine::AudioConfig::Sdl,
+                                   .bufferFrames = c.asked,
+                                   .masterBus = c.bus,
+                                   .makeOutput = [&dev] { return std::make_unique<FakeOutput>(dev); }});
+        ASSERT_EQ(audio.Device(), engine::AudioConfig::Sdl);
+        EXPECT_EQ(audio.HeardDelayFrames(), c.heard);
+        EXPECT_EQ(audio.Stats().heardDelayFrames, c.heard);
+    }
+    // A device reopened with a larger buffer: L stays, the device plays the new buffer.
+    DeviceRig rig;
+    const int latency = rig.audio.LatencyFrames();
+    EXPECT_EQ(rig.audio.HeardDelayFrames(), latency + 512);
+    rig.dev.lost = true;
+    rig.dev.grant = 2048;
+    rig.audio.DeviceRemoved(rig.dev.id);
+    ASSERT_EQ(rig.audio.BufferFrames(), 2048);
+    EXPECT_EQ(rig.audio.HeardDelayFrames(), latency + 2048);
+    // The hook tests set it through, and back.
+    rig.audio.SetHeardDelayFrames(7);
+    EXPECT_EQ(rig.audio.HeardDelayFrames(), 7);
+    rig.audio.SetHeardDelayFrames(-1);
+    EXPECT_EQ(rig.audio.HeardDelayFrames(), latency + 2048);
+}
+
 TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
     TempDir dir{"audio"};
     DeviceRig rig;
