@@ -213,10 +213,12 @@ void BeatController::PlayAll() {
     const int v = currentVerseIndex;
     const auto* call = engine::CurrentTimedCall();
     lastTickTime = call ? call->dueTime : GetEngine().GetClock().Time();
+    lastTickRan = GetEngine().GetClock().Time();
     playingVerse = v;
     ShowWhenHeard(*this, [this, v, due = lastTickTime] {
         heardVerse = v;
         heardTickTime = due;
+        heardShown = GetEngine().GetClock().Time();
         if (progressBar) {
             progressBar->SetProgress(1.0f - float(v), duration, {});
             progressBar->SetFillDirection(v);
@@ -469,6 +471,9 @@ void BeatController::ListFields(engine::FieldVisitor& f) {
     f.Value("lastTickTime", lastTickTime);
     f.Value("heardVerse", heardVerse);
     f.Value("heardTickTime", heardTickTime);
+    // When the frames that ran the last tick and showed it came: what the looks lead or trail the sound by.
+    f.Value("lastTickRan", lastTickRan);
+    f.Value("heardShown", heardShown);
     f.Value("isDragBeatItem", IsDragBeatItem());
 }
 

@@ -226,6 +226,7 @@ private:
     double lastTickTime = 0;
     int heardVerse = -1;
     double heardTickTime = 0;
+    double lastTickRan = 0, heardShown = 0;  // the times of the frames that ran the last tick and showed it
     StageSession session;
     int ticks = 0;
     bool inCycle = false;  // onCycle's listeners run: their actions are part of the tick
