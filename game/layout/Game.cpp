@@ -48,6 +48,7 @@
 #include "game/ui/UIProgress.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/ThemePages.h"
 
 namespace game {
 namespace {
@@ -212,11 +213,15 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
     ui.txtCoin = &kit::Text(kit::Panel(e, "Value", &coins, {40, 0}, {200, 90}), "0", 52);
     engine::Ref<StageController> flowRef = &flow;
     const auto& themes = catalogue.listThemeBeats;
-    // Three themes in the shipped places; more (content packs) share the same room above the menu row.
-    const float step = themes.size() <= 3 ? 300.0f : 820.0f / float(themes.size());
+    // Three themes in the shipped places; more (content packs) share the same room above the menu row,
+    // and more than a page holds come a page at a time, with a bar to turn the pages below them.
+    const bool paged = themes.size() > size_t(ThemePages::kPerPage);
+    const size_t shown = paged ? size_t(ThemePages::kPerPage) : themes.size();
+    const float step = themes.size() <= 3 ? 300.0f : (paged ? 720.0f : 820.0f) / float(shown);
     const float top = themes.size() <= 3 ? 200.0f : 330.0f - step / 2;
+    auto& pages = home.AddComponent<ThemePages>();
     for (size_t i = 0; i < themes.size(); ++i) {
-        const float y = top - step * float(i);
+        const float y = top - step * float(ThemePages::SlotOf(int(i)));
         engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, std::max(step - 40, 0.8f * step)});
         // The theme's button art carries its title; a theme without art gets a plain button with its name.
         const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
@@ -228,7 +233,20 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
         }
         const int index = int(i);
         button.AddComponent<UIButton>().onPress.AddListener([flowRef, index] { if (flowRef) flowRef->StartGame(index); });
+        pages.themes.emplace_back(&button);
     }
+    engine::Object& bar = kit::Panel(e, "ThemePages", &home, {0, -470}, {900, 90});
+    engine::Ref<ThemePages> pagesRef = &pages;
+    for (const bool next : {false, true}) {
+        engine::Object& turn = kit::Panel(e, next ? "Next" : "Previous", &bar, {next ? 350.0f : -350.0f, 0}, {200, 90});
+        kit::Picture(turn, "sprites/ui/button.svg");
+        kit::Text(kit::Fill(e, "Label", &turn), next ? "<b>NEXT</b>" : "<b>PREV</b>", 40, kInk);
+        turn.AddComponent<UIButton>().onPress.AddListener([pagesRef, next] {
+            if (pagesRef) next ? pagesRef->Next() : pagesRef->Previous();
+        });
+    }
+    pages.bar = &bar;
+    pages.label = &kit::Text(kit::Panel(e, "Page", &bar, {0, 0}, {460, 90}), "", 44);
     if (themes.empty())
         kit::Text(kit::Panel(e, "NoThemes", &home, {0, 0}, {900, 300}),
                   "No themes could be loaded.\nSee the log for the content problems.", 44, kInk);

@@ -6,6 +6,7 @@
 
 #include "engine/ui/UIRect.h"
 #include "game/ui/GameUIController.h"
+#include "game/ui/ThemePages.h"
 
 namespace game {
 namespace {
@@ -50,6 +51,7 @@ const Place kHome[] = {
     {"Home/LevelsLabel", kCentre, kCentre, {-480, -315}},
     {"Home/SettingsLabel", kCentre, kCentre, {-180, -315}},
     {"Home/NoThemes", kCentre, kCentre, {480, 0}},
+    {"Home/ThemePages", kCentre, kCentre, {480, -470}},
 };
 
 // The medium-rectangle ad (300 x 250 points) the ad layer puts at the bottom centre, a point being
@@ -146,13 +148,21 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
                 if (engine::Object* o = root.Find(table[i].path))
                     place(*o, table[i].anchor, table[i].pivot, table[i].at, table[i].scale, {1000, kReference.y});
         }
-        // The theme buttons, one above the other on the right, as many as there are.
+        // The theme buttons, one above the other on the right: the three shipped ones in their
+        // places; more (a page of them when they come in pages) in the room above the page bar,
+        // clear of the coins, at their own size while they fit.
         std::vector<engine::Object*> themes;
         for (int i = 0; engine::Object* o = root.Find("Home/Theme_" + std::to_string(i)); ++i) themes.push_back(o);
-        const float pitch = themes.size() > 1 ? std::min(290.0f, 840.0f / float(themes.size() - 1)) : 0;
+        const size_t count = std::min(themes.size(), size_t(ThemePages::kPerPage));
+        const float room = themes.size() <= 3 ? 840.0f : 700.0f;
+        const float pitch = count > 1 ? std::min(290.0f, room / float(count - 1)) : 0;
         for (size_t i = 0; i < themes.size(); ++i) {
-            const float top = pitch * float(themes.size() - 1) / 2;
-            place(*themes[i], kCentre, kCentre, {480, top - pitch * float(i)}, std::min(1.0f, pitch > 0 ? pitch / 290 : 1), {});
+            const float top = pitch * float(count - 1) / 2;
+            float scale = std::min(1.0f, pitch > 0 ? pitch / 290 : 1);
+            if (themes.size() > 3)
+                if (const auto* r = themes[i]->GetComponent<engine::UIRect>(); r && r->SizeDelta.y > 0)
+                    scale = std::min(1.0f, (pitch - 20) / r->SizeDelta.y);
+            place(*themes[i], kCentre, kCentre, {480, top - pitch * float(ThemePages::SlotOf(int(i)))}, scale, {});
         }
         // A dialog taller than the canvas: its whole panel scaled about the centre (the box's own
         // scale belongs to its opening tweens), grown first so that its backdrop still covers the screen.
