@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/UIRect.h"
 #include "game/ui/GameUIController.h"
@@ -61,6 +62,13 @@ constexpr float kAdReferenceHeight = 1920;
 constexpr float kMrecFrameLift = 20;
 
 const char* const kDialogs[] = {"Shop", "DailyBonus", "LevelSelector", "Settings", "RateUs", "PopUp"};
+
+// A dialog the medium-rectangle ad comes up with: scaled and lifted so that its controls stay above
+// the ad (whose top is at most 224 units above the bottom of a landscape canvas, 540 below its middle).
+const struct {
+    const char* name;
+    float scale, lift;
+} kOverAd[] = {{"Settings", 0.7f, 30}};
 
 engine::Component* FitOf(engine::Object& o) {
     for (const auto& c : o.Components())
@@ -164,18 +172,23 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
                     scale = std::min(1.0f, (pitch - 20) / r->SizeDelta.y);
             place(*themes[i], kCentre, kCentre, {480, top - pitch * float(ThemePages::SlotOf(int(i)))}, scale, {});
         }
-        // A dialog taller than the canvas: its whole panel scaled about the centre (the box's own
-        // scale belongs to its opening tweens), grown first so that its backdrop still covers the screen.
+        // A dialog taller than the canvas, or one the ad comes up with: its whole panel scaled about the
+        // centre (the box's own scale belongs to its opening tweens), grown first so that its backdrop
+        // still covers the screen.
         for (const char* name : kDialogs) {
             engine::Object* dialog = root.Find(name);
             engine::Object* box = dialog ? dialog->Find("Box") : nullptr;
             auto* r = box ? box->GetComponent<engine::UIRect>() : nullptr;
-            if (!r || r->SizeDelta.y <= kDialogRoom) continue;
+            if (!r) continue;
+            float s = r->SizeDelta.y > kDialogRoom ? kDialogRoom / r->SizeDelta.y : 1, lift = 0;
+            for (const auto& o : kOverAd)
+                if (std::string_view(o.name) == name) s = std::min(s, o.scale), lift = o.lift;
+            if (s == 1 && lift == 0) continue;
             engine::UIRect* whole = Keep(*dialog);
             if (!whole) continue;
-            const float s = kDialogRoom / r->SizeDelta.y;
             whole->SizeDelta = Vec2{kReference.x, kReference.x} * (2 / s);
             dialog->SetLocalScale({s, s, 1});
+            dialog->SetLocalPosition({dialog->LocalPosition().x, lift, dialog->LocalPosition().z});
         }
         FitMrecFrame();
     }

@@ -304,6 +304,8 @@ UISettings& BuildSettings(engine::Engine& e, engine::Object& canvas) {
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
     engine::Object& box = Dialog(e, root, {900, 1000}, "Settings", 380);
+    // Above the medium-rectangle ad that comes up with it at the bottom, so the ad covers no control.
+    box.SetLocalPosition({0, 150, box.LocalPosition().z});
     const char* names[] = {"Music", "Sound", "Vibration"};
     engine::Toggle* toggles[3] = {};
     for (int i = 0; i < 3; ++i) {

@@ -222,4 +222,34 @@ TEST_F(LandscapeArrangementTest, TheMrecFrameStandsAroundTheAdLayersMrecInEveryW
     engine::sdk::ConfigureServices({}, std::nullopt);
 }
 
+// The medium-rectangle ad comes up at the bottom with the settings dialog: none of the dialog's
+// controls lies under it, in portrait or landscape.
+TEST_F(LandscapeArrangementTest, TheSettingsDialogsControlsStandClearOfTheMrec) {
+    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 2400}, engine::Vec2{1080, 1600},
+                                      engine::Vec2{1600, 900}, engine::Vec2{1440, 900}, engine::Vec2{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        TearDown();
+        SetUp();
+        engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
+        Launch(screen);
+        Object& dialog = *e->FindByPath("Canvas/Settings");
+        dialog.GetComponent<game::UISettings>()->Show();
+        ASSERT_TRUE(kit::StepUntil([&] { return e->FindByPath("AdOverlay/MREC") != nullptr; }, [&] { e->Step(); },
+                                   kit::FramesFor(5)));
+        e->AdvanceSeconds(0.5);
+        ControlsInside(dialog, screen, "settings");
+        const Rect ad = RectOf(*e->FindByPath("AdOverlay/MREC"));
+        std::function<void(const Object&)> visit = [&](const Object& o) {
+            if (o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
+                const Rect r = RectOf(o);
+                EXPECT_FALSE(Overlap(r, ad)) << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h
+                                             << " under the ad at " << ad.x << "," << ad.y;
+            }
+            for (const Object* child : o.Children()) visit(*child);
+        };
+        visit(dialog);
+    }
+    engine::sdk::ConfigureServices({}, std::nullopt);
+}
+
 }  // namespace
