@@ -177,24 +177,45 @@ TEST_F(HeardLooksTest, WhatAListenerOfTheTickDoesShowsWithTheTicksSound) {
 }
 
 // A touch between a tick and its look: its own look shows at once and the tick's, come later,
-// must not undo it.
-TEST_F(HeardLooksTest, ATouchBeforeTheTicksLookIsHeardKeepsItsOwnLook) {
-    struct Touch {
-        const char* name;
-        HumanStatus after;
-    };
-    for (const Touch& touch : {Touch{"mute", HumanStatus::InActive}, Touch{"drop", HumanStatus::Idle}}) {
-        SCOPED_TRACE(touch.name);
-        Start({Beat("p", {kRate}), Beat("q", {kRate})}, kDelay);
-        DropNow(Tile(0), Human(0));
-        while (ticks.empty()) Step();
-        ASSERT_EQ(Human(0).Status(), HumanStatus::Idle) << "the tick's look is still to come";
-        if (std::string(touch.name) == "mute") beats->ToggleMute(Human(0));
-        else DropNow(Tile(1), Human(0));
-        EXPECT_EQ(Human(0).Status(), touch.after);
-        Seconds(0.2);
-        EXPECT_EQ(Human(0).Status(), touch.after);
-    }
+// must not undo it. Each on a fresh stage.
+struct Touch {
+    const char* name;
+    HumanStatus after;
+};
+void PrintTo(const Touch& t, std::ostream* os) { *os << t.name; }
+class Touches : public HeardLooksTest, public ::testing::WithParamInterface<Touch> {};
+INSTANTIATE_TEST_SUITE_P(BeforeTheLook, Touches,
+                         ::testing::Values(Touch{"mute", HumanStatus::InActive}, Touch{"drop", HumanStatus::Idle}));
+
+TEST_P(Touches, ATouchBeforeTheTicksLookIsHeardKeepsItsOwnLook) {
+    const Touch& touch = GetParam();
+    Start({Beat("p", {kRate}), Beat("q", {kRate})}, kDelay);
+    DropNow(Tile(0), Human(0));
+    while (ticks.empty()) Step();
+    ASSERT_EQ(Human(0).Status(), HumanStatus::Idle) << "the tick's look is still to come";
+    if (std::string(touch.name) == "mute") beats->ToggleMute(Human(0));
+    else DropNow(Tile(1), Human(0));
+    EXPECT_EQ(Human(0).Status(), touch.after);
+    Seconds(0.2);
+    EXPECT_EQ(Human(0).Status(), touch.after);
+}
+
+TEST_F(HeardLooksTest, APlayersMuteBeforeATicksUnmuteIsHeardKeepsTheMutedLook) {
+    // A replay unmutes a performer in the tick; the player mutes it again before that is heard.
+    Start({Beat("p", {kRate})}, kDelay);
+    DropNow(Tile(0), Human(0));
+    beats->ToggleMute(Human(0));
+    beats->onCycle.Add([&] {
+        if (ticks.size() == 2) beats->ToggleMute(Human(0));  // the second tick (noted already)
+    });
+    while (ticks.size() < 2) Step();
+    ASSERT_FALSE(Tile(0).IsMuted());
+    ASSERT_EQ(Human(0).Status(), HumanStatus::InActive) << "the unmute is not heard yet";
+    beats->ToggleMute(Human(0));
+    EXPECT_EQ(Human(0).Status(), HumanStatus::InActive);
+    Seconds(0.2);
+    EXPECT_TRUE(Tile(0).IsMuted());
+    EXPECT_EQ(Human(0).Status(), HumanStatus::InActive) << "the tick's dancing look came too late to show";
 }
 
 }  // namespace
