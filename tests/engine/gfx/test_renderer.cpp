@@ -410,9 +410,11 @@ TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
             else r.DrawQuad(tex, QuadCorners(Rect{std::round(at.x) + (i % 6 == 0 ? 0.3f : 0), std::round(at.y), w, h}), UvCorners(uv), tint);
             if (i % 17 == 0) r.PopClip();
             if (i % 5 == 1) {
-                const Mesh m = Polygon({at, at + Vec2{60 * next(), 7}, at + Vec2{25, 70 * next()}, at + Vec2{-10, 30}},
-                                       {{next(), next(), next(), next()}, {1, 1, 1, 1}, {next(), 0, 1, 0.5f}, {0, next(), 0, 1}});
-                r.DrawMesh(m, i % 2 ? textures[1].get() : nullptr);
+                // Drawn from the generator in a fixed order: the colours, then the points. (Both
+                // as arguments of one call, the order would be the compiler's: GCC and clang differ.)
+                const std::vector<Color> colors{{next(), next(), next(), next()}, {1, 1, 1, 1}, {next(), 0, 1, 0.5f}, {0, next(), 0, 1}};
+                const std::vector<Vec2> points{at, at + Vec2{60 * next(), 7}, at + Vec2{25, 70 * next()}, at + Vec2{-10, 30}};
+                r.DrawMesh(Polygon(points, colors), i % 2 ? textures[1].get() : nullptr);
             }
         }
         r.Present();
@@ -424,10 +426,7 @@ TEST(RendererExactnessTest, AMixedSceneIsPinnedToTheLastPixel) {
         return h;
     };
     const Image one = draw(1);
-#if !defined(__clang__)
-    // Taken from the renderer before its four-pixel paths. clang rounds some of the scene's float
-    // geometry differently, so there only the threads are compared.
+    // Taken from the renderer before its four-pixel paths; GCC and clang draw the same.
     EXPECT_EQ(hash(one), 1507713900686110700ull);
-#endif
     EXPECT_TRUE(draw(4).rgba == one.rgba);
 }
