@@ -15,6 +15,7 @@
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/UIRect.h"
 #include "game/ads/AnalyticsController.h"
 #include "game/ads/GoogleAdsController.h"
 #include "game/ads/MAXAdsController.h"
@@ -215,6 +216,7 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
     const auto& themes = catalogue.listThemeBeats;
     // Three themes in the shipped places; more (content packs) share the same room above the menu row,
     // and more than a page holds come a page at a time, with a bar to turn the pages below them.
+    constexpr engine::Vec2 kThemeArt{900, 260};
     const bool paged = themes.size() > size_t(ThemePages::kPerPage);
     const size_t shown = paged ? size_t(ThemePages::kPerPage) : themes.size();
     const float step = themes.size() <= 3 ? 300.0f : (paged ? 720.0f : 820.0f) / float(shown);
@@ -222,10 +224,13 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
     auto& pages = home.AddComponent<ThemePages>();
     for (size_t i = 0; i < themes.size(); ++i) {
         const float y = top - step * float(ThemePages::SlotOf(int(i)));
-        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, std::max(step - 40, 0.8f * step)});
-        // The theme's button art carries its title; a theme without art gets a plain button with its name.
+        const float height = std::max(step - 40, 0.8f * step);
+        engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, height});
+        // The theme's button art carries its title (kept in its proportions, drawn for the three-theme
+        // button, when the buttons are lower); a theme without art gets a plain button with its name.
         const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
         if (engine::Resources::Exists(art)) {
+            if (height < kThemeArt.y) engine::EnsureRect(button).SizeDelta = {height * kThemeArt.x / kThemeArt.y, height};
             kit::Picture(button, art);
         } else {
             kit::Picture(button, "sprites/ui/button.svg");
