@@ -36,6 +36,20 @@ void Sanitise(float* v, size_t n) {
     for (; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
 }
 
+// 16-bit samples to libsndfile's floats for them (x / 32768, exact), eight at a time.
+void Pcm16ToFloats(const int16_t* from, float* to, size_t n) {
+    typedef short Short8 __attribute__((vector_size(16)));
+    typedef float Float8 __attribute__((vector_size(32)));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Short8 x;
+        std::memcpy(&x, from + i, sizeof x);
+        const Float8 f = __builtin_convertvector(x, Float8) * ClipSamples::kPcm16Scale;
+        std::memcpy(to + i, &f, sizeof f);
+    }
+    for (; i < n; ++i) to[i] = float(from[i]) * ClipSamples::kPcm16Scale;
+}
+
 // Whole-number PCM read as floats is within +-1 already: nothing to sanitise.
 bool IntegerSamples(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
@@ -67,6 +81,7 @@ std::unique_ptr<ClipStream> ClipStream::Open(const std::string& path) {
     std::unique_ptr<ClipStream> s(new ClipStream(path));
     s->file = file;
     s->integerSamples = IntegerSamples(info.format);
+    s->pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
     if (info.channels != 1 && info.channels != 2) {
         s->Fail("it has " + std::to_string(info.channels) + " channels; only mono and stereo clips are supported");
         return nullptr;
@@ -90,6 +105,7 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     rate = r;
     loopIn = loopFrames;
     raw.resize(size_t(kChunk) * size_t(channels));
+    if (pcm16) shorts.resize(raw.size());
     if (rate == AudioClip::kRate) {
         loop = loopIn > 0 ? loopIn : -1;
         return true;
@@ -97,7 +113,8 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     if (loopIn > 0) {
         // The loop point scales with the whole length at the mixer rate: count the frames first.
         int64_t total = 0;
-        for (sf_count_t got; (got = sf_readf_float(f, raw.data(), kChunk)) > 0;) total += got;
+        for (sf_count_t got; (got = pcm16 ? sf_readf_short(f, shorts.data(), kChunk) : sf_readf_float(f, raw.data(), kChunk)) > 0;)
+            total += got;
         if (sf_error(f) != SF_ERR_NO_ERROR) return Fail(sf_strerror(f));
         if (total > 0 && sf_seek(f, 0, SEEK_SET) != 0) return Fail("cannot read it again from the start");
         const int64_t out = std::llround(double(total) * AudioClip::kRate / rate);
@@ -112,17 +129,53 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     return true;
 }
 
+int64_t ClipStream::ReadFile(float* to, int64_t frames) {
+    sf_count_t got = 0;
+    if (pcm16) {
+        // libsndfile reads 16-bit samples straight into the buffer, but converts to floats through
+        // its own 8 KB one a scalar at a time: reading shorts and converting here is much quicker.
+        while (got < frames) {
+            const sf_count_t want = std::min<sf_count_t>(frames - got, kChunk);
+            const sf_count_t n = sf_readf_short(file, shorts.data(), want);
+            if (n <= 0) break;
+            Pcm16ToFloats(shorts.data(), to + got * channels, size_t(n) * size_t(channels));
+            got += n;
+            if (n < want) break;
+        }
+    } else {
+        got = std::max<sf_count_t>(0, sf_readf_float(file, to, frames));
+        if (!integerSamples) Sanitise(to, size_t(got) * size_t(channels));
+    }
+    if (got > 0) {
+        inFrames += got;
+        if (inFrames > AudioClip::kMaxFrames * rate / AudioClip::kRate) {
+            Fail("longer than 30 minutes");
+            return -1;
+        }
+        return got;
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
+        failed = true;
+        return -1;
+    }
+    if (inFrames == 0) {
+        Fail("it contains no audio");
+        return -1;
+    }
+    fileEnded = true;
+    return 0;
+}
+
 bool ClipStream::Produce() {
     ready.clear();
     readyAt = 0;
     std::vector<float>& out = ready;
     out.swap(held);  // frames a former read held back come first
     if (!fileEnded) {
-        const sf_count_t got = sf_readf_float(file, raw.data(), kChunk);
+        const sf_count_t got = ReadFile(raw.data(), kChunk);
+        if (got < 0) return false;
         if (got > 0) {
-            if (!integerSamples) Sanitise(raw.data(), size_t(got) * size_t(channels));
-            inFrames += got;
-            if (inFrames > AudioClip::kMaxFrames * rate / AudioClip::kRate) return Fail("longer than 30 minutes");
             if (!resampler) {
                 out.assign(raw.begin(), raw.begin() + got * channels);
             } else {
@@ -139,14 +192,6 @@ bool ClipStream::Produce() {
                     at += used;
                 }
             }
-        } else {
-            if (sf_error(file) != SF_ERR_NO_ERROR) {
-                Log::Error("cannot read audio clip " + path + ": " + sf_strerror(file));
-                failed = true;
-                return false;
-            }
-            if (inFrames == 0) return Fail("it contains no audio");
-            fileEnded = true;
         }
     }
     if (fileEnded && resampler && !flushed) {
@@ -210,6 +255,18 @@ int64_t ClipStream::Read(float* dest, int64_t frames) {
             readyAt += k;
             n += int64_t(k) / channels;
             continue;
+        }
+        if (!resampler && !fileEnded) {
+            // Nothing to resample, and short of the loop's end (if any) nothing to fold: the file's
+            // frames go straight to the caller, with no copy in between.
+            const int64_t want = loop > 0 ? std::min(frames - n, loop - produced) : frames - n;
+            if (want > 0) {
+                const sf_count_t got = ReadFile(dest + n * channels, want);
+                if (got < 0) return -1;
+                produced += got;
+                n += got;
+                continue;
+            }
         }
         const bool bodyDone = fileEnded && (!resampler || flushed);
         if (!bodyDone) {

@@ -49,6 +49,9 @@ private:
     bool Start(sf_private_tag* file, int channels, int rate, int64_t loopFrames);
     // The next frames at the mixer rate, before the tail is split off: false on an error.
     bool Produce();
+    // Up to `frames` of the file's own frames into `to`, as floats (sanitised): 0 at its end, -1 on an
+    // error (logged).
+    int64_t ReadFile(float* to, int64_t frames);
     bool Fail(const std::string& message);
 
     std::string path;
@@ -61,6 +64,8 @@ private:
     int64_t produced = 0;       // frames at the mixer rate so far
     bool fileEnded = false, flushed = false, failed = false;
     bool integerSamples = false;  // whole-number PCM: its floats need no sanitising
+    bool pcm16 = false;           // read as int16 and converted here
+    std::vector<int16_t> shorts;
     std::vector<float> raw, ready;    // the file's frames; frames at the mixer rate not yet handed out
     std::vector<float> held;          // resampled past the length read so far: handed out later
     size_t readyAt = 0;
