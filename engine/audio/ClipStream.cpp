@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr sf_count_t kChunk = 4096;
+constexpr sf_count_t kShortChunk = 16384;
 constexpr float kMostSample = 64.0f;  // as AudioClip: beyond it a float file is damaged
 
 typedef float Float4 __attribute__((vector_size(16)));
@@ -39,13 +40,18 @@ void Sanitise(float* v, size_t n) {
 // 16-bit samples to libsndfile's floats for them (x / 32768, exact), eight at a time.
 void Pcm16ToFloats(const int16_t* from, float* to, size_t n) {
     typedef short Short8 __attribute__((vector_size(16)));
-    typedef float Float8 __attribute__((vector_size(32)));
+    // Widened by hand, each sample doubled into a 32-bit lane and shifted down (SSE2's unpack and
+    // shift): GCC turns a vector of eight floats, or a convert from four shorts, into scalar code.
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         Short8 x;
         std::memcpy(&x, from + i, sizeof x);
-        const Float8 f = __builtin_convertvector(x, Float8) * ClipSamples::kPcm16Scale;
-        std::memcpy(to + i, &f, sizeof f);
+        const Int4 lo = (Int4)__builtin_shufflevector(x, x, 0, 0, 1, 1, 2, 2, 3, 3) >> 16;
+        const Int4 hi = (Int4)__builtin_shufflevector(x, x, 4, 4, 5, 5, 6, 6, 7, 7) >> 16;
+        const Float4 a = __builtin_convertvector(lo, Float4) * ClipSamples::kPcm16Scale;
+        const Float4 b = __builtin_convertvector(hi, Float4) * ClipSamples::kPcm16Scale;
+        std::memcpy(to + i, &a, sizeof a);
+        std::memcpy(to + i + 4, &b, sizeof b);
     }
     for (; i < n; ++i) to[i] = float(from[i]) * ClipSamples::kPcm16Scale;
 }
@@ -105,7 +111,7 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     rate = r;
     loopIn = loopFrames;
     raw.resize(size_t(kChunk) * size_t(channels));
-    if (pcm16) shorts.resize(raw.size());
+    if (pcm16) shorts.resize(size_t(kShortChunk) * size_t(channels));
     if (rate == AudioClip::kRate) {
         loop = loopIn > 0 ? loopIn : -1;
         return true;
@@ -113,7 +119,7 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     if (loopIn > 0) {
         // The loop point scales with the whole length at the mixer rate: count the frames first.
         int64_t total = 0;
-        for (sf_count_t got; (got = pcm16 ? sf_readf_short(f, shorts.data(), kChunk) : sf_readf_float(f, raw.data(), kChunk)) > 0;)
+        for (sf_count_t got; (got = pcm16 ? sf_readf_short(f, shorts.data(), kShortChunk) : sf_readf_float(f, raw.data(), kChunk)) > 0;)
             total += got;
         if (sf_error(f) != SF_ERR_NO_ERROR) return Fail(sf_strerror(f));
         if (total > 0 && sf_seek(f, 0, SEEK_SET) != 0) return Fail("cannot read it again from the start");
@@ -134,13 +140,18 @@ int64_t ClipStream::ReadFile(float* to, int64_t frames) {
     if (pcm16) {
         // libsndfile reads 16-bit samples straight into the buffer, but converts to floats through
         // its own 8 KB one a scalar at a time: reading shorts and converting here is much quicker.
+        // Read ahead in large pieces: fewer calls into the kernel.
         while (got < frames) {
-            const sf_count_t want = std::min<sf_count_t>(frames - got, kChunk);
-            const sf_count_t n = sf_readf_short(file, shorts.data(), want);
-            if (n <= 0) break;
-            Pcm16ToFloats(shorts.data(), to + got * channels, size_t(n) * size_t(channels));
+            if (shortsAt == shortsEnd) {
+                const sf_count_t n = sf_readf_short(file, shorts.data(), kShortChunk);
+                if (n <= 0) break;
+                shortsAt = 0;
+                shortsEnd = n;
+            }
+            const int64_t n = std::min(frames - got, shortsEnd - shortsAt);
+            Pcm16ToFloats(shorts.data() + shortsAt * channels, to + got * channels, size_t(n) * size_t(channels));
+            shortsAt += n;
             got += n;
-            if (n < want) break;
         }
     } else {
         got = std::max<sf_count_t>(0, sf_readf_float(file, to, frames));

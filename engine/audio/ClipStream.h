@@ -65,7 +65,8 @@ private:
     bool fileEnded = false, flushed = false, failed = false;
     bool integerSamples = false;  // whole-number PCM: its floats need no sanitising
     bool pcm16 = false;           // read as int16 and converted here
-    std::vector<int16_t> shorts;
+    std::vector<int16_t> shorts;      // read ahead from a 16-bit file
+    int64_t shortsAt = 0, shortsEnd = 0;  // frames: the next one, the end of what was read
     std::vector<float> raw, ready;    // the file's frames; frames at the mixer rate not yet handed out
     std::vector<float> held;          // resampled past the length read so far: handed out later
     size_t readyAt = 0;

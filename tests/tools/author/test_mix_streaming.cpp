@@ -94,11 +94,11 @@ const Input kInputs[] = {
     {"loop8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 9001, 2000},     // resampled and folded
     {"damaged48.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 5003, -1, true},
     {"damaged44.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 5003, -1, true},  // resampled
-    // 16-bit at the mixer rate is read as int16 and converted by the stream itself: lengths that are
-    // not whole blocks or whole vectors, and loops met part way through a read.
-    {"pcm48.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 12291, -1},
+    // 16-bit files are read ahead as int16 and converted by the stream itself: lengths that are not
+    // whole blocks, vectors or read-aheads, and loops met part way through a read.
+    {"pcm48.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 35001, -1},
     {"pcm48.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 4099, -1},
-    {"pcmloop48.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 10007, 3001},   // folded
+    {"pcmloop48.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 40003, 17001},  // folded
     {"pcmloop48m.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 5000, 4097},   // a short tail
     {"pcmtiny48.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 7, -1},
 };
