@@ -256,7 +256,9 @@ LevelSelectorUI& BuildLevelSelector(engine::Engine& e, engine::Object& canvas, c
     Control(e, "Close", &box, {420, 790}, {110, 110}, "sprites/ui/close.svg", "", [uiRef] {
         if (uiRef) uiRef->HideLevelSelector();
     });
-    List list = MakeList(e, box, {0, -40}, {900, 1480}, false, {860, 330});
+    // The list ends above the medium-rectangle ad that comes up with the panel at the bottom, so no
+    // card's control is ever under it (the panel's foot, below, holds the developers' picker only).
+    List list = MakeList(e, box, {0, 165}, {900, 1070}, false, {860, 330});
     selector.scroll = list.scroll;
     selector.grid = list.content;
     for (const LevelContent& level : items.Levels) selector.levelAvatars.push_back(level.Picture);

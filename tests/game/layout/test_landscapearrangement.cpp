@@ -1,8 +1,9 @@
 // The game's own layout in a landscape window (1600 x 900): the stage, the home screen and
 // the dialogs get their landscape arrangement, large enough to play (tiles of at least 120 px,
 // performers at least 200 px tall) with every control inside the window and the loudspeakers clear
-// of the controls; the frame of the medium-rectangle ad around the ad in every window shape; and a
-// window that turns portrait again shows the portrait layout exactly as built.
+// of the controls; the frame of the medium-rectangle ad around the ad, and the dialogs the ad comes
+// with clear of it, in every window shape; and a window that turns portrait again shows the portrait
+// layout exactly as built.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +21,7 @@
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/StageController.h"
+#include "game/ui/GameUIController.h"
 #include "game/ui/LevelSelectorUI.h"
 #include "game/ui/Shop.h"
 #include "game/ui/UIButton.h"
@@ -222,9 +224,10 @@ TEST_F(LandscapeArrangementTest, TheMrecFrameStandsAroundTheAdLayersMrecInEveryW
     engine::sdk::ConfigureServices({}, std::nullopt);
 }
 
-// The medium-rectangle ad comes up at the bottom with the settings dialog: none of the dialog's
-// controls lies under it, in portrait or landscape.
-TEST_F(LandscapeArrangementTest, TheSettingsDialogsControlsStandClearOfTheMrec) {
+// The medium-rectangle ad comes up at the bottom with the settings dialog and with the level list:
+// none of their controls lies under it, in portrait or landscape (the list's cards scroll inside its
+// viewport, which ends above the ad).
+TEST_F(LandscapeArrangementTest, TheDialogsTheMrecComesWithKeepTheirControlsClearOfIt) {
     for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 2400}, engine::Vec2{1080, 1600},
                                       engine::Vec2{1600, 900}, engine::Vec2{1440, 900}, engine::Vec2{1280, 1024}}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
@@ -232,22 +235,39 @@ TEST_F(LandscapeArrangementTest, TheSettingsDialogsControlsStandClearOfTheMrec) 
         SetUp();
         engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
         Launch(screen);
-        Object& dialog = *e->FindByPath("Canvas/Settings");
-        dialog.GetComponent<game::UISettings>()->Show();
-        ASSERT_TRUE(kit::StepUntil([&] { return e->FindByPath("AdOverlay/MREC") != nullptr; }, [&] { e->Step(); },
-                                   kit::FramesFor(5)));
-        e->AdvanceSeconds(0.5);
-        ControlsInside(dialog, screen, "settings");
-        const Rect ad = RectOf(*e->FindByPath("AdOverlay/MREC"));
-        std::function<void(const Object&)> visit = [&](const Object& o) {
-            if (o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
-                const Rect r = RectOf(o);
-                EXPECT_FALSE(Overlap(r, ad)) << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h
-                                             << " under the ad at " << ad.x << "," << ad.y;
-            }
-            for (const Object* child : o.Children()) visit(*child);
+        const struct {
+            const char* path;
+            std::function<void()> open, close;
+        } dialogs[] = {
+            {"Canvas/Settings", [&] { e->FindByPath("Canvas/Settings")->GetComponent<game::UISettings>()->Show(); },
+             [&] { e->FindByPath("Canvas/Settings")->GetComponent<game::UISettings>()->Hide(); }},
+            {"Canvas/LevelSelector", [&] { game::GameUIController::Instance()->ShowLevelSelector(); },
+             [&] { game::GameUIController::Instance()->HideLevelSelector(); }},
         };
-        visit(dialog);
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.path);
+            d.open();
+            ASSERT_TRUE(kit::StepUntil([&] { return e->FindByPath("AdOverlay/MREC") != nullptr; }, [&] { e->Step(); },
+                                       kit::FramesFor(5)));
+            e->AdvanceSeconds(0.5);
+            Object& dialog = *e->FindByPath(d.path);
+            ControlsInside(dialog, screen, d.path);
+            const Rect ad = RectOf(*e->FindByPath("AdOverlay/MREC"));
+            std::function<void(const Object&)> visit = [&](const Object& o) {
+                if (!o.ActiveInHierarchy()) return;
+                const bool list = o.Name() == "Viewport";  // what is in it shows only inside it
+                if (list || o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
+                    const Rect r = RectOf(o);
+                    EXPECT_FALSE(Overlap(r, ad)) << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h
+                                                 << " under the ad at " << ad.x << "," << ad.y;
+                }
+                if (!list)
+                    for (const Object* child : o.Children()) visit(*child);
+            };
+            visit(dialog);
+            d.close();
+            e->AdvanceSeconds(1);
+        }
     }
     engine::sdk::ConfigureServices({}, std::nullopt);
 }
