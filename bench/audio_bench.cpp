@@ -1,4 +1,5 @@
-// Audio costs: the mixer per voice-frame (goal: at most 2 ns), and clip decoding.
+// Audio costs: the mixer per voice-frame (goal: at most 1 ns at 64 voices, pitched or not; the *16
+// variants mix int16 clips, as the game's loops are kept), and clip decoding.
 //
 //   quiv_bench --benchmark_filter='Mixer|ClipDecode'
 #include <benchmark/benchmark.h>
@@ -27,15 +28,20 @@ std::vector<float> Tone(int64_t frames, int channels, int rate) {
 }
 
 // Every voice loops its own 10 s clip from its own offset, the way a full mix of beats plays.
-void Mix(benchmark::State& state, int channels, float pitch) {
+// `pcm16`: the clips are kept as int16, as the game's 16-bit loops are.
+void Mix(benchmark::State& state, int channels, float pitch, bool pcm16 = false) {
     const int voices = int(state.range(0));
     constexpr int kBlock = 512;
     std::vector<std::shared_ptr<const engine::AudioClip>> clips;
     engine::Mixer mixer(voices, 4096);
     uint64_t seq = 0;
+    // One tone, each voice its own copy of it: the voices read memory of their own, as beats do.
+    const auto tone = Tone(10 * engine::kMixerRate, channels, engine::kMixerRate);
+    std::vector<int16_t> ints(tone.size());
+    for (size_t k = 0; k < tone.size(); ++k) ints[k] = int16_t(std::lround(tone[k] * 32767.0f));
     for (int v = 0; v < voices; ++v) {
-        clips.push_back(engine::AudioClip::FromSamples("tone", channels,
-                                                       Tone(10 * engine::kMixerRate, channels, engine::kMixerRate)));
+        clips.push_back(pcm16 ? engine::AudioClip::FromPcm16("tone", channels, ints)
+                              : engine::AudioClip::FromSamples("tone", channels, tone));
         const uint32_t voice = uint32_t(v);
         mixer.Push({.kind = Kind::SetClip, .voice = voice, .seq = ++seq, .clip = clips.back().get()});
         mixer.Push({.kind = Kind::SetLoop, .flag = true, .voice = voice, .seq = ++seq});
@@ -61,6 +67,14 @@ BENCHMARK(MixerStereo)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 BENCHMARK(MixerMono)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 BENCHMARK(MixerStereoPitched)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 BENCHMARK(MixerMonoPitched)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+void MixerStereo16(benchmark::State& state) { Mix(state, 2, 1.0f, true); }
+void MixerMono16(benchmark::State& state) { Mix(state, 1, 1.0f, true); }
+void MixerStereoPitched16(benchmark::State& state) { Mix(state, 2, 1.06f, true); }
+void MixerMonoPitched16(benchmark::State& state) { Mix(state, 1, 1.06f, true); }
+BENCHMARK(MixerStereo16)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerMono16)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerStereoPitched16)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
+BENCHMARK(MixerMonoPitched16)->Arg(1)->Arg(8)->Arg(32)->Arg(64);
 
 // Ten seconds of stereo in each format; the 44.1 kHz one is resampled on load.
 struct DecodeFixture {

@@ -1,8 +1,12 @@
 #include "engine/audio/Mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>  // the AVX2 path for int16 clips
+#endif
 
 #include "engine/audio/AudioClip.h"
 
@@ -32,9 +36,10 @@ inline float Fraction(uint64_t pos) { return float(int32_t(uint32_t(pos & kFract
 // loops of unknown length, and these loops are the whole cost of the mix.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
+typedef uint32_t Uint4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef int16_t Short4 __attribute__((vector_size(8)));
-typedef int16_t Short2 __attribute__((vector_size(4)));
+typedef int16_t Short8 __attribute__((vector_size(16)));
 
 // Clips come as floats or as int16 (AudioClip.h); every loop below is written once for both. An
 // int16 sample is widened to the float x / 32768 (an exact scale), so both give the same bits.
@@ -47,10 +52,24 @@ inline Float4 Load4(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+// Each int16 doubled into a 32-bit lane and shifted back down: sign-extended in two
+// instructions (GCC turns a direct int16-to-float conversion into one per lane).
+inline Float4 Widen(Short8 doubled) { return __builtin_convertvector(Int4(doubled) >> 16, Float4) * kPcm16Scale; }
 inline Float4 Load4(const int16_t* p) {
     Short4 v;
     std::memcpy(&v, p, sizeof v);
-    return __builtin_convertvector(v, Float4) * kPcm16Scale;
+    return Widen(__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
+}
+// Eight samples: the first four in a, the next in b.
+inline void Load8(const float* p, Float4& a, Float4& b) {
+    a = Load4(p);
+    b = Load4(p + 4);
+}
+inline void Load8(const int16_t* p, Float4& a, Float4& b) {
+    Short8 v;
+    std::memcpy(&v, p, sizeof v);
+    a = Widen(__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
+    b = Widen(__builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
 }
 inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
@@ -61,11 +80,24 @@ inline Float4 Load2x2(const float* a, const float* b) {
     std::memcpy(&y, b, sizeof y);
     return __builtin_shufflevector(x, y, 0, 1, 2, 3);
 }
-inline Float4 Load2x2(const int16_t* a, const int16_t* b) {
-    Short2 x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return __builtin_convertvector(__builtin_shufflevector(x, y, 0, 1, 2, 3), Float4) * kPcm16Scale;
+// Four mono frames' samples (lo) and their right neighbours (hi).
+inline void Neighbours(const float* a, const float* b, const float* c, const float* e, Float4& lo, Float4& hi) {
+    const Float4 ab = Load2x2(a, b), ce = Load2x2(c, e);
+    lo = __builtin_shufflevector(ab, ce, 0, 2, 4, 6);
+    hi = __builtin_shufflevector(ab, ce, 1, 3, 5, 7);
+}
+// For int16, each frame's pair is one 32-bit lane (the sample low, its neighbour high): shifts
+// sign-extend each half in place.
+static_assert(std::endian::native == std::endian::little, "a pair of int16 read as one lane puts the first low");
+inline void Neighbours(const int16_t* a, const int16_t* b, const int16_t* c, const int16_t* e, Float4& lo, Float4& hi) {
+    const auto pair = [](const int16_t* p) {
+        int32_t x;
+        std::memcpy(&x, p, sizeof x);
+        return x;
+    };
+    const Int4 v = {pair(a), pair(b), pair(c), pair(e)};
+    lo = __builtin_convertvector(Int4(Uint4(v) << 16) >> 16, Float4) * kPcm16Scale;
+    hi = __builtin_convertvector(v >> 16, Float4) * kPcm16Scale;
 }
 
 // Clips are read this many bytes ahead of use. The hardware's prefetcher does not
@@ -84,8 +116,10 @@ void AddStereo(float* __restrict out, const T* __restrict in, int frames, float 
     int j = 0;
     for (; j + 8 <= n; j += 8) {
         Prefetch(in + j);
-        Store4(out + j, Load4(out + j) + Load4(in + j) * volume);
-        Store4(out + j + 4, Load4(out + j + 4) + Load4(in + j + 4) * volume);
+        Float4 a, b;
+        Load8(in + j, a, b);
+        Store4(out + j, Load4(out + j) + a * volume);
+        Store4(out + j + 4, Load4(out + j + 4) + b * volume);
     }
     for (; j < n; ++j) out[j] += At(in, j) * volume;
 }
@@ -93,13 +127,17 @@ void AddStereo(float* __restrict out, const T* __restrict in, int frames, float 
 template <typename T>
 void AddMono(float* __restrict out, const T* __restrict in, int frames, float volume) {
     int j = 0;
-    for (; j + 4 <= frames; j += 4) {
+    for (; j + 8 <= frames; j += 8) {
         Prefetch(in + j);
-        const Float4 m = Load4(in + j) * volume;
-        const Float4 lo = __builtin_shufflevector(m, m, 0, 0, 1, 1);
-        const Float4 hi = __builtin_shufflevector(m, m, 2, 2, 3, 3);
-        Store4(out + 2 * j, Load4(out + 2 * j) + lo);
-        Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + hi);
+        Float4 a, b;
+        Load8(in + j, a, b);
+        a *= volume;
+        b *= volume;
+        float* o = out + 2 * j;
+        Store4(o, Load4(o) + __builtin_shufflevector(a, a, 0, 0, 1, 1));
+        Store4(o + 4, Load4(o + 4) + __builtin_shufflevector(a, a, 2, 2, 3, 3));
+        Store4(o + 8, Load4(o + 8) + __builtin_shufflevector(b, b, 0, 0, 1, 1));
+        Store4(o + 12, Load4(o + 12) + __builtin_shufflevector(b, b, 2, 2, 3, 3));
     }
     for (; j < frames; ++j) {
         const float x = At(in, j) * volume;
@@ -109,7 +147,6 @@ void AddMono(float* __restrict out, const T* __restrict in, int frames, float vo
 }
 
 // Pitched voices, four frames at a time.
-typedef uint32_t Uint4 __attribute__((vector_size(16)));
 
 // The fractions of four positions, as Fraction gives them, from their low 32 bits. Those
 // step in 32-bit lanes (they wrap as the positions' low halves do), the whole frames in
@@ -128,8 +165,7 @@ typedef uint32_t Uint8 __attribute__((vector_size(32)));
 // InterpolateStereo's loop in 8-float lanes where the processor has them (AVX2): the same
 // subtractions, products and sums per sample, so the same bits, in fewer instructions.
 // Returns the frames it did (a multiple of 8).
-template <typename T>
-__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step,
+__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const float* __restrict d, uint64_t pos, uint64_t step,
                                                           int n, float volume) {
     const uint32_t p = uint32_t(pos), s = uint32_t(step);
     Uint8 lows = Uint8{p, p + s, p + 2 * s, p + 3 * s, p + 4 * s, p + 5 * s, p + 6 * s, p + 7 * s};
@@ -151,6 +187,100 @@ __attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out,
             o += (lo + (hi - lo) * fh) * volume;
             std::memcpy(out + 2 * j + 8 * h, &o, sizeof o);
         }
+    }
+    return j;
+}
+// The same for int16 clips. Each frame's neighbours are 8 bytes (L0 R0 L1 R1); four frames'
+// are put side by side, their first and second halves split apart, and each half widened to 8
+// floats at once: lo (L0 R0 of the four) and hi (L1 R1), as the float loop has them.
+__attribute__((target("avx2"))) int InterpolateStereoWide(float* __restrict out, const int16_t* __restrict d, uint64_t pos,
+                                                          uint64_t step, int n, float volume) {
+    const auto pairs = [d](uint64_t at) {
+        int64_t x;
+        std::memcpy(&x, d + 2 * Whole(at), sizeof x);
+        return x;
+    };
+    const __m256 scale = _mm256_set1_ps(kPcm16Scale), gain = _mm256_set1_ps(volume);
+    const uint32_t p = uint32_t(pos), s = uint32_t(step);
+    __m256i lows = _mm256_setr_epi32(int(p), int(p + s), int(p + 2 * s), int(p + 3 * s), int(p + 4 * s), int(p + 5 * s),
+                                     int(p + 6 * s), int(p + 7 * s));
+    const __m256i lows8 = _mm256_set1_epi32(int(uint32_t(8 * step)));
+    const __m256i firsts = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), lasts = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    int j = 0;
+    for (; j + 8 <= n; j += 8, lows = _mm256_add_epi32(lows, lows8), pos += 8 * step) {
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(lows, 1)), _mm256_set1_ps(0x1p-31f));
+        Prefetch(d + 2 * Whole(pos));
+        for (int h = 0; h < 2; ++h) {
+            const uint64_t at = pos + uint64_t(4 * h) * step;
+            const __m128 ab = _mm_castsi128_ps(_mm_set_epi64x(pairs(at + step), pairs(at)));
+            const __m128 ce = _mm_castsi128_ps(_mm_set_epi64x(pairs(at + 3 * step), pairs(at + 2 * step)));
+            const __m128i first = _mm_castps_si128(_mm_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i second = _mm_castps_si128(_mm_shuffle_ps(ab, ce, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256 lo = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(first)), scale);
+            const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(second)), scale);
+            const __m256 fh = _mm256_permutevar8x32_ps(f, h == 0 ? firsts : lasts);
+            float* o = out + 2 * j + 8 * h;
+            const __m256 x = _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), fh)), gain);
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), x));
+        }
+    }
+    return j;
+}
+// InterpolateMono's loop in 8-float lanes (AVX2). A frame and its neighbour are one 64-bit
+// lane (floats) or one 32-bit lane (int16); eight frames are put side by side and split into
+// the frames (lo) and their neighbours (hi), in order.
+// Each lane built in registers (a load, then inserts): an array stored and read back as one
+// vector would stall on the store forwarding. (Lambdas would not take the target.)
+template <typename P, typename T>
+inline P Bits(const T* p) {
+    P x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+__attribute__((target("avx2"))) inline __m128i Two(const float* a, const float* b) {
+    return _mm_insert_epi64(_mm_cvtsi64_si128(Bits<int64_t>(a)), Bits<int64_t>(b), 1);
+}
+__attribute__((target("avx2"))) inline __m128i Four(const int16_t* a, const int16_t* b, const int16_t* c, const int16_t* e) {
+    __m128i v = _mm_cvtsi32_si128(Bits<int32_t>(a));
+    v = _mm_insert_epi32(v, Bits<int32_t>(b), 1);
+    v = _mm_insert_epi32(v, Bits<int32_t>(c), 2);
+    return _mm_insert_epi32(v, Bits<int32_t>(e), 3);
+}
+__attribute__((target("avx2"))) inline void MonoNeighbours8(const float* d, uint64_t pos, uint64_t step, __m256& lo, __m256& hi) {
+    const auto at = [d, pos, step](int k) { return d + Whole(pos + uint64_t(k) * step); };
+    // 64-bit lanes: frames 0 1 | 4 5 and 2 3 | 6 7, so that the in-lane shuffles give 0..7 in order.
+    const __m256 a = _mm256_castsi256_ps(_mm256_set_m128i(Two(at(4), at(5)), Two(at(0), at(1))));
+    const __m256 b = _mm256_castsi256_ps(_mm256_set_m128i(Two(at(6), at(7)), Two(at(2), at(3))));
+    lo = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    hi = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+__attribute__((target("avx2"))) inline void MonoNeighbours8(const int16_t* d, uint64_t pos, uint64_t step, __m256& lo, __m256& hi) {
+    const auto at = [d, pos, step](int k) { return d + Whole(pos + uint64_t(k) * step); };
+    const __m256i v = _mm256_set_m128i(Four(at(4), at(5), at(6), at(7)), Four(at(0), at(1), at(2), at(3)));
+    const __m256 scale = _mm256_set1_ps(kPcm16Scale);
+    lo = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16)), scale);
+    hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(v, 16)), scale);
+}
+// Returns the frames it did (a multiple of 8).
+template <typename T>
+__attribute__((target("avx2"))) int InterpolateMonoWide(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step,
+                                                        int n, float volume) {
+    const uint32_t p = uint32_t(pos), s = uint32_t(step);
+    __m256i lows = _mm256_setr_epi32(int(p), int(p + s), int(p + 2 * s), int(p + 3 * s), int(p + 4 * s), int(p + 5 * s),
+                                     int(p + 6 * s), int(p + 7 * s));
+    const __m256i lows8 = _mm256_set1_epi32(int(uint32_t(8 * step)));
+    const __m256i firsts = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), lasts = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const __m256 gain = _mm256_set1_ps(volume);
+    int j = 0;
+    for (; j + 8 <= n; j += 8, lows = _mm256_add_epi32(lows, lows8), pos += 8 * step) {
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(lows, 1)), _mm256_set1_ps(0x1p-31f));
+        Prefetch(d + Whole(pos));
+        __m256 lo, hi;
+        MonoNeighbours8(d, pos, step, lo, hi);
+        const __m256 x = _mm256_mul_ps(_mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f)), gain);
+        float* o = out + 2 * j;
+        _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permutevar8x32_ps(x, firsts)));
+        _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permutevar8x32_ps(x, lasts)));
     }
     return j;
 }
@@ -194,13 +324,19 @@ void InterpolateStereo(float* __restrict out, const T* __restrict d, uint64_t po
 template <typename T>
 void InterpolateMono(float* __restrict out, const T* __restrict d, uint64_t pos, uint64_t step, int n, float volume) {
     int j = 0;
+#if defined(__x86_64__)
+    if (kWide) {
+        j = InterpolateMonoWide(out, d, pos, step, n, volume);
+        pos += uint64_t(j) * step;
+    }
+#endif
     Uint4 lows = Lows(pos, step);
     const Uint4 lows4 = Uint4{} + uint32_t(4 * step);
     for (; j + 4 <= n; j += 4, lows += lows4, pos += 4 * step) {
         const T* f0 = d + Whole(pos);
         Prefetch(f0);
-        const Float4 ab = Load2x2(f0, d + Whole(pos + step)), ce = Load2x2(d + Whole(pos + 2 * step), d + Whole(pos + 3 * step));
-        const Float4 lo = __builtin_shufflevector(ab, ce, 0, 2, 4, 6), hi = __builtin_shufflevector(ab, ce, 1, 3, 5, 7);
+        Float4 lo, hi;
+        Neighbours(f0, d + Whole(pos + step), d + Whole(pos + 2 * step), d + Whole(pos + 3 * step), lo, hi);
         const Float4 x = (lo + (hi - lo) * Fractions(lows)) * volume;
         Store4(out + 2 * j, Load4(out + 2 * j) + __builtin_shufflevector(x, x, 0, 0, 1, 1));
         Store4(out + 2 * j + 4, Load4(out + 2 * j + 4) + __builtin_shufflevector(x, x, 2, 2, 3, 3));
