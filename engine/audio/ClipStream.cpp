@@ -37,23 +37,83 @@ void Sanitise(float* v, size_t n) {
     for (; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
 }
 
-// 16-bit samples to libsndfile's floats for them (x / 32768, exact), eight at a time.
+typedef short Short8 __attribute__((vector_size(16)));
+inline Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline float Widen(int16_t x) { return float(x) * ClipSamples::kPcm16Scale; }
+
+// Eight 16-bit samples as libsndfile's floats for them (x / 32768, exact). Widened by hand, each
+// sample doubled into a 32-bit lane and shifted down (SSE2's unpack and shift): GCC turns a vector
+// of eight floats, or a convert from four shorts, into scalar code.
+inline void Widen8(const int16_t* from, Float4& a, Float4& b) {
+    Short8 x;
+    std::memcpy(&x, from, sizeof x);
+    const Int4 lo = (Int4)__builtin_shufflevector(x, x, 0, 0, 1, 1, 2, 2, 3, 3) >> 16;
+    const Int4 hi = (Int4)__builtin_shufflevector(x, x, 4, 4, 5, 5, 6, 6, 7, 7) >> 16;
+    a = __builtin_convertvector(lo, Float4) * ClipSamples::kPcm16Scale;
+    b = __builtin_convertvector(hi, Float4) * ClipSamples::kPcm16Scale;
+}
+
 void Pcm16ToFloats(const int16_t* from, float* to, size_t n) {
-    typedef short Short8 __attribute__((vector_size(16)));
-    // Widened by hand, each sample doubled into a 32-bit lane and shifted down (SSE2's unpack and
-    // shift): GCC turns a vector of eight floats, or a convert from four shorts, into scalar code.
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        Short8 x;
-        std::memcpy(&x, from + i, sizeof x);
-        const Int4 lo = (Int4)__builtin_shufflevector(x, x, 0, 0, 1, 1, 2, 2, 3, 3) >> 16;
-        const Int4 hi = (Int4)__builtin_shufflevector(x, x, 4, 4, 5, 5, 6, 6, 7, 7) >> 16;
-        const Float4 a = __builtin_convertvector(lo, Float4) * ClipSamples::kPcm16Scale;
-        const Float4 b = __builtin_convertvector(hi, Float4) * ClipSamples::kPcm16Scale;
-        std::memcpy(to + i, &a, sizeof a);
-        std::memcpy(to + i + 4, &b, sizeof b);
+        Float4 a, b;
+        Widen8(from + i, a, b);
+        Store4(to + i, a);
+        Store4(to + i + 4, b);
     }
-    for (; i < n; ++i) to[i] = float(from[i]) * ClipSamples::kPcm16Scale;
+    for (; i < n; ++i) to[i] = Widen(from[i]);
+}
+
+// The adds AddTo promises, mix[j] += sample, a lane each; a mono sample goes to both sides.
+void AddPcm16(const int16_t* from, float* __restrict mix, int64_t frames, int channels) {
+    int64_t j = 0;
+    if (channels == 2) {
+        for (; j + 8 <= 2 * frames; j += 8) {
+            Float4 a, b;
+            Widen8(from + j, a, b);
+            Store4(mix + j, Load4(mix + j) + a);
+            Store4(mix + j + 4, Load4(mix + j + 4) + b);
+        }
+        for (; j < 2 * frames; ++j) mix[j] += Widen(from[j]);
+    } else {
+        for (; j + 8 <= frames; j += 8) {
+            Float4 a, b;
+            Widen8(from + j, a, b);
+            float* m = mix + 2 * j;
+            Store4(m, Load4(m) + __builtin_shufflevector(a, a, 0, 0, 1, 1));
+            Store4(m + 4, Load4(m + 4) + __builtin_shufflevector(a, a, 2, 2, 3, 3));
+            Store4(m + 8, Load4(m + 8) + __builtin_shufflevector(b, b, 0, 0, 1, 1));
+            Store4(m + 12, Load4(m + 12) + __builtin_shufflevector(b, b, 2, 2, 3, 3));
+        }
+        for (; j < frames; ++j) {
+            const float x = Widen(from[j]);
+            mix[2 * j] += x;
+            mix[2 * j + 1] += x;
+        }
+    }
+}
+
+void AddFloats(const float* __restrict in, float* __restrict mix, int64_t frames, int channels) {
+    int64_t j = 0;
+    if (channels == 2) {
+        for (; j + 4 <= 2 * frames; j += 4) Store4(mix + j, Load4(mix + j) + Load4(in + j));
+        for (; j < 2 * frames; ++j) mix[j] += in[j];
+    } else {
+        for (; j + 4 <= frames; j += 4) {
+            const Float4 m = Load4(in + j);
+            Store4(mix + 2 * j, Load4(mix + 2 * j) + __builtin_shufflevector(m, m, 0, 0, 1, 1));
+            Store4(mix + 2 * j + 4, Load4(mix + 2 * j + 4) + __builtin_shufflevector(m, m, 2, 2, 3, 3));
+        }
+        for (; j < frames; ++j) {
+            mix[2 * j] += in[j];
+            mix[2 * j + 1] += in[j];
+        }
+    }
 }
 
 // Whole-number PCM read as floats is within +-1 already: nothing to sanitise.
@@ -135,7 +195,7 @@ bool ClipStream::Start(sf_private_tag* f, int ch, int r, int64_t loopFrames) {
     return true;
 }
 
-int64_t ClipStream::ReadFile(float* to, int64_t frames) {
+int64_t ClipStream::ReadFile(float* to, int64_t frames, bool add) {
     sf_count_t got = 0;
     if (pcm16) {
         // libsndfile reads 16-bit samples straight into the buffer, but converts to floats through
@@ -149,7 +209,9 @@ int64_t ClipStream::ReadFile(float* to, int64_t frames) {
                 shortsEnd = n;
             }
             const int64_t n = std::min(frames - got, shortsEnd - shortsAt);
-            Pcm16ToFloats(shorts.data() + shortsAt * channels, to + got * channels, size_t(n) * size_t(channels));
+            const int16_t* from = shorts.data() + shortsAt * channels;
+            if (add) AddPcm16(from, to + got * 2, n, channels);
+            else Pcm16ToFloats(from, to + got * channels, size_t(n) * size_t(channels));
             shortsAt += n;
             got += n;
         }
@@ -290,6 +352,32 @@ int64_t ClipStream::Read(float* dest, int64_t frames) {
         std::memcpy(dest + n * channels, tail.data() + tailAt * channels, size_t(k * channels) * sizeof(float));
         tailAt += k;
         n += k;
+    }
+    return n;
+}
+
+int64_t ClipStream::AddTo(float* mix, int64_t frames) {
+    if (failed) return -1;
+    int64_t n = 0;
+    while (n < frames) {
+        if (pcm16 && !resampler && !fileEnded && readyAt >= ready.size()) {
+            // As in Read, but widened straight onto the mix.
+            const int64_t want = loop > 0 ? std::min(frames - n, loop - produced) : frames - n;
+            if (want > 0) {
+                const int64_t got = ReadFile(mix + 2 * n, want, true);
+                if (got < 0) return -1;
+                produced += got;
+                n += got;
+                continue;
+            }
+        }
+        if (scratch.empty()) scratch.resize(size_t(kChunk) * size_t(channels));
+        const int64_t want = std::min<int64_t>(frames - n, kChunk);
+        const int64_t got = Read(scratch.data(), want);
+        if (got < 0) return -1;
+        AddFloats(scratch.data(), mix + 2 * n, got, channels);
+        n += got;
+        if (got < want) break;  // the end
     }
     return n;
 }

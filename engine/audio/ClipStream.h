@@ -43,6 +43,10 @@ public:
     // Up to `frames` frames into `out` (frames * Channels() floats); fewer only at the end; 0 at the
     // end; -1 on an error (logged).
     int64_t Read(float* out, int64_t frames);
+    // As Read, but the frames are added onto `mix`, a stereo block (frames * 2 floats; a mono
+    // stream's sample goes to both sides), each as mix[j] += sample: the same sums, to the bit, as a
+    // Read followed by those adds, without the block between them.
+    int64_t AddTo(float* mix, int64_t frames);
 
 private:
     explicit ClipStream(std::string path) : path(std::move(path)) {}
@@ -51,7 +55,8 @@ private:
     bool Produce();
     // Up to `frames` of the file's own frames into `to`, as floats (sanitised): 0 at its end, -1 on an
     // error (logged).
-    int64_t ReadFile(float* to, int64_t frames);
+    // add (for a 16-bit file only): widened onto the stereo mix `to`, as AddTo does.
+    int64_t ReadFile(float* to, int64_t frames, bool add = false);
     bool Fail(const std::string& message);
 
     std::string path;
@@ -71,6 +76,7 @@ private:
     std::vector<float> held;          // resampled past the length read so far: handed out later
     size_t readyAt = 0;
     std::vector<float> tail;          // the folded tail
+    std::vector<float> scratch;       // AddTo's frames from Read
     int64_t tailAt = 0;
 };
 

@@ -16,8 +16,8 @@ namespace {
 constexpr int kBlock = 4096;  // frames read, summed and written at a time
 
 // The game's mixer at full volume sums its voices in order onto silence, so the same adds in the
-// same order give its output to the bit.
-// Four floats at a time (-O2 does not vectorise these loops); each lane does the plain loop's add.
+// same order (ClipStream::AddTo, one stream after another) give its output to the bit.
+// Four floats at a time (-O2 does not vectorise these loops).
 typedef float Float4 __attribute__((vector_size(16)));
 inline Float4 Load4(const float* p) {
     Float4 v;
@@ -25,24 +25,6 @@ inline Float4 Load4(const float* p) {
     return v;
 }
 inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-
-void AddInto(float* __restrict mix, const float* __restrict in, int64_t frames, int channels) {
-    int64_t j = 0;
-    if (channels == 2) {
-        for (; j + 4 <= 2 * frames; j += 4) Store4(mix + j, Load4(mix + j) + Load4(in + j));
-        for (; j < 2 * frames; ++j) mix[j] += in[j];
-    } else {
-        for (; j + 4 <= frames; j += 4) {
-            const Float4 m = Load4(in + j);
-            Store4(mix + 2 * j, Load4(mix + 2 * j) + __builtin_shufflevector(m, m, 0, 0, 1, 1));
-            Store4(mix + 2 * j + 4, Load4(mix + 2 * j + 4) + __builtin_shufflevector(m, m, 2, 2, 3, 3));
-        }
-        for (; j < frames; ++j) {
-            mix[2 * j] += in[j];
-            mix[2 * j + 1] += in[j];
-        }
-    }
-}
 
 void Clamp(float* mix, int64_t n) {
     const Float4 one = Float4{} + 1.0f;
@@ -89,7 +71,7 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
         return 1;
     };
     std::unique_ptr<engine::MasterBus> bus = raw ? nullptr : std::make_unique<engine::MasterBus>();
-    std::vector<float> mix(2 * size_t(kBlock)), block(2 * size_t(kBlock));
+    std::vector<float> mix(2 * size_t(kBlock));
     std::vector<bool> ended(streams.size(), false);
     int64_t written = 0;
     for (size_t live = streams.size(); live > 0;) {
@@ -97,9 +79,8 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
         int64_t frames = 0;
         for (size_t i = 0; i < streams.size(); ++i) {
             if (ended[i]) continue;
-            const int64_t got = streams[i]->Read(block.data(), kBlock);
+            const int64_t got = streams[i]->AddTo(mix.data(), kBlock);
             if (got < 0) return abandon("cannot use input " + inputs[i]);
-            AddInto(mix.data(), block.data(), got, streams[i]->Channels());
             frames = std::max(frames, got);
             if (got < kBlock) {
                 ended[i] = true;

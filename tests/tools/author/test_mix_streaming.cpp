@@ -132,6 +132,27 @@ TEST_F(MixStreamingTest, AStreamGivesALoadedClipsSamplesAndTailToTheBit) {
     }
 }
 
+// AddTo skips the block between reading and summing (16-bit files are widened straight onto the mix):
+// it must be Read followed by mix[j] += sample, a mono sample on both sides, onto a mix that is not silent.
+TEST_F(MixStreamingTest, AddingAStreamOntoAMixIsReadingItAndAddingToTheBit) {
+    for (const Input& in : kInputs) {
+        for (const int64_t block : {int64_t(1), int64_t(7), int64_t(4096), int64_t(100000)}) {
+            auto reader = engine::ClipStream::Open(dir.File(in.name)), adder = engine::ClipStream::Open(dir.File(in.name));
+            ASSERT_TRUE(reader && adder) << in.name;
+            std::vector<float> buf(size_t(block * in.channels)), want(size_t(2 * block)), got(size_t(2 * block));
+            for (int64_t at = 0;; at += block) {
+                for (size_t j = 0; j < want.size(); ++j) want[j] = got[j] = 0.25f * float(std::sin(double(at) + double(j)));
+                const int64_t n = reader->Read(buf.data(), block);
+                for (int64_t f = 0; f < n; ++f)
+                    for (int c = 0; c < 2; ++c) want[size_t(2 * f + c)] += buf[size_t(f * in.channels + (in.channels == 2 ? c : 0))];
+                ASSERT_EQ(adder->AddTo(got.data(), block), n) << in.name << " in blocks of " << block << " at " << at;
+                ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0) << in.name << " in blocks of " << block << " at " << at;
+                if (n < block) break;
+            }
+        }
+    }
+}
+
 TEST_F(MixStreamingTest, TheMixIsTheWholeClipMixToTheBit) {
     std::vector<std::string> paths;
     for (const Input& in : kInputs) paths.push_back(dir.File(in.name));
