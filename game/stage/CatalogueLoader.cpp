@@ -415,7 +415,10 @@ std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Si
     }
     std::vector<ParsedTheme> out;
     Decoded decoded;
-    for (size_t t = 0; t < themes->size(); ++t) out.push_back(ParseTheme((*themes)[t], t, sink, mode, check, decoded));
+    for (size_t t = 0; t < themes->size(); ++t) {
+        out.push_back(ParseTheme((*themes)[t], t, sink, mode, check, decoded));
+        if (progress) progress(float(t + 1) / float(themes->size()));
+    }
     CheckIds(out, sink, mode);
     return out;
 }

@@ -62,6 +62,15 @@ TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsLengthsAndSkeletonsBu
     EXPECT_EQ(humans[2].Skin, "two");
 }
 
+TEST_F(CatalogueLoaderTest, TheReadReportsTheShareOfThemesReadAndEndsAtOne) {
+    kit::WriteFile(root / "catalogue.json", Good().dump());
+    std::vector<float> heard;
+    const game::BeatCatalogueData cat =
+        game::LoadCatalogue("catalogue.json", CatalogueCheck::Lengths, [&](float share) { heard.push_back(share); });
+    ASSERT_EQ(cat.listThemeBeats.size(), 2u);
+    EXPECT_EQ(heard, (std::vector<float>{0.5f, 1.0f}));  // the splash's bar waits on these
+}
+
 TEST_F(CatalogueLoaderTest, APathsOnlyReadResolvesButDecodesNothing) {
     const game::CatalogueReport report = Read(Good());
     EXPECT_TRUE(report.Problems.empty());

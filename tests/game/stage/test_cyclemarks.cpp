@@ -46,7 +46,9 @@ TEST_F(CycleMarksTest, ThePlayheadCrossesEveryCycleAndTheTurnFlashes) {
         EXPECT_NEAR(marks.Phase(), 0.5f, 0.04f);
         EXPECT_NEAR(marks.playhead->LocalPosition().x, 0, marks.Width * 0.04f);
         EXPECT_EQ(marks.flash->Color.a, 0);
-        if (verse == 2) EXPECT_EQ(beats->progressBar->FillAmount(), 0) << "where the fill itself stays empty";
+        if (verse == 2) {
+            EXPECT_EQ(beats->progressBar->FillAmount(), 0) << "where the fill itself stays empty";
+        }
     }
 
     // The last beat off: everything hidden again.

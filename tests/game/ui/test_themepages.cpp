@@ -118,7 +118,9 @@ TEST_F(ThemePagesTest, ThirtyThemesComeFiveAPageAndEveryOneIsReachableAndReadabl
                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= window.w && r.y + r.h <= window.h) << theme.Path();
                 EXPECT_GE(r.h, 48) << theme.Path() << ": tall enough to read and to hit";
                 EXPECT_GE(r.w, 150) << theme.Path();
-                if (i < 3) EXPECT_NEAR(r.w / r.h, 900.0f / 260, 0.05f) << theme.Path() << ": the built-in art unsquashed";
+                if (i < 3) {
+                    EXPECT_NEAR(r.w / r.h, 900.0f / 260, 0.05f) << theme.Path() << ": the built-in art unsquashed";
+                }
                 EXPECT_EQ(Hit(theme), &theme) << theme.Path() << " takes a tap at its centre";
                 for (const Rect& other : fixed) EXPECT_FALSE(Overlap(r, other)) << theme.Path();
                 for (const Rect& other : shown) EXPECT_FALSE(Overlap(r, other)) << theme.Path();
