@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -48,18 +49,44 @@ struct Recorded {
     std::vector<float> left, right;
 };
 
-// Writes interleaved samples with libsndfile; `format` is e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16.
-inline bool WriteSound(const std::string& path, int format, int rate, int channels, const std::vector<float>& samples) {
+// A forward loop of the sampler chunk, [start, end); end 0: none.
+struct LoopMarker {
+    int64_t start = 0, end = 0;
+};
+
+template <typename Sample>
+bool WriteSoundAs(const std::string& path, int format, int rate, int channels, const std::vector<Sample>& samples,
+                  LoopMarker loop) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) return false;
+    bool ok = true;
+    if (loop.end > 0) {
+        SF_INSTRUMENT instrument{};
+        instrument.loop_count = 1;
+        instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = unsigned(loop.start), .end = unsigned(loop.end), .count = 0};
+        ok = sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE;
+    }
     const sf_count_t frames = sf_count_t(samples.size()) / channels;
-    const bool ok = sf_writef_float(f, samples.data(), frames) == frames;
+    if constexpr (std::is_same_v<Sample, int16_t>) ok = ok && sf_writef_short(f, samples.data(), frames) == frames;
+    else ok = ok && sf_writef_float(f, samples.data(), frames) == frames;
     sf_close(f);
     return ok;
+}
+
+// Writes interleaved samples with libsndfile; `format` is e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16.
+inline bool WriteSound(const std::string& path, int format, int rate, int channels, const std::vector<float>& samples,
+                       LoopMarker loop = {}) {
+    return WriteSoundAs(path, format, rate, channels, samples, loop);
+}
+
+// The same from 16-bit samples, written as they are (no float in between).
+inline bool WriteSound16(const std::string& path, int format, int rate, int channels,
+                         const std::vector<int16_t>& samples, LoopMarker loop = {}) {
+    return WriteSoundAs(path, format, rate, channels, samples, loop);
 }
 
 inline std::vector<float> ReadSound(const std::string& path, SF_INFO& info) {

@@ -105,20 +105,7 @@ TEST(AudioClipTest, ALoopMarkerSplitsTheFileIntoTheLoopAndItsTail) {
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i) / 1024.0f;
     for (const Case& c : cases) {
         const std::string path = dir.File("loop" + std::to_string(c.loopEnd) + "_" + std::to_string(c.loopStart) + ".wav");
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_TRUE(f);
-        if (c.loopEnd > 0) {
-            SF_INSTRUMENT instrument{};
-            instrument.loop_count = 1;
-            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = unsigned(c.loopStart), .end = unsigned(c.loopEnd), .count = 0};
-            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
-        }
-        sf_writef_float(f, samples.data(), 300);
-        sf_close(f);
+        ASSERT_TRUE(audiotest::WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, samples, {c.loopStart, c.loopEnd}));
         const auto clip = AudioClip::Load(path);
         ASSERT_TRUE(clip) << path;
         EXPECT_EQ(clip->Frames(), c.frames) << path;
@@ -172,20 +159,7 @@ TEST(AudioClipTest, SixteenBitFilesAreKeptAsInt16AndReadAsTheDecodersFloats) {
             noise = noise * 1664525u + 1013904223u;
             samples[i] = i % 97 == 0 ? -32768 : i % 89 == 0 ? 32767 : i % 83 == 0 ? 0 : int16_t(noise >> 16);
         }
-        SF_INFO info{};
-        info.samplerate = c.rate;
-        info.channels = c.channels;
-        info.format = c.format;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_TRUE(f);
-        if (c.loopEnd > 0) {
-            SF_INSTRUMENT instrument{};
-            instrument.loop_count = 1;
-            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = 0, .end = unsigned(c.loopEnd), .count = 0};
-            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
-        }
-        sf_writef_short(f, samples.data(), c.frames);
-        sf_close(f);
+        ASSERT_TRUE(audiotest::WriteSound16(path, c.format, c.rate, c.channels, samples, {0, c.loopEnd}));
         // The reference: the file's floats as libsndfile decodes them, made a clip the float way.
         SF_INFO read{};
         const auto decoded = audiotest::ReadSound(path, read);
@@ -241,20 +215,7 @@ TEST(AudioClipProbeTest, TheHeadersLengthIsTheDecodedLength) {
         const std::string path = dir.File(c.file);
         std::vector<float> samples(size_t(c.frames * c.channels));
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(double(i) * 0.01));
-        SF_INFO info{};
-        info.samplerate = c.rate;
-        info.channels = c.channels;
-        info.format = c.format;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_TRUE(f);
-        if (c.loopEnd > 0) {
-            SF_INSTRUMENT instrument{};
-            instrument.loop_count = 1;
-            instrument.loops[0] = {.mode = SF_LOOP_FORWARD, .start = 0, .end = unsigned(c.loopEnd), .count = 0};
-            ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
-        }
-        sf_writef_float(f, samples.data(), c.frames);
-        sf_close(f);
+        ASSERT_TRUE(audiotest::WriteSound(path, c.format, c.rate, c.channels, samples, {0, c.loopEnd}));
         const auto clip = AudioClip::Load(path);
         const auto info2 = AudioClip::Probe(path);
         ASSERT_TRUE(clip);

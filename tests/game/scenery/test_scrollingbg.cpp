@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "engine/core/Inspect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "game/services/GlobalController.h"
+#include "tests/kit/Listed.h"
 
 namespace {
 using game::Direction;
@@ -130,12 +130,8 @@ TEST_F(ScrollingBgTest, InspectShowsTheFollowValuesByTheirNamesInOrder) {
     scroll.moveRatio = 0.05f;
     target.SetLocalPosition({2, 1, 0});
     e.Step();
-    engine::Fields fields;
-    scroll.ListFields(fields);
-    const auto& j = fields.Json();
-    std::vector<std::string> names;
-    for (const auto& [name, value] : j.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"moveSpeed", "texLength", "xOffset", "bg", "scrollingDirection", "target",
+    const auto j = kit::Listed(scroll);
+    EXPECT_EQ(kit::Names(j), (std::vector<std::string>{"moveSpeed", "texLength", "xOffset", "bg", "scrollingDirection", "target",
                                                "targetFollowRatio", "lastTargetPos", "isFollowingTarget", "targetGap",
                                                "moveGap", "moveRatio", "NumTextures", "uvRect"}));
     EXPECT_EQ(j["target"], "Target");

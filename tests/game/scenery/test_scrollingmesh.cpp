@@ -5,11 +5,11 @@
 #include <memory>
 #include <set>
 
-#include "engine/core/Inspect.h"
 #include "engine/core/Random.h"
 #include "game/scenery/PlaneBackground.h"
 #include "game/scenery/ScrollingMesh.h"
 #include "game/services/GlobalController.h"
+#include "tests/kit/Listed.h"
 
 namespace {
 using game::Direction;
@@ -86,12 +86,8 @@ TEST_F(SceneryMeshTest, InspectShowsTheFollowValuesByTheirNamesInOrder) {
     scroll.moveRatio = 0.1f;
     target.SetLocalPosition({3, 2, 0});
     e.Step();
-    engine::Fields fields;
-    scroll.ListFields(fields);
-    const auto& j = fields.Json();
-    std::vector<std::string> names;
-    for (const auto& [name, value] : j.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"meshRenderer", "scrollingDirection", "target", "targetFollowRatio",
+    const auto j = kit::Listed(scroll);
+    EXPECT_EQ(kit::Names(j), (std::vector<std::string>{"meshRenderer", "scrollingDirection", "target", "targetFollowRatio",
                                                "lastTargetPos", "isFollowingTarget", "targetGap", "moveGap", "moveRatio",
                                                "texName", "textureOffset"}));
     EXPECT_EQ(j["meshRenderer"], "Ground");

@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/game/stage/StageFixture.h"
+#include "tests/kit/PackArt.h"
 
 namespace {
 using namespace stagetest;
@@ -33,12 +34,7 @@ protected:
     // A pack of one theme with `beats` one-verse beats (the last behind a video), every file its own.
     fs::path WritePack(const std::string& name, int beats = 2) {
         const fs::path pack = dir / "packs" / name;
-        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
-        for (const char* sprite : {"bg.svg", "loud.svg", "on.svg", "off.svg", "idle.svg", "inactive.svg"})
-            kit::WriteFile(pack / "sprites" / sprite, svg);
-        kit::WriteFile(pack / "skeletons/dance.json",
-                       R"({"bones": [{"name": "root"}], "skins": {"default": {}},
-                           "animations": {"Sound_1": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 9}]}}}}})");
+        kit::WritePackArt(pack);
         Json list = Json::array();
         for (int b = 0; b < beats; ++b) {
             std::vector<float> samples(size_t(kPackFrames) * 2);

@@ -15,6 +15,7 @@
 #include "game/stage/BeatController.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/GameFixture.h"
+#include "tests/kit/PackArt.h"
 #include "tests/kit/TempDir.h"
 
 namespace {
@@ -27,12 +28,7 @@ constexpr int kPacks = 27;
 // A pack of one theme (the five performers a theme needs at least) with one short loop.
 void WritePack(const fs::path& packs, const std::string& name) {
     const fs::path pack = packs / name;
-    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
-    for (const char* sprite : {"bg.svg", "loud.svg", "on.svg", "off.svg", "idle.svg", "inactive.svg"})
-        kit::WriteFile(pack / "sprites" / sprite, svg);
-    kit::WriteFile(pack / "skeletons/dance.json",
-                   R"({"bones": [{"name": "root"}], "skins": {"default": {}},
-                       "animations": {"Sound_1": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 9}]}}}}})");
+    kit::WritePackArt(pack);
     fs::create_directories(pack / "music");
     ASSERT_TRUE(audiotest::WriteSound((pack / "music/loop.wav").string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
                                       std::vector<float>(48000 * 2, 0.1f)));
