@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SampleLanes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -18,8 +19,7 @@ constexpr sf_count_t kChunk = 4096;
 constexpr sf_count_t kShortChunk = 16384;
 constexpr float kMostSample = 64.0f;  // as AudioClip: beyond it a float file is damaged
 
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int Int4 __attribute__((vector_size(16)));
+using namespace lanes;
 
 // Non-finite samples become 0 and the rest are cut to +-kMostSample, four at a time.
 void Sanitise(float* v, size_t n) {
@@ -37,32 +37,11 @@ void Sanitise(float* v, size_t n) {
     for (; i < n; ++i) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], -kMostSample, kMostSample) : 0.0f;
 }
 
-typedef short Short8 __attribute__((vector_size(16)));
-inline Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-inline float Widen(int16_t x) { return float(x) * ClipSamples::kPcm16Scale; }
-
-// Eight 16-bit samples as libsndfile's floats for them (x / 32768, exact). Widened by hand, each
-// sample doubled into a 32-bit lane and shifted down (SSE2's unpack and shift): GCC turns a vector
-// of eight floats, or a convert from four shorts, into scalar code.
-inline void Widen8(const int16_t* from, Float4& a, Float4& b) {
-    Short8 x;
-    std::memcpy(&x, from, sizeof x);
-    const Int4 lo = (Int4)__builtin_shufflevector(x, x, 0, 0, 1, 1, 2, 2, 3, 3) >> 16;
-    const Int4 hi = (Int4)__builtin_shufflevector(x, x, 4, 4, 5, 5, 6, 6, 7, 7) >> 16;
-    a = __builtin_convertvector(lo, Float4) * ClipSamples::kPcm16Scale;
-    b = __builtin_convertvector(hi, Float4) * ClipSamples::kPcm16Scale;
-}
-
 void Pcm16ToFloats(const int16_t* from, float* to, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         Float4 a, b;
-        Widen8(from + i, a, b);
+        Load8(from + i, a, b);
         Store4(to + i, a);
         Store4(to + i + 4, b);
     }
@@ -75,7 +54,7 @@ void AddPcm16(const int16_t* from, float* __restrict mix, int64_t frames, int ch
     if (channels == 2) {
         for (; j + 8 <= 2 * frames; j += 8) {
             Float4 a, b;
-            Widen8(from + j, a, b);
+            Load8(from + j, a, b);
             Store4(mix + j, Load4(mix + j) + a);
             Store4(mix + j + 4, Load4(mix + j + 4) + b);
         }
@@ -83,7 +62,7 @@ void AddPcm16(const int16_t* from, float* __restrict mix, int64_t frames, int ch
     } else {
         for (; j + 8 <= frames; j += 8) {
             Float4 a, b;
-            Widen8(from + j, a, b);
+            Load8(from + j, a, b);
             float* m = mix + 2 * j;
             Store4(m, Load4(m) + __builtin_shufflevector(a, a, 0, 0, 1, 1));
             Store4(m + 4, Load4(m + 4) + __builtin_shufflevector(a, a, 2, 2, 3, 3));

@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SampleLanes.h"
 
 namespace engine {
 namespace {
@@ -32,46 +33,15 @@ inline int64_t Whole(uint64_t pos) { return int64_t(pos >> kFractionBits); }
 // The fraction's top 31 bits fit a signed lane, which is what the vector conversion takes.
 inline float Fraction(uint64_t pos) { return float(int32_t(uint32_t(pos & kFractionMask) >> 1)) * 0x1p-31f; }
 
-// Four floats at a time with the vector types and shuffles GCC (12 on) and clang share: -O2 does not vectorise
-// loops of unknown length, and these loops are the whole cost of the mix.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int Int4 __attribute__((vector_size(16)));
+// Four floats at a time (SampleLanes.h). Clips come as floats or as int16 (AudioClip.h); every loop
+// below is written once for both.
+using namespace lanes;
 typedef uint32_t Uint4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
-typedef int16_t Short4 __attribute__((vector_size(8)));
-typedef int16_t Short8 __attribute__((vector_size(16)));
 
-// Clips come as floats or as int16 (AudioClip.h); every loop below is written once for both. An
-// int16 sample is widened to the float x / 32768 (an exact scale), so both give the same bits.
 constexpr float kPcm16Scale = ClipSamples::kPcm16Scale;
 inline float At(const float* d, int64_t i) { return d[i]; }
-inline float At(const int16_t* d, int64_t i) { return float(d[i]) * kPcm16Scale; }
-
-inline Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-// Each int16 doubled into a 32-bit lane and shifted back down: sign-extended in two
-// instructions (GCC turns a direct int16-to-float conversion into one per lane).
-inline Float4 Widen(Short8 doubled) { return __builtin_convertvector(Int4(doubled) >> 16, Float4) * kPcm16Scale; }
-inline Float4 Load4(const int16_t* p) {
-    Short4 v;
-    std::memcpy(&v, p, sizeof v);
-    return Widen(__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
-}
-// Eight samples: the first four in a, the next in b.
-inline void Load8(const float* p, Float4& a, Float4& b) {
-    a = Load4(p);
-    b = Load4(p + 4);
-}
-inline void Load8(const int16_t* p, Float4& a, Float4& b) {
-    Short8 v;
-    std::memcpy(&v, p, sizeof v);
-    a = Widen(__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
-    b = Widen(__builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
-}
-inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline float At(const int16_t* d, int64_t i) { return Widen(d[i]); }
 
 // Two frames' pairs of neighbours: a[0] a[1] b[0] b[1].
 inline Float4 Load2x2(const float* a, const float* b) {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/ClipStream.h"
 #include "engine/audio/MasterBus.h"
+#include "engine/audio/SampleLanes.h"
 #include "engine/core/Log.h"
 
 namespace author {
@@ -18,13 +19,7 @@ constexpr int kBlock = 4096;  // frames read, summed and written at a time
 // The game's mixer at full volume sums its voices in order onto silence, so the same adds in the
 // same order (ClipStream::AddTo, one stream after another) give its output to the bit.
 // Four floats at a time (-O2 does not vectorise these loops).
-typedef float Float4 __attribute__((vector_size(16)));
-inline Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+using namespace engine::lanes;
 
 void Clamp(float* mix, int64_t n) {
     const Float4 one = Float4{} + 1.0f;
