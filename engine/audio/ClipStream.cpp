@@ -63,11 +63,8 @@ void AddPcm16(const int16_t* from, float* __restrict mix, int64_t frames, int ch
         for (; j + 8 <= frames; j += 8) {
             Float4 a, b;
             Load8(from + j, a, b);
-            float* m = mix + 2 * j;
-            Store4(m, Load4(m) + __builtin_shufflevector(a, a, 0, 0, 1, 1));
-            Store4(m + 4, Load4(m + 4) + __builtin_shufflevector(a, a, 2, 2, 3, 3));
-            Store4(m + 8, Load4(m + 8) + __builtin_shufflevector(b, b, 0, 0, 1, 1));
-            Store4(m + 12, Load4(m + 12) + __builtin_shufflevector(b, b, 2, 2, 3, 3));
+            AddToBothSides(mix + 2 * j, a);
+            AddToBothSides(mix + 2 * j + 8, b);
         }
         for (; j < frames; ++j) {
             const float x = Widen(from[j]);
@@ -83,11 +80,7 @@ void AddFloats(const float* __restrict in, float* __restrict mix, int64_t frames
         for (; j + 4 <= 2 * frames; j += 4) Store4(mix + j, Load4(mix + j) + Load4(in + j));
         for (; j < 2 * frames; ++j) mix[j] += in[j];
     } else {
-        for (; j + 4 <= frames; j += 4) {
-            const Float4 m = Load4(in + j);
-            Store4(mix + 2 * j, Load4(mix + 2 * j) + __builtin_shufflevector(m, m, 0, 0, 1, 1));
-            Store4(mix + 2 * j + 4, Load4(mix + 2 * j + 4) + __builtin_shufflevector(m, m, 2, 2, 3, 3));
-        }
+        for (; j + 4 <= frames; j += 4) AddToBothSides(mix + 2 * j, Load4(in + j));
         for (; j < frames; ++j) {
             mix[2 * j] += in[j];
             mix[2 * j + 1] += in[j];

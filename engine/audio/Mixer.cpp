@@ -103,11 +103,8 @@ void AddMono(float* __restrict out, const T* __restrict in, int frames, float vo
         Load8(in + j, a, b);
         a *= volume;
         b *= volume;
-        float* o = out + 2 * j;
-        Store4(o, Load4(o) + __builtin_shufflevector(a, a, 0, 0, 1, 1));
-        Store4(o + 4, Load4(o + 4) + __builtin_shufflevector(a, a, 2, 2, 3, 3));
-        Store4(o + 8, Load4(o + 8) + __builtin_shufflevector(b, b, 0, 0, 1, 1));
-        Store4(o + 12, Load4(o + 12) + __builtin_shufflevector(b, b, 2, 2, 3, 3));
+        AddToBothSides(out + 2 * j, a);
+        AddToBothSides(out + 2 * j + 8, b);
     }
     for (; j < frames; ++j) {
         const float x = At(in, j) * volume;

@@ -35,6 +35,12 @@ inline Float4 Load4(const int16_t* p) {
     return Widen(__builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
 }
 
+// Four mono samples added to both sides of the four stereo frames at `to` (eight floats).
+inline void AddToBothSides(float* to, Float4 mono) {
+    Store4(to, Load4(to) + __builtin_shufflevector(mono, mono, 0, 0, 1, 1));
+    Store4(to + 4, Load4(to + 4) + __builtin_shufflevector(mono, mono, 2, 2, 3, 3));
+}
+
 // Eight samples: the first four in a, the next in b.
 inline void Load8(const float* p, Float4& a, Float4& b) {
     a = Load4(p);
