@@ -40,6 +40,25 @@ protected:
     }
     std::vector<std::string> Env() const { return {"XDG_CONFIG_HOME=" + (dir / "config").string(), "HOME=" + dir.File("home")}; }
 
+    struct Rendered {
+        sf_count_t frames = 0;
+        double worst = 0, peak = 0;  // the largest difference from the take; the take's own peak
+    };
+    // Renders `mix` with quiv-author render into `out` and compares it with `take`, sample by sample.
+    void RenderAgainstTake(const fs::path& mix, const fs::path& take, const std::string& out, Rendered& result) {
+        const kit::Ran render = kit::Run(kit::Command("quiv-author", "render " + mix.string() + " --out " + out));
+        ASSERT_EQ(render.exitCode, 0) << render.err;
+        SF_INFO a, b;
+        const auto recorded = audiotest::ReadSound(take.string(), a);
+        const auto rendered = audiotest::ReadSound(out, b);
+        ASSERT_EQ(a.frames, b.frames);
+        result.frames = a.frames;
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            result.worst = std::max(result.worst, double(std::fabs(recorded[i] - rendered[i])));
+            result.peak = std::max(result.peak, double(std::fabs(recorded[i])));
+        }
+    }
+
     // A session on the pop stage: drops, a mute, a solo on and off, a beat-off, the reset control
     // and a drop after it, all inside one take of the Record control.
     void RecordSession() {
@@ -100,21 +119,11 @@ TEST_F(MixRecordTest, ARecordedMixRendersAgainToTheSampleAndReplaysOnTheStage) {
     EXPECT_EQ(takes[0].stem(), mixes[0].stem()) << "the mix file sits beside its take, with its name";
     EXPECT_EQ(takes[0].filename().string().rfind("Pop_2026-12-23_", 0), 0u) << takes[0];
 
-    const std::string again = dir.File("again.flac");
-    const kit::Ran render = kit::Run(kit::Command("quiv-author", "render " + mixes[0].string() + " --out " + again));
-    ASSERT_EQ(render.exitCode, 0) << render.err;
-    SF_INFO a, b;
-    const auto recorded = audiotest::ReadSound(takes[0].string(), a);
-    const auto rendered = audiotest::ReadSound(again, b);
-    ASSERT_EQ(a.frames, b.frames);
-    ASSERT_GT(a.frames, 48000 * 12);
-    double worst = 0, peak = 0;
-    for (size_t i = 0; i < recorded.size(); ++i) {
-        worst = std::max(worst, double(std::fabs(recorded[i] - rendered[i])));
-        peak = std::max(peak, double(std::fabs(recorded[i])));
-    }
-    EXPECT_LE(worst, 1e-6);
-    EXPECT_GT(peak, 0.05) << "the take holds the mix";
+    Rendered again;
+    ASSERT_NO_FATAL_FAILURE(RenderAgainstTake(mixes[0], takes[0], dir.File("again.flac"), again));
+    ASSERT_GT(again.frames, 48000 * 12);
+    EXPECT_LE(again.worst, 1e-6);
+    EXPECT_GT(again.peak, 0.05) << "the take holds the mix";
 
     // The same mix replayed on the stage ends as the session did: one beat, on the first performer.
     kit::Child play(kit::Command("quiv", "--headless --seed 2 --data-dir " + (dir / "data").string() + " --play " +
@@ -148,16 +157,9 @@ TEST_F(MixRecordTest, AnAutomaticMixRendersAgainToTheSample) {
     const auto mix = nlohmann::json::parse(kit::ReadFile(mixes[0]));
     ASSERT_GE(mix["actions"].size(), 5u) << "automatic mode built a mix";
     EXPECT_EQ(mix["actions"][2]["at"]["inTick"], true) << "its later changes come on the cycle's boundary";
-    const std::string again = dir.File("again.wav");
-    const kit::Ran render = kit::Run(kit::Command("quiv-author", "render " + mixes[0].string() + " --out " + again));
-    ASSERT_EQ(render.exitCode, 0) << render.err;
-    SF_INFO a, b;
-    const auto recorded = audiotest::ReadSound(takes[0].string(), a);
-    const auto rendered = audiotest::ReadSound(again, b);
-    ASSERT_EQ(a.frames, b.frames);
-    double worst = 0;
-    for (size_t i = 0; i < recorded.size(); ++i) worst = std::max(worst, double(std::fabs(recorded[i] - rendered[i])));
-    EXPECT_LE(worst, 1e-6);
+    Rendered again;
+    ASSERT_NO_FATAL_FAILURE(RenderAgainstTake(mixes[0], takes[0], dir.File("again.wav"), again));
+    EXPECT_LE(again.worst, 1e-6);
 }
 
 TEST_F(MixRecordTest, AMixWhoseBeatIsGoneNamesItAndRendersTheRest) {
