@@ -217,7 +217,8 @@ void GameUIController::ShowLevelSelector() {
 void GameUIController::HideLevelSelector() {
     GlobalController::CurrentStage = StageScreen::Home;
     if (auto* panel = levelSelectorUI.Get()) panel->Hide();
-    if (auto* g = GlobalController::Instance()) g->ShowBanner();
+    // The medium rectangle came up with the list and goes with it (the facade brings the banner back).
+    if (auto* g = GlobalController::Instance()) g->HideMREC();
 }
 
 void GameUIController::ShowUIMREC() {

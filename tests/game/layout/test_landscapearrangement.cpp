@@ -267,6 +267,8 @@ TEST_F(LandscapeArrangementTest, TheDialogsTheMrecComesWithKeepTheirControlsClea
             visit(dialog);
             d.close();
             e->AdvanceSeconds(1);
+            const Object* gone = e->FindByPath("AdOverlay/MREC");
+            EXPECT_TRUE(!gone || !gone->ActiveInHierarchy()) << "the ad goes with the dialog it came with";
         }
     }
     engine::sdk::ConfigureServices({}, std::nullopt);
