@@ -1,6 +1,7 @@
 #include "game/stage/LevelController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
@@ -14,19 +15,26 @@ int LevelController::CyclePosition(int n, int limit) {
     return r == 0 ? limit : r;
 }
 
-int LevelController::GetNextLevelInOrder() {
-    if (auto* global = GlobalController::Instance(); global && global->ForTesting)
-        return GlobalController::CurrentLevelIndex + 1;
-    auto* data = DataController::Instance();
-    if (!data) return 1;
-    auto& levels = data->Data.Levels;
+int LevelController::NextLevelInOrder(std::vector<int>& levels) {
     std::sort(levels.begin(), levels.end(), [](int x, int y) { return SortLevelsAccending(x, y) < 0; });
     int next = 1;
     for (int level : levels) {
+        if (level < 1) continue;
+        if (level == std::numeric_limits<int>::max()) return level;
         next = level + 1;
-        if (std::find(levels.begin(), levels.end(), next) == levels.end()) break;
+        if (!std::binary_search(levels.begin(), levels.end(), next)) break;
     }
     return next;
+}
+
+int LevelController::GetNextLevelInOrder() {
+    if (auto* global = GlobalController::Instance(); global && global->ForTesting) {
+        const int current = GlobalController::CurrentLevelIndex;
+        return current == std::numeric_limits<int>::max() ? current : current + 1;
+    }
+    auto* data = DataController::Instance();
+    if (!data) return 1;
+    return NextLevelInOrder(data->Data.Levels);
 }
 
 int LevelController::GetCurrentLevel() {

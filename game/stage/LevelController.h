@@ -4,7 +4,7 @@
 // levels are templates registered by path, "StageLevel/Level_<n>"; special
 // levels come from a list). Level templates derive from SingleLevelController.
 //
-//   int next = game::LevelController::Instance()->GetNextLevelInOrder();
+//   int next = game::LevelController::GetNextLevelInOrder();
 //   levels->LoadLevel(12, 10, false);   // template "StageLevel/Level_2"
 //   levels->SetUpLevel();               // a copy of it under the controller
 #pragma once
@@ -54,7 +54,14 @@ public:
     static int CyclePosition(int n, int limit);
     static int SortLevelsAccending(int x, int y) { return x < y ? -1 : 1; }
 
-    int GetNextLevelInOrder();
+    // The next level to play after the finished ones in `levels`, which it sorts in place: the first
+    // level after a finished one that is not itself finished, from the lowest up; 1 when none is
+    // finished. Numbers below 1 are no levels and are passed over; the highest number has no level
+    // after it and stays the one to play.
+    static int NextLevelInOrder(std::vector<int>& levels);
+    // The same over the saved list (the current level + 1 with the developer switch). It reads no
+    // state of a controller, so the stage flow asks it with or without one in the screen set.
+    static int GetNextLevelInOrder();
     int GetCurrentLevel();
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();

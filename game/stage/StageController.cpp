@@ -7,6 +7,7 @@
 #include "game/services/SoundController.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/CameraController.h"
+#include "game/stage/LevelController.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/MenuFlow.h"
 #include "game/ui/PopUp.h"
@@ -116,11 +117,6 @@ void StageController::End(bool win) {
     StartRoutine(CoEnd(win));
 }
 
-namespace {
-// The next level to play. Until level loading exists, the level after the current one.
-int NextLevelInOrder() { return GlobalController::CurrentLevelIndex + 1; }
-}  // namespace
-
 engine::Routine StageController::CoEnd(bool win) {
     if (!win) {
         co_await engine::WaitSeconds(1.0);
@@ -132,7 +128,9 @@ engine::Routine StageController::CoEnd(bool win) {
         auto& levels = data->Data.Levels;
         const int current = GlobalController::CurrentLevelIndex;
         if (std::find(levels.begin(), levels.end(), current) == levels.end() || current == 1) levels.push_back(current);
-        const int next = NextLevelInOrder();
+        // The level rules pick the next one from the finished list, so a replayed level leads back to
+        // the first unfinished one rather than to its neighbour.
+        const int next = LevelController::GetNextLevelInOrder();
         GlobalController::CurrentLevelIndex = next;
         data->Data.LevelIndex = next;
         data->SaveData();

@@ -1,6 +1,8 @@
 // The screens around the stage in the real game, headless, run after run on one data folder:
 // login days and the daily bonus, the shop, the level list, a won level leading on, the
 // rating dialog and the settings kept across a restart.
+#include <algorithm>
+
 #include "tests/e2e/QuivProcess.h"
 
 namespace {
@@ -93,6 +95,65 @@ TEST(MenusSessionTest, ShopLevelListAWinThatLeadsOnAndTheRatingAskedOnce) {
                        "--headless");
     ASSERT_GE(run.answers.size(), 8u) << run.raw;
     EXPECT_EQ(Fields(run.answers[7])["alpha"], 0) << "rated: never asked again";
+}
+
+// A win leads to the first unfinished level after a finished one, whatever order the saved list is in,
+// and the saved record holds it: the next launch's level list marks that card current and locks none
+// of the finished ones. A level is played from its card, or (for numbers past the list) from home.
+TEST(MenusSessionTest, AWinLeadsToTheFirstUnfinishedLevelAndTheNextLaunchShowsIt) {
+    struct Case {
+        const char* name;
+        int levelIndex;
+        std::string levels, play;
+        bool scrollUp;
+        int next;
+        std::string after;
+    } cases[] = {
+        {"a gap", 3, "[3,1]", "Level_3", false, 2, "[1,3]"},
+        {"a replayed level", 6, "[1,2,3,4,5]", "Level_2", true, 6, "[1,2,3,4,5]"},
+        {"the end of an unsorted list", 4, "[2,3,1]", "Level_4", false, 5, "[1,2,3,4]"},
+        {"a stored 2^31 - 1", 2147483647, "[1]", "", false, 2, "[1,2147483647]"},
+        {"2^31 - 1 alone", 2147483647, "[2147483647]", "", false, 2147483647, "[2147483647]"},
+    };
+    for (const auto& c : cases) {
+        kit::TempDir dir{"e2e"};
+        std::filesystem::create_directories(dir / "data");
+        kit::WriteFile(dir / "data" / "prefs.json",
+                       R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0],"Data163920210421":["int",0],)"
+                       R"("com.quiv.game.gamedata":["text","{\"LevelIndex\":)" + std::to_string(c.levelIndex) +
+                           R"(,\"Levels\":)" + c.levels + R"(,\"SkinIDs\":[0]}"]}})");
+        // The list opens scrolled to the current card; a drag brings the first ones back into view.
+        const std::string play = c.play.empty() ? "click Canvas/Home/Theme_0\n"
+                                                : "click Canvas/Home/Levels\nwait 0.6\n" +
+                                                      std::string(c.scrollUp ? "drag 540 500 540 1300\n" : "") +
+                                                      "wait 0.6\nclick Canvas/LevelSelector/Box/List/Viewport/Content/" + c.play + "\n";
+        const std::string script = "wait 6.6\n" + play + "wait 1\ninspect StageController\n"
+                                   "click Canvas/Stage/Stage/TopBar/Win\nwait 3.5\nprefs\nquit\n";
+        auto run = e2e::RunQuiv(dir.path, script, "--headless");
+        ASSERT_EQ(run.answers.size(), size_t(std::count(script.begin(), script.end(), '\n'))) << c.name << ": " << run.raw;
+        for (const auto& answer : run.answers) ASSERT_EQ(answer["ok"], true) << c.name << ": " << answer.dump();
+        const auto& playing = Fields(run.answers[run.answers.size() - 5]);
+        ASSERT_EQ(playing["CurrentStage"], "InGame") << c.name;
+        EXPECT_EQ(playing["CurrentLevelIndex"], c.play.empty() ? c.levelIndex : std::stoi(c.play.substr(6))) << c.name;
+        const std::string saved = run.answers[run.answers.size() - 2]["prefs"].value("com.quiv.game.gamedata", "");
+        EXPECT_NE(saved.find("\"LevelIndex\":" + std::to_string(c.next) + ","), std::string::npos) << c.name << ": " << saved;
+        EXPECT_NE(saved.find("\"Levels\":" + c.after), std::string::npos) << c.name << ": kept sorted: " << saved;
+        if (c.next > 20) continue;
+
+        run = e2e::RunQuiv(dir.path, "wait 6.6\nclick Canvas/Home/Levels\nwait 0.6\ninspect LevelItem\nquit\n", "--headless");
+        ASSERT_GE(run.answers.size(), 4u) << c.name << ": " << run.raw;
+        const auto after = nlohmann::json::parse(c.after);
+        int cards = 0;
+        for (const auto& card : run.answers[3]["components"]) {
+            if (!card["active"]) continue;  // the template
+            ++cards;
+            const int level = card["fields"]["level"];
+            const bool finished = std::find(after.begin(), after.end(), level) != after.end();
+            EXPECT_EQ(card["fields"]["current"], level == c.next) << c.name << ": card " << level;
+            EXPECT_EQ(card["fields"]["lock"], !finished && level != c.next) << c.name << ": card " << level;
+        }
+        EXPECT_EQ(cards, 20) << c.name;
+    }
 }
 
 TEST(MenusSessionTest, TheSettingsSwitchesAreStoredAndShownAgainAfterARestart) {

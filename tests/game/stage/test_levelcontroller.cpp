@@ -2,6 +2,8 @@
 // loading and placing a level template.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/stage/LevelController.h"
 #include "tests/game/ui/MenuFixture.h"
 
@@ -16,8 +18,14 @@ protected:
 
 TEST_F(LevelControllerTest, TheNextLevelIsTheFirstUnfinishedOneAfterAFinishedOneFromTheLowestUp) {
     Launch();
+    constexpr int kMax = std::numeric_limits<int>::max();
     struct Case { std::vector<int> levels; int next; std::vector<int> sorted; } cases[] = {
         {{}, 1, {}}, {{1, 2, 3}, 4, {1, 2, 3}}, {{3, 1, 2, 5}, 4, {1, 2, 3, 5}}, {{2, 3}, 4, {2, 3}}, {{1, 1, 2}, 3, {1, 1, 2}},
+        {{3, 1}, 2, {1, 3}},                          // a gap is filled before going on
+        {{5, 4, 3, 2, 1, 1}, 6, {1, 1, 2, 3, 4, 5}},  // the end of the list
+        // The highest number has no level after it; below it the walk goes on as before.
+        {{kMax}, kMax, {kMax}}, {{kMax - 1, kMax}, kMax, {kMax - 1, kMax}}, {{kMax, 1}, 2, {1, kMax}},
+        {{0, -4, 1}, 2, {-4, 0, 1}}, {{-1}, 1, {-1}},  // no levels below 1
     };
     for (const auto& c : cases) {
         Data().Data.Levels = c.levels;
@@ -31,6 +39,8 @@ TEST_F(LevelControllerTest, WithTheDeveloperSwitchTheNextLevelIsTheCurrentOnePlu
     GlobalController::CurrentLevelIndex = 9;
     Data().Data.Levels = {1, 2, 3};
     EXPECT_EQ(Levels().GetNextLevelInOrder(), 10);
+    GlobalController::CurrentLevelIndex = std::numeric_limits<int>::max();
+    EXPECT_EQ(Levels().GetNextLevelInOrder(), std::numeric_limits<int>::max()) << "no level after the highest number";
 }
 
 TEST_F(LevelControllerTest, TheCurrentLevelIsItsPlaceInTheCycle) {

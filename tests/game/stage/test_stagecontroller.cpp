@@ -3,6 +3,8 @@
 // the way home, and the end-of-level sequence with its timing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/PrefStore.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Camera.h"
@@ -228,14 +230,22 @@ TEST_F(StageFlowTest, GetBackHomeSilencesOnlyUnderTheOpaqueCoverThenCancelsTheIn
 }
 
 TEST_F(StageFlowTest, AWinRecordsTheLevelSavesAfterTwoSecondsThenShowsTheResultTheCameraMoveAndTheMrec) {
-    struct Case { int current; std::vector<int> levels, after; } cases[] = {
-        {1, {1}, {1, 1}},     // level 1 is appended on every win
-        {3, {1, 3}, {1, 3}},  // other levels once
-        {2, {1}, {1, 2}},
+    // The next level is the first unfinished one after a finished one, from the lowest up; the saved
+    // list is kept sorted.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case { int current; std::vector<int> levels, after; int next; } cases[] = {
+        {1, {1}, {1, 1}, 2},                                     // level 1 is appended on every win
+        {3, {1, 3}, {1, 3}, 2},                                  // other levels once; the gap at 2 comes next
+        {2, {1}, {1, 2}, 3},
+        {2, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 6},                // a replay of 2 leads back to 6, not on to 3
+        {4, {3, 1, 2}, {1, 2, 3, 4}, 5},                         // an unsorted list
+        {6, {5, 1, 4, 2, 3}, {1, 2, 3, 4, 5, 6}, 7},             // the end of the list
+        {kMax, {1}, {1, kMax}, 2},                               // a stored 2^31 - 1
+        {kMax, {kMax}, {kMax}, kMax},                            // no level after it: it stays, not a negative one
     };
     for (const auto& c : cases) {
         BuildFlow();
-        const std::string name = "level " + std::to_string(c.current);
+        const std::string name = "level " + std::to_string(c.current) + " of " + ::testing::PrintToString(c.levels);
         GlobalController::CurrentLevelIndex = c.current;
         GlobalController::ReplayCount = 4;
         Data().Data.Levels = c.levels;
@@ -249,9 +259,10 @@ TEST_F(StageFlowTest, AWinRecordsTheLevelSavesAfterTwoSecondsThenShowsTheResultT
         EXPECT_EQ(SavedData(), before) << name;
         Until(start, 2 + 1.0 / 60);
         EXPECT_EQ(Data().Data.Levels, c.after) << name;
-        EXPECT_EQ(GlobalController::CurrentLevelIndex, c.current + 1) << name;
-        EXPECT_EQ(Data().Data.LevelIndex, c.current + 1) << name;
+        EXPECT_EQ(GlobalController::CurrentLevelIndex, c.next) << name;
+        EXPECT_EQ(Data().Data.LevelIndex, c.next) << name;
         EXPECT_NE(SavedData(), before) << name << ": saved";
+        EXPECT_NE(SavedData().find("\"LevelIndex\":" + std::to_string(c.next) + ","), std::string::npos) << name << ": " << SavedData();
         EXPECT_EQ(GlobalController::ReplayCount, 0) << name;
         EXPECT_EQ(ui->resultWin->Alpha, 0) << name << ": the panel waits 0.5 s";
         Until(start, 2.5 + 0.2 + 4.0 / 60);
