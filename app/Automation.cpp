@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
 #include "game/layout/Game.h"
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 
 namespace app {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 #include "game/stage/MixFile.h"
 #include "game/stage/MixReplay.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 //   game::BeatController::Instance()->SetUp(0);
 #pragma once
 #include "engine/core/Engine.h"
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 namespace game {
 

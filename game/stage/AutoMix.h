@@ -36,7 +36,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 namespace game {
 

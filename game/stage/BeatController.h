@@ -52,8 +52,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
-#include "game/stage/BeatCatalogue.h"
-#include "game/stage/ThemeClips.h"
+#include "game/content/BeatCatalogue.h"
+#include "game/content/ThemeClips.h"
 #include "game/stage/StageSession.h"
 #include "game/ui/UIProgress.h"
 

@@ -29,8 +29,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/Types.h"
-#include "game/stage/BeatCatalogue.h"
-#include "game/stage/ThemeClips.h"
+#include "game/content/BeatCatalogue.h"
+#include "game/content/ThemeClips.h"
 
 namespace game {
 

@@ -29,7 +29,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Toggle.h"
 #include "game/Types.h"
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 #include "game/stage/SpineAnimController.h"
 
 namespace game {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 #include "game/stage/StageSession.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // The catalogue: any text gives a catalogue and its problems (paths checked
 // against the shipped content); what the authoring tool parses, it writes back
 // in a layout that parses to the same text.
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 #include "tests/fuzz/FuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,8 +8,8 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "game/stage/CatalogueLoader.h"
-#include "game/stage/ContentPacks.h"
+#include "game/content/CatalogueLoader.h"
+#include "game/content/ContentPacks.h"
 
 namespace author {
 namespace {

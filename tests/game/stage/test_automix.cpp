@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "game/layout/StageLayout.h"
 #include "game/stage/AutoMix.h"
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 #include "tests/game/stage/StageFixture.h"
 #include "tests/kit/TempDir.h"
 

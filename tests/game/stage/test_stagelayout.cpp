@@ -2,7 +2,7 @@
 // and the performers stay on screen and apart on narrow and wide screens.
 #include <gtest/gtest.h>
 
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 #include "game/ui/UIButton.h"
 #include "tests/game/stage/StageFixture.h"
 

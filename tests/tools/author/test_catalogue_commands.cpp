@@ -1,8 +1,8 @@
 // quiv-author fill, trim and check, run as the content author runs them, on a copy of a small catalogue.
 #include <gtest/gtest.h>
 
-#include "game/stage/CatalogueLoader.h"
-#include "tests/game/stage/CatalogueFixture.h"
+#include "game/content/CatalogueLoader.h"
+#include "tests/game/content/CatalogueFixture.h"
 #include "tests/kit/Process.h"
 
 namespace {

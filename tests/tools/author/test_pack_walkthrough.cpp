@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game/stage/ContentPacks.h"
+#include "game/content/ContentPacks.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/e2e/QuivProcess.h"
 #include "tests/kit/Process.h"

@@ -1,4 +1,4 @@
-#include "game/stage/ThemeClips.h"
+#include "game/content/ThemeClips.h"
 
 #include <set>
 

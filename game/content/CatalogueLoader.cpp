@@ -1,4 +1,4 @@
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/stage/ContentPacks.h"
+#include "game/content/ContentPacks.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Content packs: a pack's themes come after the built-in ones, play as they do, and a broken pack
 // is left out without moving any other beat's ID.
-#include "game/stage/ContentPacks.h"
+#include "game/content/ContentPacks.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 
 #include "engine/core/JsonRecord.h"  // the engine's JSON type (nlohmann::ordered_json)
 #include "engine/core/Log.h"
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 namespace game {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "game/stage/CatalogueLoader.h"
-#include "tests/game/stage/CatalogueFixture.h"
+#include "game/content/CatalogueLoader.h"
+#include "tests/game/content/CatalogueFixture.h"
 #include "tests/kit/Damaged.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The catalogue records, beat IDs, the locked-list fill and the authoring steps.
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 #include <gtest/gtest.h>
 

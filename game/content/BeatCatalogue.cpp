@@ -1,4 +1,4 @@
-#include "game/stage/BeatCatalogue.h"
+#include "game/content/BeatCatalogue.h"
 
 #include <algorithm>
 #include <string>

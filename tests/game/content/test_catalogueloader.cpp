@@ -1,5 +1,5 @@
 // Reading, checking and writing the catalogue file.
-#include "game/stage/CatalogueLoader.h"
+#include "game/content/CatalogueLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "tests/game/stage/CatalogueFixture.h"
+#include "tests/game/content/CatalogueFixture.h"
 
 namespace {
 using namespace cataloguetest;
