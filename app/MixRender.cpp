@@ -21,8 +21,8 @@
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
 #include "game/content/CatalogueLoader.h"
-#include "game/stage/MixFile.h"
-#include "game/stage/MixReplay.h"
+#include "game/takes/MixFile.h"
+#include "game/takes/MixReplay.h"
 
 namespace app {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/MixRender.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 
 namespace {
 

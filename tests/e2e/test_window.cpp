@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 #include "tests/e2e/QuivProcess.h"
 #include "tests/e2e/RewardedFlow.h"
 #include "tests/kit/Until.h"

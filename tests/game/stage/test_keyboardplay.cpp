@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/StageLayout.h"
-#include "game/stage/AutoMix.h"
+#include "game/takes/AutoMix.h"
 #include "game/stage/KeyboardPlay.h"
 #include "tests/game/stage/StageFixture.h"
 

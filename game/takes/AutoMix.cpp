@@ -1,4 +1,4 @@
-#include "game/stage/AutoMix.h"
+#include "game/takes/AutoMix.h"
 
 #include <algorithm>
 #include <cctype>

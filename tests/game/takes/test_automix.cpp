@@ -9,7 +9,7 @@
 
 #include "engine/core/Random.h"
 #include "game/layout/StageLayout.h"
-#include "game/stage/AutoMix.h"
+#include "game/takes/AutoMix.h"
 #include "game/content/CatalogueLoader.h"
 #include "tests/game/stage/StageFixture.h"
 #include "tests/kit/TempDir.h"

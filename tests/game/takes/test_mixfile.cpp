@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 
 namespace {
 

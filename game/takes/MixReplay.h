@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 
 namespace game {
 

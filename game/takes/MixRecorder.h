@@ -23,7 +23,7 @@
 #include "engine/ui/Label.h"
 #include "game/services/Singleton.h"
 #include "game/services/SoundController.h"
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 
 namespace game {
 

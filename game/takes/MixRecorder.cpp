@@ -1,4 +1,4 @@
-#include "game/stage/MixRecorder.h"
+#include "game/takes/MixRecorder.h"
 
 #include <cctype>
 #include <cstdio>

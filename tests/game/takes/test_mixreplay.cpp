@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "game/stage/MixFile.h"
-#include "game/stage/MixReplay.h"
+#include "game/takes/MixFile.h"
+#include "game/takes/MixReplay.h"
 #include "tests/game/stage/StageFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/stage/MixFile.h"
+#include "game/takes/MixFile.h"
 
 #include <nlohmann/json.hpp>  // the mix file's JSON
 

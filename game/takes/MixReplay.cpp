@@ -1,4 +1,4 @@
-#include "game/stage/MixReplay.h"
+#include "game/takes/MixReplay.h"
 
 #include "engine/core/Log.h"
 #include "game/services/GlobalController.h"
