@@ -22,7 +22,7 @@
 #include "game/stage/KeyboardPlay.h"
 #include "game/stage/SoloLook.h"
 #include "game/takes/MixRecorder.h"
-#include "game/stage/SpineAnimController.h"
+#include "game/characters/SpineAnimController.h"
 #include "game/ui/UIProgress.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIToast.h"

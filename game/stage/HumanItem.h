@@ -30,7 +30,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/Types.h"
 #include "game/content/BeatCatalogue.h"
-#include "game/stage/SpineAnimController.h"
+#include "game/characters/SpineAnimController.h"
 
 namespace game {
 

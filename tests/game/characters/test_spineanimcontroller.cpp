@@ -4,7 +4,7 @@
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/stage/SpineAnimController.h"
+#include "game/characters/SpineAnimController.h"
 
 namespace {
 using game::SpineAnimController;

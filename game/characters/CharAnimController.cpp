@@ -1,4 +1,4 @@
-#include "game/stage/CharAnimController.h"
+#include "game/characters/CharAnimController.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/stage/SpineAnimController.h"
+#include "game/characters/SpineAnimController.h"
 
 #include "engine/core/Time.h"
 

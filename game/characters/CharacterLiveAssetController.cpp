@@ -1,4 +1,4 @@
-#include "game/stage/CharacterLiveAssetController.h"
+#include "game/characters/CharacterLiveAssetController.h"
 
 namespace game {
 

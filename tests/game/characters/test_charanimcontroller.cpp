@@ -1,6 +1,6 @@
 // The character animator: numbered variants of a state, triggers, and the
 // switch between animation and ragdoll; the outfit's skins and held items.
-#include "game/stage/CharAnimController.h"
+#include "game/characters/CharAnimController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/stage/AnimationEventController.h"
-#include "game/stage/CharacterLiveAssetController.h"
+#include "game/characters/AnimationEventController.h"
+#include "game/characters/CharacterLiveAssetController.h"
 #include "tests/kit/QuietLog.h"
 
 namespace {
