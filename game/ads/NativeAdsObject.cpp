@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/UIRect.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 namespace game {
 namespace {

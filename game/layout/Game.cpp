@@ -41,7 +41,7 @@
 #include "game/services/LeaderboardController.h"
 #include "game/services/SoundController.h"
 #include "game/services/SplashController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "game/content/CatalogueLoader.h"
 #include "game/content/ContentPacks.h"
 #include "game/stage/StageController.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 namespace game {
 

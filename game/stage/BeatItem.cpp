@@ -9,7 +9,7 @@
 #include "game/services/GlobalController.h"
 #include "game/services/SoundController.h"
 #include "game/stage/BeatController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "game/stage/HumanItem.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIToast.h"

@@ -6,7 +6,7 @@
 #include "game/services/GlobalController.h"
 #include "game/services/SoundController.h"
 #include "game/stage/BeatController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "game/stage/LevelController.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/MenuFlow.h"

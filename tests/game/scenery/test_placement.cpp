@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/scenery/FacingCamera.h"
 #include "game/scenery/QuickAnimPlayer.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "tests/kit/QuietLog.h"
 
 namespace {

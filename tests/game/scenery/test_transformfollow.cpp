@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 namespace {
 using engine::Vec3;

@@ -4,7 +4,7 @@
 
 #include "engine/ui/UIRect.h"
 #include "game/services/SoundController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIToast.h"
 #include "tests/game/stage/StageFixture.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/services/Constants.h"
 #include "game/services/GlobalController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "game/stage/StageController.h"
 #include "game/ui/GameUIController.h"
 #include "tests/game/stage/StageFixture.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
 #include "game/services/GlobalController.h"
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 #include "tests/kit/QuietLog.h"
 
 namespace {

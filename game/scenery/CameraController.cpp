@@ -1,4 +1,4 @@
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 #include "game/services/GlobalController.h"
 

@@ -1,9 +1,9 @@
-#include "game/stage/MoveOnMouse.h"
+#include "game/scenery/MoveOnMouse.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 namespace game {
 namespace {

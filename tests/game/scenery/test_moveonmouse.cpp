@@ -1,9 +1,9 @@
 // Moving an object with the pointer over a horizontal plane seen through the game camera.
-#include "game/stage/MoveOnMouse.h"
+#include "game/scenery/MoveOnMouse.h"
 
 #include <gtest/gtest.h>
 
-#include "game/stage/CameraController.h"
+#include "game/scenery/CameraController.h"
 
 namespace {
 using engine::Vec3;
