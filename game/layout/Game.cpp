@@ -46,9 +46,9 @@
 #include "game/content/ContentPacks.h"
 #include "game/stage/StageController.h"
 #include "game/ui/StorageNotice.h"
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 #include "game/ui/GameUIController.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 #include "game/ui/ThemePages.h"
 
 namespace game {

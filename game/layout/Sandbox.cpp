@@ -4,7 +4,7 @@
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/Toggle.h"
 #include "game/layout/LayoutKit.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 
 namespace game {
 namespace {

@@ -23,9 +23,9 @@
 #include "game/stage/SoloLook.h"
 #include "game/takes/MixRecorder.h"
 #include "game/characters/SpineAnimController.h"
-#include "game/ui/UIProgress.h"
-#include "game/ui/UIButton.h"
-#include "game/ui/UIToast.h"
+#include "game/widgets/UIProgress.h"
+#include "game/widgets/UIButton.h"
+#include "game/widgets/UIToast.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 

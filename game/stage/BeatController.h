@@ -55,7 +55,7 @@
 #include "game/content/BeatCatalogue.h"
 #include "game/content/ThemeClips.h"
 #include "game/stage/StageSession.h"
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 
 namespace game {
 

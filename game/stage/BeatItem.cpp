@@ -11,8 +11,8 @@
 #include "game/stage/BeatController.h"
 #include "game/scenery/CameraController.h"
 #include "game/stage/HumanItem.h"
-#include "game/ui/UIButton.h"
-#include "game/ui/UIToast.h"
+#include "game/widgets/UIButton.h"
+#include "game/widgets/UIToast.h"
 
 namespace game {
 namespace {

@@ -13,8 +13,8 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
-#include "game/ui/KeyController.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/KeyController.h"
+#include "game/widgets/UIButton.h"
 
 namespace game {
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/ui/Shop.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/ui/UIToast.h"
+#include "game/widgets/UIToast.h"
 
 namespace game {
 

@@ -24,7 +24,7 @@
 #include "game/ui/GameUIController.h"
 #include "game/ui/LevelSelectorUI.h"
 #include "game/ui/Shop.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 #include "game/ui/UISettings.h"
 #include "tests/kit/GameFixture.h"
 #include "tests/kit/Until.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Label.h"
 #include "game/ads/AdMediation.h"
 #include "game/services/SplashController.h"
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 #include "tests/kit/Until.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
-#include "game/ui/KeyController.h"
+#include "game/widgets/KeyController.h"
 #include "tests/kit/QuietLog.h"
 #include "tests/kit/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include "engine/ui/UIRect.h"
 #include "game/services/SoundController.h"
 #include "game/scenery/CameraController.h"
-#include "game/ui/UIButton.h"
-#include "game/ui/UIToast.h"
+#include "game/widgets/UIButton.h"
+#include "game/widgets/UIToast.h"
 #include "tests/game/stage/StageFixture.h"
 #include "tests/kit/Until.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/content/CatalogueLoader.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 #include "tests/game/stage/StageFixture.h"
 
 namespace {

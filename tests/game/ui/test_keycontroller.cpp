@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "game/ui/KeyController.h"
+#include "game/widgets/KeyController.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/Shop.h"
 #include "game/ui/UIDailyBonus.h"

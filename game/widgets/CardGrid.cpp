@@ -1,4 +1,4 @@
-#include "game/ui/CardGrid.h"
+#include "game/widgets/CardGrid.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/ui/KeyController.h"
+#include "game/widgets/KeyController.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/ui/UIToast.h"
+#include "game/widgets/UIToast.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/ui/UIProgress.h"
+#include "game/widgets/UIProgress.h"
 
 #include <algorithm>
 #include <string>

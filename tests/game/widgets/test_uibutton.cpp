@@ -6,7 +6,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/services/Extensions.h"
 #include "game/services/GlobalController.h"
-#include "game/ui/UIButton.h"
+#include "game/widgets/UIButton.h"
 #include "tests/engine/ui/UiTestKit.h"
 
 namespace {
