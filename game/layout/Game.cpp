@@ -40,7 +40,7 @@
 #include "game/services/GlobalController.h"
 #include "game/services/LeaderboardController.h"
 #include "game/services/SoundController.h"
-#include "game/services/SplashController.h"
+#include "game/ui/SplashController.h"
 #include "game/scenery/CameraController.h"
 #include "game/content/CatalogueLoader.h"
 #include "game/content/ContentPacks.h"

@@ -1,4 +1,4 @@
-#include "game/services/SplashController.h"
+#include "game/ui/SplashController.h"
 
 #include <algorithm>
 #include <limits>

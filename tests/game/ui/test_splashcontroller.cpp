@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/ads/AdMediation.h"
-#include "game/services/SplashController.h"
+#include "game/ui/SplashController.h"
 #include "game/widgets/UIProgress.h"
 #include "tests/kit/Until.h"
 
