@@ -17,7 +17,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/sdk/Mediation.h"
-#include "game/ads/AdMediation.h"
+#include "game/services/AdMediation.h"
 #include "game/services/Singleton.h"
 
 namespace game {

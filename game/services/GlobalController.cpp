@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
 #include "engine/sdk/Social.h"
-#include "game/ads/AdMediation.h"
+#include "game/services/AdMediation.h"
 #include "game/services/DataController.h"
 #include "game/stage/StageController.h"
 #include "game/ui/MenuFlow.h"

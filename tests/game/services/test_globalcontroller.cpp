@@ -5,7 +5,7 @@
 #include "engine/sdk/Social.h"
 #include "engine/ui/Image.h"
 #include "game/services/DontDestroyController.h"
-#include "game/ads/AdMediation.h"
+#include "game/services/AdMediation.h"
 #include "game/ui/GameUIController.h"
 
 namespace {

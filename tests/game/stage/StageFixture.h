@@ -22,7 +22,7 @@
 #include "engine/core/Services.h"
 #include "engine/ui/SkeletonPlayer.h"
 #include "engine/ui/UiSystem.h"
-#include "game/ads/AdMediation.h"
+#include "game/services/AdMediation.h"
 #include "game/layout/LayoutKit.h"
 #include "game/layout/StageLayout.h"
 #include "game/services/DataController.h"

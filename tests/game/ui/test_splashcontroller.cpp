@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/ads/AdMediation.h"
+#include "game/services/AdMediation.h"
 #include "game/ui/SplashController.h"
 #include "game/widgets/UIProgress.h"
 #include "tests/kit/Until.h"
