@@ -17,6 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// FNV-1a over a sound file's first `frames` frames as whole numbers (a FLAC's 24 bits exactly);
+// `frames` becomes what could be read of them; 0 when the file cannot be read.
+uint64_t SamplesDigest(const std::string& path, sf_count_t& frames) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return frames = 0;
+    std::vector<int> s(size_t(std::min(frames, info.frames)) * size_t(info.channels));
+    frames = sf_readf_int(f, s.data(), std::min(frames, info.frames));
+    sf_close(f);
+    uint64_t h = 1469598103934665603ull;
+    for (const int v : s)
+        for (int b = 0; b < 4; ++b) h = (h ^ ((uint32_t(v) >> (8 * b)) & 0xff)) * 1099511628211ull;
+    return h;
+}
+
 std::string Centre(const std::vector<float>& r) {
     return std::to_string(int(r[0] + r[2] / 2)) + " " + std::to_string(int(r[1] + r[3] / 2));
 }
@@ -183,6 +198,22 @@ TEST_F(MixRecordTest, AMixWhoseBeatIsGoneNamesItAndRendersTheRest) {
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.err.find(edited + ": theme: is missing"), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(dir.File("no.wav")));
+}
+
+// A take made before mix files named beats by their own IDs (version 1: pop's choir, ID 12, listed
+// under the name at place 12, "marimba") renders as it always has: the choir, to the take's samples.
+TEST_F(MixRecordTest, AVersion1TakeRendersAsItWasRecorded) {
+    const std::string mix = QUIV_SOURCE_DIR "/tests/e2e/fixtures/Pop_v1.quivmix";
+    const auto text = nlohmann::json::parse(kit::ReadFile(mix));
+    ASSERT_EQ(text["version"], 1);
+    ASSERT_EQ(text["beats"][0]["name"], "marimba") << "the fixture keeps version 1's naming";
+    const std::string out = dir.File("again.flac");
+    const kit::Ran render = kit::Run(kit::Command("quiv-author", "render " + mix + " --out " + out));
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    sf_count_t frames = 227200;  // recording.frames
+    // The digest of the take quiv recorded with this file (Pop_2026-12-23_12-00-00.flac, not kept here).
+    EXPECT_EQ(SamplesDigest(out, frames), 14084602821158077914ull);
+    EXPECT_EQ(frames, 227200);
 }
 
 }  // namespace
