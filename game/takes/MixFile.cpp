@@ -151,18 +151,13 @@ MixFile MakeMixFile(const StageSession& session, const std::vector<ThemeBeat>& t
         if (a.kind == StageActionKind::Drop) {
             auto it = indexOf.find(a.beatId);
             if (it == indexOf.end()) {
-                MixBeat beat;
-                int first = 0;
-                for (const ThemeBeat& t : themes) {
-                    if (a.beatId >= first && a.beatId < first + int(t.Beats.size())) {
-                        beat = {t.Name, t.Beats[size_t(a.beatId - first)].Name, a.beatId};
-                        break;
-                    }
-                    first += int(t.Beats.size());
-                }
-                if (beat.id < 0) continue;
+                std::optional<MixBeat> beat;
+                for (size_t t = 0; t < themes.size() && !beat; ++t)
+                    for (size_t i = 0; i < themes[t].Beats.size() && !beat; ++i)
+                        if (BeatId(themes, int(t), int(i)) == a.beatId) beat = MixBeat{themes[t].Name, themes[t].Beats[i].Name, a.beatId};
+                if (!beat) continue;
                 it = indexOf.emplace(a.beatId, int(mix.beats.size())).first;
-                mix.beats.push_back(beat);
+                mix.beats.push_back(*beat);
             }
             out.beatId = it->second;
         }
@@ -317,16 +312,33 @@ bool ReadMixFile(const std::string& path, MixFile& mix, std::string& error) {
     return ParseMixFile(*text, path, mix, error);
 }
 
-std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, std::string& why) {
-    int first = 0;
-    for (const ThemeBeat& t : catalogue.listThemeBeats) {
-        if (t.Name == beat.theme) {
-            for (size_t i = 0; i < t.Beats.size(); ++i)
-                if (t.Beats[i].Name == beat.name && !t.Beats[i].LeftOut) return first + int(i);
-            why = "the catalogue's theme \"" + beat.theme + "\" has no beat \"" + beat.name + "\" any more";
-            return std::nullopt;
+std::string MixBeatName(const MixBeat& beat, int version) {
+    if (version < 2) return "beat ID " + std::to_string(beat.id) + " (listed as \"" + beat.name + "\" of theme \"" + beat.theme + "\")";
+    return "beat \"" + beat.name + "\" of theme \"" + beat.theme + "\"";
+}
+
+std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, int version, std::string& why) {
+    const auto& themes = catalogue.listThemeBeats;
+    if (version < 2) {
+        for (size_t t = 0; t < themes.size(); ++t)
+            for (size_t i = 0; i < themes[t].Beats.size(); ++i)
+                if (BeatId(themes, int(t), int(i)) == beat.id && !themes[t].Beats[i].LeftOut) return beat.id;
+        why = "the catalogue has no beat of ID " + std::to_string(beat.id) + " any more";
+        return std::nullopt;
+    }
+    for (size_t t = 0; t < themes.size(); ++t) {
+        if (themes[t].Name != beat.theme) continue;
+        std::optional<int> found;
+        for (size_t i = 0; i < themes[t].Beats.size(); ++i) {
+            const BeatItemData& b = themes[t].Beats[i];
+            if (b.Name != beat.name || b.LeftOut) continue;
+            const int id = BeatId(themes, int(t), int(i));
+            if (id == beat.id) return id;
+            if (!found) found = id;  // its ID moved: a catalogue whose beats are known by their places
         }
-        first += int(t.Beats.size());
+        if (found) return found;
+        why = "the catalogue's theme \"" + beat.theme + "\" has no beat \"" + beat.name + "\" any more";
+        return std::nullopt;
     }
     why = "the catalogue has no theme \"" + beat.theme + "\" any more";
     return std::nullopt;

@@ -1,6 +1,6 @@
 // MixFile: a recorded mix as a small JSON file (".quivmix", docs/mix-format.md):
-// which theme of which catalogue, the beats it used (by theme, name and
-// catalogue ID), the clock it ran on, every action of the stage session with
+// which theme of which catalogue, the beats it used (by their stable catalogue
+// ID, theme and name), the clock it ran on, every action of the stage session with
 // its moment (StageSession.h), the effect sounds heard while it was recorded,
 // and the recording it belongs to. The stage writes one beside each recording;
 // `quiv-author render` renders it again to the sample and `quiv --play` replays it.
@@ -23,14 +23,17 @@
 
 namespace game {
 
-inline constexpr int kMixFileVersion = 1;
+// 2: each beat by its own ID, theme and name. 1 (read still): by the ID, listed under the
+// theme and name of the beat at *place* ID in the catalogue, which is another beat once IDs
+// and places differ.
+inline constexpr int kMixFileVersion = 2;
 inline constexpr const char* kMixFileExtension = ".quivmix";
 
 // A beat as the mix names it: enough to find it again when the catalogue has grown.
 struct MixBeat {
     std::string theme;     // the theme's short name ("pop")
     std::string name;      // the beat's name in it ("bass")
-    int id = -1;           // its catalogue ID when recorded (a position: may shift when content grows)
+    int id = -1;           // its catalogue ID (BeatId) when recorded
 };
 
 // An effect sound heard during the recording (a button's click), by content path.
@@ -73,7 +76,11 @@ std::string MixFileText(const MixFile& mix);  // pretty JSON
 bool ReadMixFile(const std::string& path, MixFile& mix, std::string& error);
 bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error);
 
-// The catalogue ID of a mix's beat now: by theme and name; none (with `why`) when it is gone.
-std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, std::string& why);
+// The catalogue ID now of a beat of a mix of `version`; none (with `why`) when it is gone.
+// Version 2: a beat of that theme with that name, the one with that ID when several are.
+// Version 1: the beat with that ID, as the stage played it (its theme and name are not its own).
+std::optional<int> FindMixBeat(const BeatCatalogueData& catalogue, const MixBeat& beat, int version, std::string& why);
+// How a message names a mix's beat: `"bass" of theme "pop"`, or for version 1 by its ID.
+std::string MixBeatName(const MixBeat& beat, int version);
 
 }  // namespace game

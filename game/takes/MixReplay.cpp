@@ -17,9 +17,9 @@ std::vector<int> MixReplay::ResolveBeats(const MixFile& mix, const BeatCatalogue
     std::vector<int> out;
     for (const MixBeat& b : mix.beats) {
         std::string why;
-        const auto id = FindMixBeat(catalogue, b, why);
+        const auto id = FindMixBeat(catalogue, b, mix.version, why);
         out.push_back(id ? *id : -1);
-        if (!id) missing.push_back("beat \"" + b.name + "\" of theme \"" + b.theme + "\": " + why + "; its drops are left out");
+        if (!id) missing.push_back(MixBeatName(b, mix.version) + ": " + why + "; its drops are left out");
     }
     return out;
 }

@@ -58,8 +58,9 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
         {"not json", "not JSON"},
         {"[]", "wants an object"},
         {with("\"quivmix\"", "\"other\""), "format"},
-        {with("\"version\": 1", "\"version\": 7"), "newer than this Quiv reads"},
-        {with("\"version\": 1", "\"version\": \"1\""), "version: wants a whole number"},
+        {with("\"version\": 2", "\"version\": 7"), "newer than this Quiv reads"},
+        {with("\"version\": 2", "\"version\": \"2\""), "version: wants a whole number"},
+        {with("\"version\": 2", "\"version\": 0"), "version: is 0, outside 1.."},
         {with("\"kind\": \"drop\"", "\"kind\": \"explode\""), "actions[0].kind"},
         {with("\"beat\": 1", "\"beat\": 9"), "actions[0].beat: is 9, outside 0..1"},
         {with("\"performer\": 2", "\"performer\": -1"), "actions[0].performer"},
@@ -80,20 +81,101 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
     }
 }
 
-TEST(MixFileTest, AGoneBeatIsNamed) {
+// A pop theme whose beats' own IDs are not their places, as in the shipped catalogue
+// (a beat added later took a new ID): place 2 holds ID 42, place 3 ID 2, place 4 ID 3.
+game::BeatCatalogueData Shuffled() {
     game::BeatCatalogueData cat;
     game::ThemeBeat pop;
     pop.Name = "pop";
-    pop.Beats.resize(2);
-    pop.Beats[0].Name = "beat";
-    pop.Beats[1].Name = "bass";
-    cat.listThemeBeats = {pop};
-    std::string why;
-    EXPECT_EQ(game::FindMixBeat(cat, {"pop", "bass", 7}, why), 1) << "found by name, whatever its old ID";
-    EXPECT_FALSE(game::FindMixBeat(cat, {"pop", "flute", 1}, why));
-    EXPECT_NE(why.find("no beat \"flute\""), std::string::npos) << why;
-    EXPECT_FALSE(game::FindMixBeat(cat, {"jazz", "bass", 1}, why));
-    EXPECT_NE(why.find("no theme \"jazz\""), std::string::npos) << why;
+    const std::pair<const char*, int> beats[] = {{"beat", 0}, {"hats", 1}, {"piano", 42}, {"marimba", 2}, {"choir", 3}};
+    for (const auto& [name, id] : beats) {
+        game::BeatItemData b;
+        b.Name = name;
+        b.ID = id;
+        pop.Beats.push_back(b);
+    }
+    game::ThemeBeat rock;
+    rock.Name = "rock";
+    rock.Beats.resize(2);
+    rock.Beats[0].Name = "kick";  // no ID of its own: known by its place, 5
+    rock.Beats[1].Name = "bass";
+    cat.listThemeBeats = {pop, rock};
+    return cat;
+}
+
+// A mix names each beat it drops by that beat's own ID, theme and name, and the reader finds the same
+// beat again. (Mixes used to list ID 3 under the name at place 3, "marimba".)
+TEST(MixFileTest, ABeatIsNamedByItsOwnIdThemeAndName) {
+    const game::BeatCatalogueData cat = Shuffled();
+    struct Case { int id; const char* theme; const char* name; } cases[] = {
+        {3, "pop", "choir"}, {2, "pop", "marimba"}, {42, "pop", "piano"}, {0, "pop", "beat"}, {6, "rock", "bass"},
+    };
+    for (const auto& c : cases) {
+        game::StageSession session;
+        session.themeIndex = 0;
+        session.actions.push_back({.kind = game::StageActionKind::Drop, .beatId = c.id, .performer = 1});
+        game::MixFile mix;
+        std::string error;
+        ASSERT_TRUE(game::ParseMixFile(game::MixFileText(game::MakeMixFile(session, cat.listThemeBeats)), "m", mix, error)) << error;
+        EXPECT_EQ(mix.version, 2);
+        ASSERT_EQ(mix.beats.size(), 1u) << c.id;
+        EXPECT_EQ(mix.beats[0].theme, c.theme) << c.id;
+        EXPECT_EQ(mix.beats[0].name, c.name) << c.id;
+        EXPECT_EQ(mix.beats[0].id, c.id);
+        std::string why;
+        EXPECT_EQ(game::FindMixBeat(cat, mix.beats[0], mix.version, why), c.id) << c.name << ": " << why;
+    }
+    // An ID no beat has: the drop is left out.
+    game::StageSession session;
+    session.actions.push_back({.kind = game::StageActionKind::Drop, .beatId = 77, .performer = 0});
+    const game::MixFile none = game::MakeMixFile(session, cat.listThemeBeats);
+    EXPECT_TRUE(none.beats.empty());
+    EXPECT_TRUE(none.actions.empty());
+}
+
+// Version 1 listed a beat under the theme and name of the beat at *place* ID: it is read by its ID, as
+// the stage played it, so its takes render as they always did, and still do once the catalogue grows.
+// Version 2 finds a beat by theme and name (by its ID among beats of one name). What is gone is named.
+TEST(MixFileTest, EachVersionFindsItsBeatsByTheRuleItWasWrittenWith) {
+    game::BeatCatalogueData grown = Shuffled();
+    game::BeatItemData added;
+    added.Name = "shaker";
+    added.ID = 43;
+    grown.listThemeBeats[0].Beats.insert(grown.listThemeBeats[0].Beats.begin() + 1, added);  // every place after it moves
+    game::BeatCatalogueData twice = Shuffled();
+    twice.listThemeBeats[0].Beats[1].Name = "beat";  // two beats named "beat": IDs 0 and 1
+    game::BeatCatalogueData leftOut = Shuffled();
+    leftOut.listThemeBeats[0].Beats[4].LeftOut = true;
+    struct Case {
+        const char* what;
+        const game::BeatCatalogueData* cat;
+        int version;
+        game::MixBeat beat;
+        int id;            // -1: gone
+        const char* says;  // in the reason, when gone
+    };
+    const game::BeatCatalogueData cat = Shuffled();
+    const Case cases[] = {
+        {"v1: ID 3 listed as place 3's marimba", &cat, 1, {"pop", "marimba", 3}, 3, ""},
+        {"v1: the same once a beat came in front", &grown, 1, {"pop", "marimba", 3}, 3, ""},
+        {"v1: a beat known by its place", &cat, 1, {"rock", "kick", 5}, 5, ""},
+        {"v1: an ID no beat has now", &cat, 1, {"pop", "choir", 9}, -1, "no beat of ID 9"},
+        {"v1: a beat left out of the catalogue", &leftOut, 1, {"pop", "marimba", 3}, -1, "no beat of ID 3"},
+        {"v2: by theme and name", &grown, 2, {"pop", "choir", 3}, 3, ""},
+        {"v2: its old place-ID moved", &grown, 2, {"rock", "bass", 6}, 7, ""},
+        {"v2: of two of one name, the one with its ID", &twice, 2, {"pop", "beat", 1}, 1, ""},
+        {"v2: a name the theme no longer has", &cat, 2, {"pop", "flute", 1}, -1, "no beat \"flute\""},
+        {"v2: a theme the catalogue no longer has", &cat, 2, {"jazz", "bass", 1}, -1, "no theme \"jazz\""},
+        {"v2: a beat left out of the catalogue", &leftOut, 2, {"pop", "choir", 3}, -1, "no beat \"choir\""},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto id = game::FindMixBeat(*c.cat, c.beat, c.version, why);
+        EXPECT_EQ(id.value_or(-1), c.id) << c.what;
+        if (c.id < 0) EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
+    EXPECT_EQ(game::MixBeatName({"pop", "marimba", 3}, 1), "beat ID 3 (listed as \"marimba\" of theme \"pop\")");
+    EXPECT_EQ(game::MixBeatName({"pop", "choir", 3}, 2), "beat \"choir\" of theme \"pop\"");
 }
 
 }  // namespace
