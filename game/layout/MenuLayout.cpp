@@ -204,7 +204,7 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     engine::Object& coins = kit::Panel(e, "Coins", &box, {0, 540}, {300, 90});
     Mark(e, "Icon", &coins, {-90, 0}, {80, 80}, "sprites/ui/coin.svg");
     bonus.txtCoin = &Caption(e, "Value", &coins, {40, 0}, {200, 90}, "0", 52);
-    List list = MakeList(e, box, {0, 20}, {860, 900}, false, {820, 200});
+    List list = MakeList(e, box, {0, 40}, {860, 860}, false, {820, 200});
     bonus.scroll = list.scroll;
     bonus.grid = list.content;
 
@@ -222,19 +222,20 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     bonus.dailyBonusItemPrefab = &card;
 
     engine::Ref<UIDailyBonus> ref = &bonus;
-    bonus.btnClaim = &Control(e, "Claim", &box, {0, -590}, {480, 140}, "sprites/ui/button.svg", "<b>CLAIM</b>",
+    bonus.btnClaim = &Control(e, "Claim", &box, {0, -500}, {480, 140}, "sprites/ui/button.svg", "<b>CLAIM</b>",
                               [ref] { if (ref) ref->Claim(); }, 60);
-    engine::Object& next = Control(e, "ClaimNext", &box, {0, -590}, {560, 140}, "sprites/ui/button.svg",
+    engine::Object& next = Control(e, "ClaimNext", &box, {0, -500}, {560, 140}, "sprites/ui/button.svg",
                                    "<b>TOMORROW'S NOW</b>", [ref] { if (ref) ref->WatchAdsClaimNext(); }, 48);
     Mark(e, "Video", &next, {-300, 60}, {90, 90}, "sprites/ui/video.svg");
     next.SetActive(false);
     bonus.btnClaimNext = &next;
-    // The group comes first on its object: the fade-in tweens the first alpha there.
-    engine::Object& skip = kit::Panel(e, "Skip", &box, {0, -700}, {300, 90});
+    // The group comes first on its object: the fade-in tweens the first alpha there. The way out stands
+    // on the panel's light face, in ink, clear of its dark rim.
+    engine::Object& skip = kit::Panel(e, "Skip", &box, {0, -625}, {360, 80});
     auto& skipGroup = skip.AddComponent<engine::Group>();
     Hidden(skipGroup);
     kit::Picture(skip, "", {0, 0, 0, 0});
-    kit::Text(kit::Fill(e, "Label", &skip), "<b>No, thanks</b>", 44, kMuted).RaycastTarget = false;
+    kit::Text(kit::Fill(e, "Label", &skip), "<b>No, thanks</b>", 44, kInk).RaycastTarget = false;
     skip.AddComponent<UIButton>().onPress.AddListener([ref] { if (ref) ref->Hide(); });
     skip.SetActive(false);
     bonus.btnSkip = &skipGroup;

@@ -102,6 +102,8 @@ void UIDailyBonus::Show() {
         if (content) tweens.Scale(*content, engine::Vec3::One(), 0.2);
         SetRewardData();
     }
+    // The balance the claim counts up from is the player's, not the label's placeholder.
+    if (const auto* data = DataController::Instance(); data && txtCoin) txtCoin->Text = std::to_string(data->Data.Coin);
     StartRoutine(CoReposition());
 }
 

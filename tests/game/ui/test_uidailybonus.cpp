@@ -61,6 +61,22 @@ TEST_F(DailyBonusTest, OpensOnlyOnALaterDayThatIsNotRewardedAndAtMostOncePerLaun
     EXPECT_EQ(Bonus().listDailyBonusItems.size(), 7u);
 }
 
+TEST_F(DailyBonusTest, ThePanelOpensShowingThePlayersBalance) {
+    Launch();
+    Press("DailyBonus/Box/Claim");  // 100 coins
+    Seconds(1);
+    SetDay(2026, 12, 24);
+    Launch();
+    SetDay(2026, 12, 25);
+    Launch();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_EQ(PanelCoins(), "100") << "before the claim";
+    Press("DailyBonus/Box/Claim");
+    Seconds(0.5);
+    EXPECT_EQ(PanelCoins(), "250");
+}
+
 TEST_F(DailyBonusTest, TheCurrentDayCyclesThroughAllButTheLastRecord) {
     Launch();
     struct Case { int records, loginDay, day; } cases[] = {
