@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/StandInHost.h"
 #include "engine/sdk/TestCreative.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine::sdk {
 namespace {
@@ -19,6 +22,19 @@ std::string PictureFor(int w, int h) {
     if (r > 1.4) return "sprites/ads/native_wide.svg";
     if (r < 0.75) return "sprites/ads/native_tall.svg";
     return "sprites/ads/native_square.svg";
+}
+
+// Drawn this frame: live and active, its canvas on, no group above it faded out, and inside the screen.
+bool DrawnOnScreen(const Object& o) {
+    if (!o.IsAlive() || !o.ActiveInHierarchy() || o.IsPendingDestroy()) return false;
+    const Canvas* canvas = RootCanvasOf(o);
+    if (!canvas || !canvas->Enabled()) return false;
+    for (const Object* at = &o; at; at = at->Parent())
+        for (const Group* g : at->GetComponents<Group>())
+            if (g->IsActiveAndEnabled() && !(g->Alpha > 0)) return false;
+    const std::optional<Rect> r = o.GetEngine().ScreenRectOf(o);
+    const Vec2 screen = o.GetEngine().ScreenSize();
+    return r && r->w > 0 && r->h > 0 && r->x < screen.x && r->y < screen.y && r->x + r->w > 0 && r->y + r->h > 0;
 }
 }  // namespace
 
@@ -39,6 +55,7 @@ void AdNetwork::Reset(const DirectSettings& s, uint64_t seed) {
         for (auto& c : counts) c = Counts{};
         for (int& l : loads) l = 0;
         ads.clear();
+        unseenNative.clear();
         shown.swap(onScreen);
         lastBannerExtras.clear();
         pending.Clear();
@@ -79,6 +96,7 @@ void AdNetwork::Pump(double now) {
         std::lock_guard lock(mutex);
         banner = std::exchange(bannerPending, 0);
     }
+    CountSeenNativeAds();
     if (banner) {
         Remove(bannerCreative);
         const std::string text = std::string(banner == 2 ? "Collapsible banner" : "Banner") + " 320 x 50 · direct network";
@@ -237,12 +255,38 @@ void AdNetwork::LoadBanner(const std::string& unit, const AdRequest& request) {
 }
 
 bool NativeAd::RegisterImageGameObjects(const std::vector<Object*>& objects) {
-    const bool any = std::any_of(objects.begin(), objects.end(), [](Object* o) { return o && o->IsAlive(); });
-    if (any) {
-        std::lock_guard lock(AdNetwork::Get().mutex);
-        ++AdNetwork::Get().counts[AdNetwork::Native].impressions;
+    std::vector<Ref<Object>> live;
+    for (Object* o : objects)
+        if (o && o->IsAlive()) live.emplace_back(o);
+    if (live.empty()) return false;
+    views = std::move(live);
+    AdNetwork& net = AdNetwork::Get();
+    std::lock_guard lock(net.mutex);
+    const bool listed = std::any_of(net.unseenNative.begin(), net.unseenNative.end(),
+                                    [this](const std::weak_ptr<NativeAd>& w) { return w.lock().get() == this; });
+    if (!seen && !listed) net.unseenNative.push_back(weak_from_this());
+    return true;
+}
+
+void AdNetwork::CountSeenNativeAds() {
+    std::vector<std::shared_ptr<NativeAd>> waiting;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& w : unseenNative)
+            if (auto ad = w.lock()) waiting.push_back(ad);
     }
-    return any;
+    int seenNow = 0;
+    for (auto& ad : waiting)
+        if (std::any_of(ad->views.begin(), ad->views.end(), [](const Ref<Object>& v) { return v && DrawnOnScreen(*v); })) {
+            ad->seen = true;
+            ++seenNow;
+        }
+    std::lock_guard lock(mutex);
+    counts[Native].impressions += seenNow;
+    std::erase_if(unseenNative, [](const std::weak_ptr<NativeAd>& w) {
+        auto ad = w.lock();
+        return !ad || ad->seen;
+    });
 }
 
 bool NativeAd::RegisterAdChoicesLogoGameObject(Object* object) { return object && object->IsAlive(); }

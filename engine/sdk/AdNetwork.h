@@ -8,8 +8,9 @@
 // Loads answer after the format's latency as ServiceSettings say; a unit
 // other than the one set for its format fails. Full-screen ads are drawn as
 // test creatives; native ads carry picture textures of the configured sizes
-// (content sprites of the nearest aspect) and count an impression once their
-// picture objects are registered.
+// (content sprites of the nearest aspect) and count one impression, the first
+// frame one of their registered picture objects is drawn on screen (a view
+// registered inside a hidden panel counts when the panel shows).
 //
 //   auto& net = engine::sdk::AdNetwork::Get();
 //   net.Initialize([] { ... });                        // on a worker thread
@@ -78,7 +79,7 @@ struct NativeImage {
     int Width = 0, Height = 0;
 };
 
-class NativeAd {
+class NativeAd : public std::enable_shared_from_this<NativeAd> {
 public:
     std::vector<NativeImage> GetImageTextures() const { return images; }
     std::string GetHeadlineText() const { return headline; }
@@ -92,6 +93,8 @@ private:
     std::vector<NativeImage> images;
     std::string headline;
     long long id = 0;
+    std::vector<Ref<Object>> views;  // registered picture objects; main thread
+    bool seen = false;               // its impression is counted
 };
 
 class AdNetwork {
@@ -133,6 +136,7 @@ private:
     void LoadFullScreen(Format f, const std::string& unit, FullScreenCompletion done);
     void ShowAd(const std::shared_ptr<FullScreenAd>& ad);
     std::shared_ptr<FullScreenAd> Find(long long id) const;
+    void CountSeenNativeAds();  // main thread
 
     mutable std::mutex mutex;  // the state below; never held while a callback runs
     DirectSettings settings;
@@ -141,6 +145,7 @@ private:
     Counts counts[kFormats];
     int loads[kFormats] = {};
     std::vector<std::weak_ptr<FullScreenAd>> ads;
+    std::vector<std::weak_ptr<NativeAd>> unseenNative;  // registered, impression not counted yet
     std::map<long long, Ref<Object>> onScreen;  // full-screen creatives by ad id; main thread
     Ref<Object> bannerCreative;  // main thread
     int bannerPending = 0;       // a banner answered: 1 plain, 2 collapsible; drawn by the pump
