@@ -62,7 +62,11 @@ class AttributionObject : public Component {
 public:
     std::string devKey;
     std::string appId;
-    void ListFields(FieldVisitor& f) override { f.Value("devKey", devKey.empty() ? "" : "(set)"); f.Value("appId", appId); }
+    // Both identify the publisher's account: shown only as set or not, like the other SDKs' keys and app ids.
+    void ListFields(FieldVisitor& f) override {
+        f.Value("devKey", devKey.empty() ? "" : "(set)");
+        f.Value("appId", appId.empty() ? "" : "(set)");
+    }
 
 protected:
     void OnCreated() override { Attribution::Get().Start(devKey, appId); }

@@ -40,9 +40,9 @@ void AnalyticsController::FetchDataAsync() {
 void AnalyticsController::FetchComplete(const sdk::TaskResult& fetchTask) {
     if (fetchTask.IsCanceled) engine::Log::Info("Fetch canceled.");
     else if (fetchTask.IsFaulted) engine::Log::Info("Fetch encountered an error.");
-    else if (fetchTask.IsCompleted) engine::Log::Info("Fetch completed successfully!");
     auto& config = sdk::Analytics::Get();
     const sdk::ConfigInfo info = config.Info();
+    // A task that completed says only that the service answered; the status says what it answered.
     switch (info.LastFetchStatus) {
         case sdk::FetchStatus::Pending: engine::Log::Info("Latest Fetch call still pending."); break;
         case sdk::FetchStatus::Failure:
@@ -50,8 +50,12 @@ void AnalyticsController::FetchComplete(const sdk::TaskResult& fetchTask) {
                 engine::Log::Info("Fetch throttled until " + engine::Calendar::FormatDateTime(info.ThrottledEndTime));
             else if (info.LastFetchFailureReason == sdk::FetchFailureReason::Error)
                 engine::Log::Info("Fetch failed for unknown reason");
+            else
+                engine::Log::Info("Fetch failed: the request was invalid");
             break;
         case sdk::FetchStatus::Success:
+            if (fetchTask.IsCompleted && !fetchTask.IsCanceled && !fetchTask.IsFaulted)
+                engine::Log::Info("Fetch completed successfully!");
             config.FetchAndActivateAsync();
             fetchDone = true;
             engine::Log::Info("Call fetch done");

@@ -41,9 +41,10 @@ TEST(RewardedVideoTest, HeadlessAPlayerUnlocksALockedBeatByWatchingTheVideoAndKe
 TEST(RewardedVideoTest, TheInspectAnswersOfTheAdComponentsHideTheKeys) {
     kit::TempDir dir{"rewarded"};
     const auto run = e2e::RunQuiv(dir, "wait 1\ninspect MAXAdsController\ninspect GoogleAdsController\n"
-                                       "inspect AnalyticsController\ninspect AppsflyerController\ninspect NativeAdsObject\nquit\n",
+                                       "inspect AnalyticsController\ninspect AppsflyerController\ninspect NativeAdsObject\n"
+                                       "inspect AttributionObject\nquit\n",
                                   "--headless");
-    ASSERT_EQ(run.answers.size(), 7u);
+    ASSERT_EQ(run.answers.size(), 8u);
     const auto max = run.answers[1]["components"][0]["fields"];
     EXPECT_EQ(max["sdkKey"], "(set)");
     EXPECT_EQ(max["TimeShowAds"], 20);
@@ -51,9 +52,17 @@ TEST(RewardedVideoTest, TheInspectAnswersOfTheAdComponentsHideTheKeys) {
     EXPECT_EQ(run.answers[3]["components"][0]["fields"]["dependencyStatus"].is_string(), true);
     EXPECT_EQ(run.answers[4]["components"].size(), 1u);
     EXPECT_EQ(run.answers[5]["components"].size(), 0u) << "the native view lives in the main screen set";
-    // Neither the key nor an ad unit text reaches the log.
+    const auto attribution = run.answers[6]["components"][0]["fields"];
+    EXPECT_EQ(attribution["devKey"], "(set)");
+    EXPECT_EQ(attribution["appId"], "(set)");
+    // The keys and app ids of content/services.json: in no answer, and neither they nor an ad unit text in the log.
+    const char* const secrets[] = {"local-test-mediation-key", "local-test-network-app", "local-test-attribution-key",
+                                   "local-test-attribution-app"};
+    for (const char* secret : secrets)
+        for (const auto& answer : run.answers) EXPECT_EQ(answer.dump().find(secret), std::string::npos) << secret;
     const std::string log = kit::ReadFile(dir / "data" / "quiv.log");
-    for (const char* secret : {"local-test-mediation-key", "test-interstitial", "test-direct-native", "local-test-attribution-key"})
+    for (const char* secret : {"local-test-mediation-key", "test-interstitial", "test-direct-native", "local-test-attribution-key",
+                               "local-test-attribution-app"})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 

@@ -17,20 +17,21 @@ std::string WithFetch(const std::string& outcome, int interval = 45, const std::
            R"(", "latency": 0.5}, "remote": {"inter_ads_interval": )" + std::to_string(interval) + R"(}}, "attribution": {}})";
 }
 
-TEST_F(AnalyticsTest, OnlyASuccessfulFetchSetsTheIntervalAndEachOutcomeLogsItsLines) {
+// The log says how the fetch really ended, and only that: "completed successfully" for a success alone.
+TEST_F(AnalyticsTest, OnlyASuccessfulFetchSetsTheIntervalAndEachOutcomeLogsItsOwnLinesOnly) {
     struct Case {
         const char* outcome;
         float interval;
-        std::vector<const char*> lines;
+        std::vector<std::string> lines;  // every fetch line of the run, in order
     };
     const Case cases[] = {
         {"success", 45, {"Fetching data...", "Fetch completed successfully!", "Call fetch done"}},
-        {"throttled", 20, {"Fetch completed successfully!", "Fetch throttled until "}},
-        {"failure", 20, {"Fetch completed successfully!", "Fetch failed for unknown reason"}},
-        {"faulted", 20, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
-        {"cancelled", 20, {"Fetch canceled.", "Fetch failed for unknown reason"}},
-        {"pending", 20, {"Latest Fetch call still pending."}},
-        {"invalid", 20, {"Fetch completed successfully!"}},
+        {"throttled", 20, {"Fetching data...", "Fetch throttled until "}},
+        {"failure", 20, {"Fetching data...", "Fetch failed for unknown reason"}},
+        {"faulted", 20, {"Fetching data...", "Fetch encountered an error.", "Fetch failed for unknown reason"}},
+        {"cancelled", 20, {"Fetching data...", "Fetch canceled.", "Fetch failed for unknown reason"}},
+        {"pending", 20, {"Fetching data...", "Latest Fetch call still pending."}},
+        {"invalid", 20, {"Fetching data...", "Fetch failed: the request was invalid"}},
         {"none", 20, {"Fetching data..."}},
     };
     for (const Case& c : cases) {
@@ -40,8 +41,11 @@ TEST_F(AnalyticsTest, OnlyASuccessfulFetchSetsTheIntervalAndEachOutcomeLogsItsLi
         ToHome();
         Wait(2);
         EXPECT_EQ(game::MAXAdsController::Instance()->TimeShowAds, c.interval);
-        for (const char* line : c.lines) EXPECT_TRUE(log.Contains(line)) << line;
-        EXPECT_EQ(log.Count("Call fetch done"), std::string(c.outcome) == "success" ? 1u : 0u);
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            if (line.text.find("Fetch") != std::string::npos || line.text.find("fetch") != std::string::npos)
+                lines.push_back(line.text.rfind("Fetch throttled until ", 0) == 0 ? "Fetch throttled until " : line.text);
+        EXPECT_EQ(lines, c.lines);
         EXPECT_FALSE(game::AnalyticsController::Instance()->fetchDone) << "lowered once read";
         EXPECT_EQ(Do("ads")["analytics"]["fetches"], 1) << "one fetch a run, never retried";
     }
