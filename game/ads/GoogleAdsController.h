@@ -1,5 +1,6 @@
 // GoogleAdsController: the optional direct ad-network controller. It keeps
-// one app-open ad loaded outside the "RU" region, one interstitial loaded as
+// one app-open ad loaded outside the "RU" region (for the layout to show: the
+// game shows app-open ads in "RU" only, through mediation), one interstitial loaded as
 // the fallback the mediation controller shows when its own fails to display,
 // native ads for four slots (general, level selector, special-level pop-up,
 // special-level selector) for NativeAdsObject views, a collapsible banner

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "game/ads/AnalyticsController.h"
 #include "game/ads/GoogleAdsController.h"
 #include "game/services/GlobalController.h"
+#include "game/stage/MixRecorder.h"
 #include "game/ui/GameUIController.h"
 
 namespace game {
@@ -23,6 +25,12 @@ void Attribution(const std::string& event) {
 
 void Analytics(const std::string& name, const std::string& param, const std::string& value) {
     if (auto* a = AnalyticsController::Instance()) a->LogCustomEvent(name, param, value);
+}
+
+// A take of the stage's Record control is the player's: no full-screen ad mutes it.
+bool TakeRunning() {
+    const auto* take = MixRecorder::Instance();
+    return take && take->IsRecording();
 }
 }  // namespace
 
@@ -113,13 +121,13 @@ void MAXAdsController::RegisterInterstitialCallbacks() {
         if (!self) return;
         Attribution("af_inters_displayed");
         Analytics("ad_inter_show", "placement", info.Placement);
-        self->isInterShowing = true;
+        self->RaiseFlag(&MAXAdsController::isInterShowing);
     };
     cb.OnAdClicked = [](const std::string&, const sdk::AdInfo& info) { Analytics("ad_inter_click", "placement", info.Placement); };
     cb.OnAdHidden = [self](const std::string&, const sdk::AdInfo&) {
         if (!self) return;
         self->LoadInterstitial();
-        self->StartRoutine(self->HideFlagAfterDelay(&MAXAdsController::isInterShowing));
+        self->LowerFlagLater(&MAXAdsController::isInterShowing);
     };
     cb.OnAdDisplayFailed = [self](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
         if (!self) return;
@@ -147,7 +155,7 @@ void MAXAdsController::RegisterRewardedCallbacks() {
         if (!self) return;
         Attribution("af_rewarded_displayed");
         Analytics("ad_reward_show", "placement", info.Placement);
-        self->isRewardShowing = true;
+        self->RaiseFlag(&MAXAdsController::isRewardShowing);
     };
     cb.OnAdClicked = [](const std::string&, const sdk::AdInfo& info) { Analytics("ad_reward_click", "placement", info.Placement); };
     cb.OnAdReceivedReward = [self](const std::string&, const sdk::AdInfo& info) {
@@ -159,7 +167,7 @@ void MAXAdsController::RegisterRewardedCallbacks() {
     cb.OnAdHidden = [self](const std::string&, const sdk::AdInfo&) {
         if (!self) return;
         self->LoadRewardedAd();
-        self->StartRoutine(self->HideFlagAfterDelay(&MAXAdsController::isRewardShowing));
+        self->LowerFlagLater(&MAXAdsController::isRewardShowing);
     };
     cb.OnAdDisplayFailed = [self](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
         if (!self) return;
@@ -191,6 +199,23 @@ void MAXAdsController::RegisterMrecCallbacks() {
 engine::Routine MAXAdsController::HideFlagAfterDelay(bool MAXAdsController::*flag) {
     co_await engine::WaitSeconds(adHiddenDelay);
     this->*flag = false;
+    PendingLowering(flag) = -1;
+}
+
+int& MAXAdsController::PendingLowering(bool MAXAdsController::*flag) {
+    return flag == &MAXAdsController::isInterShowing ? interLowering : rewardLowering;
+}
+
+void MAXAdsController::RaiseFlag(bool MAXAdsController::*flag) {
+    // The wait left by the format's previous ad must not lower the flag of this one.
+    if (int& pending = PendingLowering(flag); pending >= 0) StopRoutine(std::exchange(pending, -1));
+    this->*flag = true;
+}
+
+void MAXAdsController::LowerFlagLater(bool MAXAdsController::*flag) {
+    int& pending = PendingLowering(flag);
+    if (pending >= 0) StopRoutine(pending);
+    pending = StartRoutine(HideFlagAfterDelay(flag));
 }
 
 void MAXAdsController::LoadInterstitial() { Max().LoadInterstitial(adUnitIdInter); }
@@ -199,7 +224,8 @@ bool MAXAdsController::IsRewardReady() const { return Max().IsRewardedAdReady(ad
 
 void MAXAdsController::ShowInter() {
     auto* direct = GoogleAdsController::Instance();
-    if ((direct && direct->isShowingAOAAd) || isShowingAOA) return;
+    // Nothing is counted while a take runs: the next offer after it stops is paced as usual.
+    if ((direct && direct->isShowingAOAAd) || isShowingAOA || TakeRunning()) return;
     ++interShowTime;
     if (!(GameClock() - lastTimeShowAd >= TimeShowAds || interShowTime == 2)) return;
     interShowTime = 3;
@@ -210,10 +236,10 @@ void MAXAdsController::ShowInter() {
     }
     engine::Ref<MAXAdsController> self = this;
     auto show = [self] {
-        if (!self) return;
+        if (!self || TakeRunning()) return;  // a take started during the countdown
         self->lastTimeShowAd = GameClock();
         Max().ShowInterstitial(self->adUnitIdInter);
-        self->isInterShowing = true;
+        self->RaiseFlag(&MAXAdsController::isInterShowing);
     };
     // Without the screens controller (no main screen set) the ad goes up without its countdown.
     if (auto* ui = GameUIController::Instance()) ui->ShowPopUpAds(show);
@@ -225,16 +251,12 @@ void MAXAdsController::ShowRewarded(std::shared_ptr<engine::Event<>> callback, c
     if (!Max().IsRewardedAdReady(adUnitIdReward)) return;
     onRewarded = std::move(callback);
     Max().ShowRewardedAd(adUnitIdReward, placement);
-    isRewardShowing = true;
+    RaiseFlag(&MAXAdsController::isRewardShowing);
 }
 
 bool MAXAdsController::ShowAOA(std::function<void()> onClose) {
-    if (ForTestingOn() || isShowingAOA || isRewardShowing || isInterShowing) return false;
-    // Outside "RU" app-open ads come from the direct network, which applies its own refusals.
-    if (!UseAOA) {
-        auto* direct = GoogleAdsController::Instance();
-        return direct && direct->ShowAOAAdIfAvailable(std::move(onClose));
-    }
+    // App-open ads are shown in the "RU" region only; the direct network's stays loaded for the layout to use.
+    if (ForTestingOn() || !UseAOA || isShowingAOA || isRewardShowing || isInterShowing || TakeRunning()) return false;
     if (!Max().IsAppOpenAdReady(adUnitIdAOA)) return false;
     Max().ShowAppOpenAd(adUnitIdAOA);
     onAOADismissed = std::move(onClose);

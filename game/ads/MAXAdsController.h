@@ -79,6 +79,11 @@ private:
     void RegisterMrecCallbacks();
     void OnAdRevenuePaid(const std::string& unit, const engine::sdk::AdInfo& info);
     engine::Routine HideFlagAfterDelay(bool MAXAdsController::*flag);
+    // Each full-screen format owns one pending lowering of its flag: the next ad of the format cancels it.
+    void RaiseFlag(bool MAXAdsController::*flag);
+    void LowerFlagLater(bool MAXAdsController::*flag);  // adHiddenDelay after its ad closed
+    int& PendingLowering(bool MAXAdsController::*flag);
+    int interLowering = -1, rewardLowering = -1;  // routine ids, -1 when none waits
     static float GameClock();
     bool ForTestingOn() const;
     std::string countryCode;  // of the SDK's configuration

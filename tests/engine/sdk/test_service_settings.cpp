@@ -27,7 +27,7 @@ TEST(ServiceSettingsTest, TheShippedDefaultsSetEveryFormatAndKey) {
         EXPECT_FALSE(s.mediation.adUnits.at(f).empty()) << f;
     }
     for (const char* u : {"appOpen", "collapsibleBanner", "interstitial", "native"}) EXPECT_FALSE(s.direct.adUnits.at(u).empty());
-    EXPECT_EQ(s.analytics.remote.at("inter_ads_interval"), 30);
+    EXPECT_EQ(s.analytics.remote.at("inter_ads_interval"), 120);
 }
 
 TEST(ServiceSettingsTest, APlayersFileOverridesOnlyWhatItSets) {

@@ -5,6 +5,7 @@
 
 #include "engine/sdk/Analytics.h"
 #include "game/ads/GoogleAdsController.h"
+#include "game/stage/MixRecorder.h"
 #include "game/ui/GameUIController.h"
 
 namespace {
@@ -25,6 +26,18 @@ protected:
     int Impressions(Format f) { return Mediation().CountsOf(f).impressions; }
     // Runs until the game clock reads `t`.
     void Until(double t) { WaitFor([&] { return Now() >= t; }, t - Now() + 1); }
+    bool CountdownShown() {
+        auto* ui = game::GameUIController::Instance();
+        return ui && ui->PopUpAds && ui->PopUpAds->GetObject().ActiveSelf();
+    }
+    // Runs `seconds`, frame by frame; false as soon as an ad countdown or a muted mix shows.
+    bool NothingInterrupts(double seconds) {
+        for (long long i = 0, n = (long long)(seconds * 60); i < n; ++i) {
+            E().Step();
+            if (CountdownShown() || runtime->Audio().MasterMuted()) return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(MaxAdsTest, AFirstRequestBeforeTheIntervalWaitsForTheSecondAndTheIntervalRunsFromTheAdOnScreen) {
@@ -103,48 +116,70 @@ TEST_F(MaxAdsTest, FailedLoadsAreRetriedAfterTwoFourEightSixteenThirtyTwoThenSix
     }
 }
 
-// After a full-screen ad closes, app-open ads are refused for 3 s, in both regions and whichever network serves them.
+// After a full-screen ad closes, app-open ads are refused for 3 s: the mediation controller's (shown in "RU") and
+// the direct network's own (loaded elsewhere, for the layout to show).
 TEST_F(MaxAdsTest, AppOpenIsRefusedWhileAFullScreenFlagIsRaisedAndOfferedAgainAfterThreeSeconds) {
-    for (const char* region : {"RU", "FR"}) {
-        SCOPED_TRACE(region);
+    struct Case {
+        const char* region;
+        bool (*offer)(game::GlobalController&);
+    };
+    const Case cases[] = {
+        {"RU", [](game::GlobalController& g) { return g.ShowAOA(); }},
+        {"FR", [](game::GlobalController&) { return game::GoogleAdsController::Instance()->ShowAOAAdIfAvailable({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
         Start(R"({"mediation": {"formats": {"rewarded": {"latency": 0, "duration": 1}, "appOpen": {"latency": 0, "closeAfter": 0},
                   "banner": {"fill": 0}, "mrec": {"fill": 0}}},
                   "direct": {"formats": {"appOpen": {"latency": 0, "closeAfter": 0}}}, "analytics": {}, "attribution": {}})",
-              {.region = region});
-        ToHome();  // the splash's app-open ad, closed
+              {.region = c.region});
+        ToHome();  // the splash's app-open ad (in "RU"), closed
         ASSERT_TRUE(WaitFor([&] { return Max().IsRewardReady(); }, 5));
         int rewards = 0;
         Global().ShowRewardedVideo([&] { ++rewards; }, "UnlockNewBeat");
         EXPECT_TRUE(Max().isRewardShowing);
-        EXPECT_FALSE(Global().ShowAOA()) << "refused while the video is up";
+        EXPECT_FALSE(c.offer(Global())) << "refused while the video is up";
         Wait(1.5);
         CloseFullScreenAds();
         EXPECT_EQ(rewards, 1);
         Wait(2);
         EXPECT_TRUE(Max().IsShowingFullscreenAds());
-        EXPECT_FALSE(Global().ShowAOA()) << "2 s after the close";
+        EXPECT_FALSE(c.offer(Global())) << "2 s after the close";
         Wait(2);
         EXPECT_FALSE(Max().isRewardShowing);
-        EXPECT_TRUE(Global().ShowAOA()) << "4 s after the close";
+        EXPECT_TRUE(c.offer(Global())) << "4 s after the close";
     }
 }
 
-TEST_F(MaxAdsTest, AppOpenAdsComeThroughMediationOnlyInRussiaAndFromTheDirectNetworkElsewhere) {
+// The app-open ad greets the player at start and on a return to the foreground in "RU" only. Elsewhere the
+// direct network keeps one loaded, but nothing puts it on screen.
+TEST_F(MaxAdsTest, AppOpenAdsShowOnlyInRussiaAtStartAndOnReturnAndTheDirectNetworkOnlyLoadsOneElsewhere) {
     struct Case {
         const char* region;
-        bool mediation;
+        bool shown;
     };
     for (const Case c : {Case{"RU", true}, Case{"US", false}, Case{"DE", false}}) {
         SCOPED_TRACE(c.region);
-        Start(R"({"mediation": {"formats": {"appOpen": {"latency": 0.2}}}, "direct": {"formats": {"appOpen": {"latency": 0.2}}},
-                  "analytics": {}, "attribution": {}})",
+        Start(R"({"mediation": {"formats": {"appOpen": {"latency": 0.2, "closeAfter": 0}}},
+                  "direct": {"formats": {"appOpen": {"latency": 0.2, "closeAfter": 0}}}, "analytics": {}, "attribution": {}})",
               {.region = c.region});
-        ASSERT_TRUE(WaitFor([&] { return !Do("ads")["fullScreen"].is_null(); }, 3)) << "the splash greets with an app-open ad";
-        EXPECT_EQ(Do("ads")["fullScreen"]["name"], c.mediation ? "AppOpen" : "DirectAppOpen");
-        EXPECT_EQ(Max().UseAOA, c.mediation);
-        EXPECT_EQ(game::GoogleAdsController::Instance()->AOAEnable, !c.mediation);
-        EXPECT_EQ(Mediation().CountsOf(Format::AppOpen).requests > 0, c.mediation);
-        EXPECT_EQ(Direct().CountsOf(engine::sdk::AdNetwork::AppOpen).requests > 0, !c.mediation);
+        const bool greeted = WaitFor([&] { return !Do("ads")["fullScreen"].is_null(); }, 5);
+        EXPECT_EQ(greeted, c.shown) << "the splash's offer";
+        if (greeted) {
+            EXPECT_EQ(Do("ads")["fullScreen"]["name"], "AppOpen");
+        }
+        EXPECT_EQ(Max().UseAOA, c.shown);
+        EXPECT_EQ(game::GoogleAdsController::Instance()->AOAEnable, !c.shown);
+        EXPECT_EQ(Mediation().CountsOf(Format::AppOpen).requests > 0, c.shown);
+        EXPECT_EQ(Direct().CountsOf(engine::sdk::AdNetwork::AppOpen).requests > 0, !c.shown);
+        ToHome();
+        Wait(4);  // past the hidden-flag wait of anything closed
+        E().NotifyPause(true);
+        E().NotifyPause(false);
+        E().StepFrames(2);
+        EXPECT_EQ(!Do("ads")["fullScreen"].is_null(), c.shown) << "the return to the foreground";
+        EXPECT_EQ(Direct().CountsOf(engine::sdk::AdNetwork::AppOpen).impressions, 0);
+        CloseFullScreenAds();
     }
 }
 
@@ -215,6 +250,83 @@ TEST_F(MaxAdsTest, AGdprUserWhoConsentedGetsEveryFormat) {
     ToHome();
     EXPECT_GT(Mediation().CountsOf(Format::Inter).requests, 0);
     EXPECT_GT(Mediation().CountsOf(Format::Reward).requests, 0);
+}
+
+// A take of the Record control is the player's: the stage's interstitial offers pass it by without counting, and
+// the offer after it stops is paced as usual. A take started during a countdown gets no ad at its end either.
+TEST_F(MaxAdsTest, NoInterstitialInterruptsATakeAndTheFirstOfferAfterItIsPacedAsUsual) {
+    Start(Quiet());
+    ToHome();
+    StartTheme(0);
+    auto* take = game::MixRecorder::Instance();
+    ASSERT_NE(take, nullptr);
+    take->Folder = (dir / "takes").string();
+    ASSERT_TRUE(take->Start());
+    EXPECT_TRUE(NothingInterrupts(50)) << "the offers 20 s and 43.5 s into the stage";
+    EXPECT_EQ(Impressions(Format::Inter), 0);
+    EXPECT_EQ(Max().interShowTime, 0) << "nothing counted toward the second-request rule";
+    take->Stop();
+    ASSERT_FALSE(take->LastMix().empty()) << "the take closed whole";
+
+    // The next tick, 67 s into the stage: a first request past the interval shows at once.
+    ASSERT_TRUE(WaitFor([&] { return Impressions(Format::Inter) == 1; }, 25));
+    EXPECT_EQ(Max().interShowTime, 3);
+    CloseFullScreenAds();
+    Wait(4);
+
+    Max().TimeShowAds = 0;
+    Global().ShowInterstitial();
+    ASSERT_TRUE(CountdownShown());
+    const float lastShown = Max().lastTimeShowAd;
+    Wait(1);
+    ASSERT_TRUE(take->Start());
+    EXPECT_TRUE(WaitFor([&] { return !CountdownShown(); }, 4));
+    EXPECT_TRUE(NothingInterrupts(2));
+    EXPECT_EQ(Impressions(Format::Inter), 1) << "the countdown ended without its ad";
+    EXPECT_EQ(Max().lastTimeShowAd, lastShown);
+    take->Stop();
+}
+
+// A rewarded video started within the 3 s after the last one closed keeps its flag until it closes itself: the
+// earlier video's wait cannot lower it (and let an app-open ad in over the video).
+TEST_F(MaxAdsTest, ARewardedVideoStartedRightAfterTheLastOneClosedKeepsItsFullScreenFlag) {
+    Start(Quiet(R"({"latency": 0, "closeAfter": 0})", R"({"latency": 0, "duration": 10})"));
+    ToHome();
+    ASSERT_TRUE(WaitFor([&] { return Max().IsRewardReady(); }, 5));
+    Global().ShowRewardedVideo([] {}, "UnlockNewBeat");
+    Wait(1);
+    CloseFullScreenAds();  // closed early, no reward
+    Wait(1);
+    ASSERT_TRUE(WaitFor([&] { return Max().IsRewardReady(); }, 1));
+    Global().ShowRewardedVideo([] {}, "UnlockNewBeat");
+    ASSERT_FALSE(Do("ads")["fullScreen"].is_null());
+    Wait(3);  // 4 s after the first close, the second video still up
+    EXPECT_TRUE(Max().isRewardShowing);
+    EXPECT_TRUE(Max().IsShowingFullscreenAds());
+    CloseFullScreenAds();
+    Wait(2);
+    EXPECT_TRUE(Max().isRewardShowing) << "2 s after its own close";
+    Wait(1.1);
+    EXPECT_FALSE(Max().isRewardShowing) << "3 s after its own close";
+}
+
+// The interval the shipped remote configuration sets is the publisher's: two minutes between interstitials, not
+// the Parts' defaults (20 s before the fetch, 30 s registered).
+TEST_F(MaxAdsTest, TheShippedRemoteIntervalKeepsInterstitialsTwoMinutesApart) {
+    Start("");  // content/services.json alone
+    ToHome();
+    EXPECT_EQ(Max().TimeShowAds, 120) << "the fetch has arrived";
+    StartTheme(0);
+    std::vector<float> shown;
+    for (long long i = 0, n = 200 * 60; i < n; ++i) {
+        E().Step();
+        if (Mediation().OnScreen(Format::Inter)) {
+            shown.push_back(Max().lastTimeShowAd);
+            CloseFullScreenAds();
+        }
+    }
+    ASSERT_GE(shown.size(), 2u) << "the second offer of the stage, then the first one two minutes on";
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 120) << "interstitial " << i + 1;
 }
 
 }  // namespace
