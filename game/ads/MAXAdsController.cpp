@@ -11,7 +11,7 @@
 #include "game/ads/AnalyticsController.h"
 #include "game/ads/GoogleAdsController.h"
 #include "game/services/GlobalController.h"
-#include "game/stage/MixRecorder.h"
+#include "game/takes/MixRecorder.h"
 #include "game/ui/GameUIController.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include "engine/sdk/Analytics.h"
 #include "game/ads/GoogleAdsController.h"
-#include "game/stage/MixRecorder.h"
+#include "game/takes/MixRecorder.h"
 #include "game/ui/GameUIController.h"
 
 namespace {
