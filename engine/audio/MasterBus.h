@@ -22,7 +22,7 @@ class MasterBus {
 public:
     static constexpr int kLookahead = 64;       // frames, 1.3 ms
     static constexpr double kCeilingDb = -1.2;  // true peak, a little under -1 dBTP: the estimate is short
-    static constexpr double kThresholdDb = -30.0, kRatio = 2.0, kMakeupDb = 10.5;
+    static constexpr double kThresholdDb = -30.0, kRatio = 2.0, kMakeupDb = 10.7;
 
     MasterBus();
     void Process(float* stereo, int frames);

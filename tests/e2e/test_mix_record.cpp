@@ -161,7 +161,7 @@ TEST_F(MixRecordTest, AnAutomaticMixRendersAgainToTheSample) {
                         {.env = Env()});
         ASSERT_TRUE(quiv.Started());
         for (const char* command : {"wait 7", "click Canvas/Home/Theme_1", "wait 2", "click Canvas/Stage/Stage/Record",
-                                    "click Canvas/Stage/Stage/Auto", "wait 40", "click Canvas/Stage/Stage/Record"})
+                                    "click Canvas/Stage/Stage/Auto", "wait 80", "click Canvas/Stage/Stage/Record"})
             ASSERT_EQ(quiv.Ask(command)["ok"], true) << command;
         quiv.Ask("quit");
     }

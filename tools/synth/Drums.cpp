@@ -23,9 +23,13 @@ Stereo Placed(const std::vector<float>& m, double pos) {
 }
 
 std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
-    const double end = p.Number("tune"), punch = p.Number("punch"), decay = p.Number("decay"), click = p.Number("click");
-    const double start = end * (1 + 5 * punch);
-    const double sweep = 0.02 + 0.03 * (1 - punch);
+    // Each strike a little different (its variation), and a harder one brighter, as a struck skin is.
+    const double vary = v.variation;
+    const double end = p.Number("tune") * (1 + 0.02 * vary), decay = p.Number("decay") * (1 + 0.1 * vary);
+    const double punch = std::clamp(p.Number("punch") * (0.85 + 0.25 * v.velocity) + 0.05 * vary, 0.0, 1.0);
+    const double click = p.Number("click") * (0.4 + 0.75 * v.velocity);
+    const double start = end * (1 + 5 * punch) * (1 + 0.05 * vary);
+    const double sweep = (0.02 + 0.03 * (1 - punch)) * (1 + 0.25 * vary);
     // Like a drum machine's, a kick cuts its own previous hit: quick repeats do not pile up.
     const bool choked = v.seconds < decay;
     std::vector<float> out(Frames(choked ? v.seconds : decay));
@@ -45,7 +49,9 @@ std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
 }
 
 std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
-    const double tune = p.Number("tune"), decay = p.Number("decay"), snappy = p.Number("snappy");
+    const double vary = v.variation;
+    const double tune = p.Number("tune") * (1 + 0.03 * vary), decay = p.Number("decay") * (1 + 0.1 * vary);
+    const double snappy = std::clamp(p.Number("snappy") * (0.8 + 0.3 * v.velocity) - 0.05 * vary, 0.0, 1.0);
     std::vector<float> out(Frames(decay * 1.2));
     Sine a, b;
     Svf noiseTone;
@@ -65,9 +71,11 @@ std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
 }
 
 std::vector<float> Clap(const Params& p, const VoiceRequest& v, Rng& rng) {
-    const double tone = p.Number("tone"), decay = p.Number("decay");
-    constexpr double bursts[] = {0, 0.010, 0.021};
-    constexpr double tail = 0.031;
+    const double vary = v.variation;
+    const double tone = p.Number("tone") * (1 + 0.05 * vary), decay = p.Number("decay") * (1 + 0.12 * vary);
+    // The hands never meet the same way twice: the bursts move with the strike.
+    const double bursts[] = {0, 0.010 + 0.002 * vary, 0.021 - 0.002 * vary};
+    const double tail = 0.031 + 0.002 * vary;
     std::vector<float> out(Frames(tail + decay));
     BandPass band;
     band.Set(tone, tone * 0.9);
@@ -84,8 +92,9 @@ std::vector<float> Clap(const Params& p, const VoiceRequest& v, Rng& rng) {
 }
 
 std::vector<float> Hat(const Params& p, const VoiceRequest& v, Rng& rng) {
-    const double tone = p.Number("tone");
-    const double decay = v.open ? p.Number("openDecay") : p.Number("decay");
+    const double vary = v.variation;
+    const double tone = p.Number("tone") * (1 + 0.03 * vary) * (0.9 + 0.12 * v.velocity);  // a harder stick is brighter
+    const double decay = (v.open ? p.Number("openDecay") : p.Number("decay")) * (1 + 0.15 * vary);
     // Six squares at inharmonic ratios make the metallic ring; noise fills between them.
     constexpr std::array<double, 6> ratios = {1.0, 1.4827, 1.8003, 2.5462, 2.6303, 3.8968};
     std::array<Saw, 6> metal;
@@ -110,7 +119,7 @@ std::vector<float> Hat(const Params& p, const VoiceRequest& v, Rng& rng) {
 }
 
 std::vector<float> Shaker(const Params& p, const VoiceRequest& v, Rng& rng) {
-    const double tone = p.Number("tone"), decay = p.Number("decay");
+    const double tone = p.Number("tone") * (1 + 0.05 * v.variation), decay = p.Number("decay") * (1 + 0.15 * v.variation);
     std::vector<float> out(Frames(decay + 0.01));
     BandPass band;
     band.Set(tone, tone * 0.7);
@@ -126,12 +135,15 @@ std::vector<float> Shaker(const Params& p, const VoiceRequest& v, Rng& rng) {
 
 std::vector<float> Perc(const Params& p, const VoiceRequest& v, Rng& rng) {
     const std::string& sound = p.Word("sound");
-    const double tune = p.Number("tune"), stretch = p.Number("decay");
+    const double tune = p.Number("tune") * (1 + 0.04 * v.variation), stretch = p.Number("decay") * (1 + 0.15 * v.variation);
     const double decay = stretch * (sound == "rim" ? 0.05 : sound == "tom" ? 0.45 : sound == "cowbell" ? 0.35
                                     : sound == "conga" ? 0.28 : 0.09);
     std::vector<float> out(Frames(decay));
-    Sine s1, s2;
-    Saw q1(562 * tune), q2(845 * tune);
+    // A humanised strike finds the shell at another point of its swing (the attack is soft enough for it).
+    Rng phases(v.seed ^ 0x2545f4914f6cdd1dull);
+    const bool swing = v.variation != 0;
+    Sine s1(swing ? phases.Uniform() : 0), s2(swing ? phases.Uniform() : 0);
+    Saw q1(562 * tune, swing ? phases.Uniform() : 0), q2(845 * tune, swing ? phases.Uniform() : 0);
     BandPass band;
     band.Set(sound == "cowbell" ? 2400 * tune : sound == "snap" ? 2600 * tune : 3200 * tune, sound == "snap" ? 900 : 2200);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -150,7 +162,7 @@ std::vector<float> Perc(const Params& p, const VoiceRequest& v, Rng& rng) {
         } else {  // snap
             x = band.Next(rng.Bipolar()) * 3 * Fall(t, decay) + 0.3 * s1.Next(1100 * tune) * Fall(t, decay * 0.4);
         }
-        out[i] = float(x * Rise(t, 0.0003) * v.velocity);
+        out[i] = float(x * Rise(t, swing ? 0.001 : 0.0003) * v.velocity);
     }
     return out;
 }

@@ -50,6 +50,10 @@ std::vector<ParamSpec> WithLevel(std::vector<ParamSpec> specs) {
     return specs;
 }
 
+// How a player plays the part (Feel.h): every kind has them, a kit lane its own; all off by default.
+const std::vector<ParamSpec> kFeel = {Num("dynamics", 0, 0, 6), Num("timing", 0, 0, 10), Num("late", 0, -30, 30),
+                                      Num("accent", 0, 0, 12), Num("offbeat", 0, -12, 0), Num("turn", 0, -12, 12)};
+
 const std::vector<ParamSpec>& Table(Kind kind) {
     static const std::array<std::vector<ParamSpec>, std::size(kKinds)> tables = {
         // kick
@@ -114,7 +118,13 @@ const std::vector<ParamSpec>& Table(Kind kind) {
         {Word("sound", {"vinyl", "tape"}), Num("density", 14, 0, 200), Num("hiss", 0.25, 0, 1), Num("hum", 0.05, 0, 1),
          Num("attack", 0.05, 0.005, 2), Num("release", 0.1, 0.005, 2)},
     };
-    return tables[size_t(kind)];
+    static const std::array<std::vector<ParamSpec>, std::size(kKinds)> withFeel = [] {
+        std::array<std::vector<ParamSpec>, std::size(kKinds)> all = tables;
+        for (size_t k = 0; k < all.size(); ++k)
+            if (Kind(k) != Kind::Kit) all[k].insert(all[k].end(), kFeel.begin(), kFeel.end());
+        return all;
+    }();
+    return withFeel[size_t(kind)];
 }
 
 const std::vector<ParamSpec>& LoopTable(bool pitched) {

@@ -24,6 +24,7 @@ struct VoiceRequest {
     bool open = false;        // hats: the open sound
     double stepDown = 1;      // semitones to the next note of the key below the pitch (a falling syllable ends there)
     uint64_t seed = 1;
+    double variation = 0;     // -1..1: this strike's own tone (Feel.h); 0 plays the instrument as it is
     // Where the voice starts in its loop, for modulation that must repeat with the loop.
     int64_t start = 0;
     int64_t loopFrames = 0;

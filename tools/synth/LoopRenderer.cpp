@@ -1,6 +1,7 @@
 #include "tools/synth/LoopRenderer.h"
 
 #include "tools/synth/Effects.h"
+#include "tools/synth/Feel.h"
 #include "tools/synth/Instruments.h"
 #include "tools/synth/Pitch.h"
 
@@ -45,30 +46,40 @@ uint64_t VoiceSeed(const ThemeRecipe& theme, const LoopRecipe& loop, size_t vers
 
 bool Glides(Kind kind) { return kind == Kind::Bass || kind == Kind::Lead; }
 
+// The request and settings of hit h of a lane, as the loop plays it.
+VoiceRequest HitRequest(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, size_t l, const std::vector<Played>& hits,
+                        size_t h, int64_t frames, bool wrap, Params& params) {
+    const Lane& lane = loop.verses[verse].lanes[l];
+    const int64_t start = hits[h].start;
+    // The next hit of the lane, round the loop (open hats stop there); a one-shot's last hit rings to its end.
+    int64_t next = frames;
+    if (h + 1 < hits.size()) next = hits[h + 1].start;
+    else if (wrap) next = hits[0].start + theme.LengthSamples();
+    VoiceRequest v;
+    v.seconds = double(next - start) / kRate;
+    params = lane.params;
+    // A kick rests on the key's tonic or fifth, so its boom is in tune with the bass.
+    if (lane.kind == Kind::Kick) params.SetNumber("tune", NearestRoot(lane.params.Number("tune"), theme.key));
+    v.velocity = hits[h].velocity;
+    v.variation = hits[h].variation;
+    v.open = lane.hits[h].open;
+    v.seed = VoiceSeed(theme, loop, verse, l, h);
+    v.start = start;
+    v.loopFrames = frames;
+    v.samplesPerBeat = theme.SamplesPerBeat();
+    return v;
+}
+
 void RenderHits(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, Stereo& out, Ends ends) {
     const auto& lanes = loop.verses[verse].lanes;
     const int64_t frames = int64_t(out.Frames());
     const bool wrap = ends != Ends::Cut;  // the next pass's first hit chokes the last one
     for (size_t l = 0; l < lanes.size(); ++l) {
-        const auto& hits = lanes[l].hits;
-        Params kickParams = lanes[l].params;
+        const std::vector<Played> hits = PlayLane(theme, loop, verse, l);
+        Params params;
         for (size_t h = 0; h < hits.size(); ++h) {
-            const int64_t start = theme.BeatToSample(double(hits[h].step) / theme.stepsPerBeat);
-            // The next hit of the lane, round the loop (open hats stop there); a one-shot's last hit rings to its end.
-            int64_t next = frames;
-            if (h + 1 < hits.size()) next = theme.BeatToSample(double(hits[h + 1].step) / theme.stepsPerBeat);
-            else if (wrap) next = theme.BeatToSample(double(hits[0].step + theme.Steps()) / theme.stepsPerBeat);
-            VoiceRequest v;
-            v.seconds = double(next - start) / kRate;
-            // A kick rests on the key's tonic or fifth, so its boom is in tune with the bass.
-            if (lanes[l].kind == Kind::Kick) kickParams.SetNumber("tune", NearestRoot(lanes[l].params.Number("tune"), theme.key));
-            v.velocity = hits[h].velocity;
-            v.open = hits[h].open;
-            v.seed = VoiceSeed(theme, loop, verse, l, h);
-            v.start = start;
-            v.loopFrames = frames;
-            v.samplesPerBeat = theme.SamplesPerBeat();
-            AddVoice(out, RenderVoice(lanes[l].kind, lanes[l].kind == Kind::Kick ? kickParams : lanes[l].params, v), start, ends);
+            const VoiceRequest v = HitRequest(theme, loop, verse, l, hits, h, frames, wrap, params);
+            AddVoice(out, RenderVoice(lanes[l].kind, params, v), v.start, ends);
         }
     }
 }
@@ -80,10 +91,11 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
     const double beats = theme.Beats();
     const bool glides = Glides(loop.kind) && loop.params.Number("glide") > 0;
     const double strum = loop.kind == Kind::Keys ? loop.params.Number("strum") : 0;
+    const std::vector<Played> played = PlayNotes(theme, loop, verse);
     for (size_t n = 0; n < notes.size(); ++n) {
         const Note& note = notes[n];
-        const int64_t start = theme.BeatToSample(note.beat);
-        const int64_t end = theme.BeatToSample(note.beat + note.length);
+        const int64_t start = played[n].start;
+        const int64_t end = start + theme.BeatToSample(note.beat + note.length) - played[n].grid;
         double from = -1;
         if (glides && (wrap || n > 0)) {
             // Legato: the previous note (round the loop) still sounds when this one starts.
@@ -98,7 +110,7 @@ void RenderNotes(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse,
             v.stepDown = StepDown(note.pitches[p], theme.key);
             v.fromPitch = from >= 0 ? from + (note.pitches[p] - note.pitches.front()) : -1;
             v.seconds = double(end - start - offset) / kRate;
-            v.velocity = note.velocity;
+            v.velocity = played[n].velocity;
             v.seed = VoiceSeed(theme, loop, verse, p, n);
             v.start = start + offset;
             v.loopFrames = frames;
@@ -153,6 +165,17 @@ void Scale(Stereo& s, float gain) {
 float GainToPeak(double db, float peak) { return float(std::pow(10.0, db / 20) / peak); }
 
 }  // namespace
+
+std::vector<Stereo> LaneVoices(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, size_t lane) {
+    const std::vector<Played> hits = PlayLane(theme, loop, verse, lane);
+    std::vector<Stereo> voices;
+    Params params;
+    for (size_t h = 0; h < hits.size(); ++h) {
+        const VoiceRequest v = HitRequest(theme, loop, verse, lane, hits, h, theme.LengthSamples(), true, params);
+        voices.push_back(RenderVoice(loop.verses[verse].lanes[lane].kind, params, v));
+    }
+    return voices;
+}
 
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse) {
     return RenderVerse(theme, loop, verse, theme.LengthSamples(), Ends::Wrap);

@@ -40,6 +40,9 @@ Stereo Heard(const Stereo& verse, const Stereo& ownTail, const Stereo& previousT
 // Exactly sound.Frames() frames.
 Stereo RenderOneShot(const ThemeRecipe& recipe, const OneShotRecipe& sound);
 
+// Each hit of one lane of a percussion verse on its own, as the loop plays it, before effects and level.
+std::vector<Stereo> LaneVoices(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse, size_t lane);
+
 // The voices of one verse summed and wrapped, before effects and level.
 Stereo RenderDry(const ThemeRecipe& theme, const LoopRecipe& loop, size_t verse);
 

@@ -87,6 +87,7 @@ struct ThemeRecipe {
     int beatsPerBar = 4;
     int stepsPerBeat = 4;
     double swing = 0;  // 0 .. 0.5: how far every second step is pushed late, as a share of a step
+    uint64_t seed = 1;  // of the players' feel (Feel.h): another seed, another take of the same parts
     Key key;
     std::vector<LoopRecipe> loops;
     bool oneShot = false;               // then `sounds` is filled instead of `loops`
