@@ -112,9 +112,10 @@ TestCreative* ShowFullScreen(FullScreenLook look) {
     creative.holdsSound = true;
     HoldGameSound(true);
     if (look.rewardAfter >= 0)
-        creative.countdown = &Words(Piece(e, "Countdown", &page, {0, -640}, {900, 110}),
+        creative.countdown = &Words(Piece(e, "Countdown", &page, {0, -580}, {900, 110}),
                                     "Reward in " + std::to_string(int(std::ceil(look.rewardAfter))) + " s", 60, kBadge);
-    Object& close = Piece(e, "Close", &page, {0, -800}, {420, 140});
+    // Clear of a banner at the bottom (50 points of 2.25 units), which may be drawn over the page.
+    Object& close = Piece(e, "Close", &page, {0, -720}, {420, 140});
     Flat(close, Color::White());
     Words(Piece(e, "Text", &close, {0, 0}, {420, 140}), "<b>Close</b>", 60, kInk);
     Ref<TestCreative> self = &creative;

@@ -277,12 +277,14 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
         auto& group = panel.AddComponent<engine::Group>();
         group.Alpha = 0;
         group.SetTakesInput(false);
-        kit::Picture(kit::Panel(e, "Panel", &panel, {0, 0}, {900, 700}), "sprites/ui/panel.svg");
-        kit::Text(kit::Panel(e, "Title", &panel, {0, 120}, {800, 200}), win ? "<b>Great mix!</b>" : "<b>Try again</b>", 80, kInk);
+        // The win panel is taller: its native ad stands between the title and the controls (MenuLayout's).
+        kit::Picture(kit::Panel(e, "Panel", &panel, {0, 0}, {900, win ? 1000.0f : 700.0f}), "sprites/ui/panel.svg");
+        kit::Text(kit::Panel(e, "Title", &panel, {0, win ? 370.0f : 120.0f}, {800, win ? 160.0f : 200.0f}),
+                  win ? "<b>Great mix!</b>" : "<b>Try again</b>", 80, kInk);
         (win ? ui.resultWin : ui.resultFail) = &group;
         // The win panel has room for a native ad under its title: the direct network's general slot.
         if (win) {
-            NativeAdsObject& native = BuildNativeAdView(e, &panel, {0, -150}, {760, 360});
+            NativeAdsObject& native = BuildNativeAdView(e, &panel, {0, 80}, {760, 360});
             if (auto* direct = GoogleAdsController::Instance()) direct->ParseNativeAdsObject(&native);
         }
     }

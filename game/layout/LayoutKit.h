@@ -14,6 +14,11 @@
 
 namespace game::kit {
 
+// The bottom band the banner ad takes, in canvas units, in every window shape: its 50 points of
+// 2.25 units of the ad layer's 1080 x 1920 canvas, which matches the window as a portrait canvas
+// does and is never finer than a landscape one. Nothing that takes input or carries a label stands in it.
+inline constexpr float kBannerBand = 50 * 2.25f;
+
 // An object with a layout rectangle of `size` whose centre sits at `at` from the parent's centre.
 engine::Object& Panel(engine::Engine& e, const std::string& name, engine::Object* parent, engine::Vec2 at, engine::Vec2 size);
 // A panel stretched over the whole parent.

@@ -451,11 +451,13 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
          }},
         {"Settings", "SETTINGS", [settingsRef] { if (settingsRef) settingsRef->Show(); }},
     };
+    // The labels stand 20 units above the banner's band, the controls just above them.
+    const float labelY = -960 + kit::kBannerBand + 20 + 28;
     for (int i = 0; i < 3; ++i) {
         const float x = -300.0f + 300.0f * float(i);
-        Control(e, controls[i].name, home, {x, -700}, {190, 190}, std::string("sprites/ui/") + (i == 0 ? "shop" : i == 1 ? "levels" : "settings") + ".svg",
+        Control(e, controls[i].name, home, {x, labelY + 130}, {190, 190}, std::string("sprites/ui/") + (i == 0 ? "shop" : i == 1 ? "levels" : "settings") + ".svg",
                 "", controls[i].action);
-        Caption(e, std::string(controls[i].name) + "Label", home, {x, -835}, {280, 70}, std::string("<b>") + controls[i].label + "</b>", 40,
+        Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 56}, std::string("<b>") + controls[i].label + "</b>", 40,
                 engine::Color::White());
     }
     // The shop badge: something unlocked is not owned yet.
@@ -476,9 +478,10 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
 
     // The result panels lead on.
     if (engine::Object* win = canvas.Find("ResultWin")) {
-        Control(e, "Next", win, {0, -110}, {480, 140}, "sprites/ui/button.svg", "<b>NEXT LEVEL</b>",
+        // Under the native ad, which stands between them and the title (Game.cpp's win panel).
+        Control(e, "Next", win, {0, -190}, {480, 140}, "sprites/ui/button.svg", "<b>NEXT LEVEL</b>",
                 [menuRef] { if (menuRef) menuRef->Next(); }, 56);
-        Control(e, "Home", win, {0, -270}, {360, 120}, "sprites/ui/button.svg", "<b>HOME</b>",
+        Control(e, "Home", win, {0, -360}, {360, 120}, "sprites/ui/button.svg", "<b>HOME</b>",
                 [menuRef] { if (menuRef) menuRef->Home(); }, 52);
     }
     if (engine::Object* fail = canvas.Find("ResultFail"))

@@ -35,7 +35,7 @@ constexpr float kDesignWidth = 1080;
 constexpr float kTileSize = 180;
 constexpr float kCell = 200;           // tile pitch in a row and row pitch in the grid
 constexpr float kGridPad = 20;
-constexpr float kGridBottom = 40;
+constexpr float kGridBottom = kit::kBannerBand;  // its lowest row stands clear of the banner
 constexpr engine::Vec2 kHumanSize{150, 245};  // the performer art's 220 x 360, scaled to fit seven abreast
 constexpr float kToggleSize = 64;      // largest; a tight row of performers gets smaller ones
 constexpr float kMinToggleSize = 44;

@@ -60,8 +60,8 @@ TEST(ScenerySnapshotTest, TheBackgroundScrollsBySetSpeedAndWrapsWithoutASeam) {
     const auto run = e2e::RunQuiv(dir.path, "wait 7\nscreenshot " + a + "\nwait 1\nscreenshot " + b + "\nquit\n",
                                   "--headless");
     ASSERT_EQ(run.answers.size(), 5u) << run.raw;
-    // Between the last theme button and the skyline's roofs only the scrolling notes vary along a row.
-    const Band first = ReadBand(a, 1505, 1535), second = ReadBand(b, 1505, 1535);
+    // Between the last theme button and the menu row only the scrolling notes vary along a row.
+    const Band first = ReadBand(a, 1495, 1525), second = ReadBand(b, 1495, 1525);
     ASSERT_EQ(first.width, 1080);
     ASSERT_EQ(second.width, 1080);
     double lo = 1e9, hi = -1e9;

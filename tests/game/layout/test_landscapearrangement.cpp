@@ -2,8 +2,9 @@
 // the dialogs get their landscape arrangement, large enough to play (tiles of at least 120 px,
 // performers at least 200 px tall) with every control inside the window and the loudspeakers clear
 // of the controls; the frame of the medium-rectangle ad around the ad, and the dialogs the ad comes
-// with clear of it, in every window shape; and a window that turns portrait again shows the portrait
-// layout exactly as built.
+// with clear of it, in every window shape; a window that turns portrait again shows the portrait
+// layout exactly as built; and a player's walk over every screen with the ads on, in portrait and
+// landscape windows, finds no control or label on an ad or outside the window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,9 +14,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdk/ServiceSettings.h"
+#include "engine/sdk/TestCreative.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
 #include "game/layout/Game.h"
+#include "game/ads/NativeAdsObject.h"
 #include "game/layout/LandscapeArrangement.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
@@ -37,6 +43,22 @@ using engine::Rect;
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x + 0.5f < b.x + b.w && b.x + 0.5f < a.x + a.w && a.y + 0.5f < b.y + b.h && b.y + 0.5f < a.y + a.h;
 }
+bool Inside(const Rect& r, engine::Vec2 screen) {
+    return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f;
+}
+std::string Where(const Rect& r) {
+    return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + "x" +
+           std::to_string(int(r.h));
+}
+std::string Name(engine::Vec2 screen) { return std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)); }
+
+// What a player can see and touch below a root: active, not under a group faded out.
+bool Shown(const Object& o) {
+    if (!o.ActiveInHierarchy()) return false;
+    for (const Object* at = &o; at; at = at->Parent())
+        if (const auto* g = at->GetComponent<engine::Group>(); g && g->Alpha <= 0) return false;
+    return true;
+}
 
 class LandscapeArrangementTest : public kit::GameFixture {
 protected:
@@ -50,21 +72,81 @@ protected:
         EXPECT_TRUE(r.has_value()) << o.Path();
         return r.value_or(Rect{});
     }
-    // Every active control below `root` (buttons and toggles; not the cards of a scrolled list) is inside the window.
-    void ControlsInside(const Object& root, engine::Vec2 screen, const char* where) {
-        int controls = 0;
+    // What a player touches or reads below `root` and can see: the controls (buttons, toggles, text
+    // fields, tiles, performers) and every label with words. A scrolled list counts as its viewport,
+    // inside which alone its cards show.
+    struct Piece {
+        const Object* o;
+        Rect r;
+    };
+    std::vector<Piece> Pieces(const Object& root) const {
+        std::vector<Piece> out;
         std::function<void(const Object&)> visit = [&](const Object& o) {
-            if (!o.ActiveInHierarchy() || o.Name() == "Viewport") return;
-            if (o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
-                ++controls;
-                const Rect r = RectOf(o);
-                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.x + 0.5f && r.y + r.h <= screen.y + 0.5f)
-                    << where << ": " << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
-            }
-            for (const Object* child : o.Children()) visit(*child);
+            if (!Shown(o)) return;
+            const bool list = o.Name() == "Viewport";
+            const auto* label = o.GetComponent<engine::Label>();
+            if (list || (label && !label->Text.empty()) || o.GetComponent<game::UIButton>() ||
+                o.GetComponent<engine::Toggle>() || o.GetComponent<engine::InputField>() ||
+                o.GetComponent<game::BeatItem>() || o.GetComponent<game::HumanItem>())
+                out.push_back({&o, RectOf(o)});
+            if (!list)
+                for (const Object* child : o.Children()) visit(*child);
         };
         visit(root);
-        EXPECT_GT(controls, 0) << where;
+        return out;
+    }
+    // Every piece below `root` is inside the window.
+    void ControlsInside(const Object& root, engine::Vec2 screen, const std::string& where) {
+        const auto pieces = Pieces(root);
+        for (const Piece& p : pieces) EXPECT_TRUE(Inside(p.r, screen)) << where << ": " << p.o->Path() << " at " << Where(p.r);
+        EXPECT_FALSE(pieces.empty()) << where;
+    }
+    // What the ads cover now: the banner and the medium rectangle, and the native ad's picture on a shown
+    // panel; with `closes`, the close controls of full-screen ads instead (a page covers the rest on purpose).
+    std::vector<Piece> AdRects(bool closes = false) const {
+        std::vector<Piece> out;
+        if (const Object* overlay = e->FindByPath("AdOverlay"))
+            for (const Object* ad : overlay->Children()) {
+                if (!ad->ActiveInHierarchy()) continue;
+                const auto* page = ad->GetComponent<engine::sdk::TestCreative>();
+                if (page && page->IsFullScreen()) {
+                    if (closes && page->CloseShown()) out.push_back({page->close.Get(), RectOf(*page->close.Get())});
+                } else if (!closes) {
+                    out.push_back({ad, RectOf(*ad)});
+                }
+            }
+        if (!closes)
+            e->VisitAll([&](Object& o) {
+                if (auto* native = o.GetComponent<game::NativeAdsObject>();
+                    native && Shown(o) && native->image && !native->image->Texture.empty())
+                    out.push_back({&native->image->GetObject(), RectOf(native->image->GetObject())});
+                return true;
+            });
+        return out;
+    }
+    // No piece below `root` stands on an ad or leaves the window; nor does a full-screen ad's close
+    // control stand under a banner.
+    void ClearOfAds(const Object& root, engine::Vec2 screen, const std::string& where) {
+        const auto ads = AdRects();
+        const auto pieces = Pieces(root);
+        EXPECT_FALSE(pieces.empty()) << where;
+        for (const Piece& p : pieces) {
+            EXPECT_TRUE(Inside(p.r, screen)) << where << ": " << p.o->Path() << " at " << Where(p.r) << " leaves the window";
+            for (const Piece& ad : ads)
+                EXPECT_FALSE(Overlap(p.r, ad.r))
+                    << where << ": " << p.o->Path() << " at " << Where(p.r) << " under " << ad.o->Path() << " at " << Where(ad.r);
+        }
+        for (const Piece& close : AdRects(true))
+            for (const Piece& ad : ads)
+                if (ad.o->Name().find("Banner") != std::string::npos) {
+                    EXPECT_FALSE(Overlap(close.r, ad.r)) << where << ": " << close.o->Path() << " at " << Where(close.r)
+                                                         << " under " << ad.o->Path() << " at " << Where(ad.r);
+                }
+    }
+    void CloseFullScreenAds() {
+        for (Object* ad : e->FindByPath("AdOverlay")->Children())
+            if (auto* page = ad->GetComponent<engine::sdk::TestCreative>(); page && page->IsFullScreen()) page->Close();
+        e->Step();
     }
     std::map<std::string, Rect> Rects() const {
         std::map<std::string, Rect> out;
@@ -250,26 +332,98 @@ TEST_F(LandscapeArrangementTest, TheDialogsTheMrecComesWithKeepTheirControlsClea
             ASSERT_TRUE(kit::StepUntil([&] { return e->FindByPath("AdOverlay/MREC") != nullptr; }, [&] { e->Step(); },
                                        kit::FramesFor(5)));
             e->AdvanceSeconds(0.5);
-            Object& dialog = *e->FindByPath(d.path);
-            ControlsInside(dialog, screen, d.path);
-            const Rect ad = RectOf(*e->FindByPath("AdOverlay/MREC"));
-            std::function<void(const Object&)> visit = [&](const Object& o) {
-                if (!o.ActiveInHierarchy()) return;
-                const bool list = o.Name() == "Viewport";  // what is in it shows only inside it
-                if (list || o.GetComponent<game::UIButton>() || o.GetComponent<engine::Toggle>()) {
-                    const Rect r = RectOf(o);
-                    EXPECT_FALSE(Overlap(r, ad)) << o.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h
-                                                 << " under the ad at " << ad.x << "," << ad.y;
-                }
-                if (!list)
-                    for (const Object* child : o.Children()) visit(*child);
-            };
-            visit(dialog);
+            ClearOfAds(*e->FindByPath(d.path), screen, d.path);
             d.close();
             e->AdvanceSeconds(1);
             const Object* gone = e->FindByPath("AdOverlay/MREC");
             EXPECT_TRUE(!gone || !gone->ActiveInHierarchy()) << "the ad goes with the dialog it came with";
         }
+    }
+    engine::sdk::ConfigureServices({}, std::nullopt);
+}
+
+// A player's walk with the ads as played, in the window shapes of phones and desktops: home, a
+// full-screen ad over the banner, the shop, the level list, the settings, every theme's stage with
+// every performer playing, and the win panel with its native ad. No control or label stands on an
+// ad or leaves the window.
+TEST_F(LandscapeArrangementTest, OnAPlayersWalkNoControlOrLabelStandsOnAnAdOrLeavesTheWindow) {
+    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{720, 1280}, engine::Vec2{1080, 1920},
+                                      engine::Vec2{1600, 900}, engine::Vec2{1920, 1080}}) {
+        SCOPED_TRACE(Name(screen));
+        TearDown();
+        SetUp();
+        engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
+        Launch(screen);
+        auto shows = [&](const std::string& ad) {
+            return kit::StepUntil([&] { const Object* o = e->FindByPath("AdOverlay/" + ad); return o && o->ActiveInHierarchy(); },
+                                  [&] { e->Step(); }, kit::FramesFor(5));
+        };
+        auto press = [&](const std::string& path) {
+            Object* o = e->FindByPath(path);
+            ASSERT_TRUE(o && o->GetComponent<game::UIButton>()) << path;
+            o->GetComponent<game::UIButton>()->onPress.Invoke();
+        };
+        ASSERT_TRUE(shows("Banner"));
+        ClearOfAds(*e->FindByPath("Canvas/Home"), screen, "home");  // and the app-open ad's close, while it is up
+        CloseFullScreenAds();
+
+        // A full-screen ad over the banner: its close control stands clear of it.
+        ASSERT_TRUE(kit::StepUntil([&] { return game::GlobalController::Instance()->ShowRewardedVideo([] {}, "walk"); },
+                                   [&] { e->Step(); }, kit::FramesFor(5)));
+        ASSERT_TRUE(shows("Rewarded"));
+        e->Step();
+        ASSERT_EQ(AdRects(true).size(), 1u) << "the close control shows";
+        ClearOfAds(*e->FindByPath("Canvas/Home"), screen, "a full-screen ad over home");
+        CloseFullScreenAds();
+        e->AdvanceSeconds(1);
+
+        const struct {
+            const char* open;
+            const char* dialog;
+            const char* close;
+        } dialogs[] = {{"Canvas/Home/Shop", "Canvas/Shop", "Canvas/Shop/Box/Close"},
+                       {"Canvas/Home/Levels", "Canvas/LevelSelector", "Canvas/LevelSelector/Box/Close"},
+                       {"Canvas/Home/Settings", "Canvas/Settings", "Canvas/Settings/Box/Close"}};
+        for (const auto& d : dialogs) {
+            press(d.open);
+            e->AdvanceSeconds(2);  // its opening, and the medium rectangle that may come with it
+            ClearOfAds(*e->FindByPath(d.dialog), screen, d.dialog);
+            press(d.close);
+            e->AdvanceSeconds(1);
+        }
+
+        auto* flow = game::StageController::Instance();
+        auto* beats = game::BeatController::Instance();
+        ASSERT_TRUE(flow && beats);
+        for (int theme = 0; theme < int(beats->listThemeBeats.size()); ++theme) {
+            flow->StartGame(theme);
+            e->AdvanceSeconds(1);
+            // Every performer with a beat, so its mute and solo controls show.
+            const auto& humans = beats->listThemeHumans.at(size_t(theme)).Humans;
+            std::vector<game::BeatItem*> tiles;
+            for (Object* row : beats->beatGrid->Children())
+                for (Object* t : row->Children())
+                    if (t->ActiveSelf()) tiles.push_back(t->GetComponent<game::BeatItem>());
+            for (size_t i = 0; i < humans.size() && i < tiles.size(); ++i) {
+                engine::PointerEventData drop;
+                drop.CurrentRaycast = &humans[i]->GetObject();
+                tiles[i]->OnPointerUp(drop);
+            }
+            e->AdvanceSeconds(1);
+            ASSERT_TRUE(shows("Banner"));
+            ClearOfAds(*e->FindByPath("Canvas/Stage"), screen, "stage of theme " + std::to_string(theme));
+            if (theme + 1 < int(beats->listThemeBeats.size())) {
+                flow->GetBackHome();
+                e->AdvanceSeconds(1.5);
+            }
+        }
+
+        flow->End(true);
+        auto* native = e->FindByPath("Canvas/ResultWin/NativeAd")->GetComponent<game::NativeAdsObject>();
+        ASSERT_TRUE(kit::StepUntil([&] { return !native->image->Texture.empty(); }, [&] { e->Step(); }, kit::FramesFor(5)))
+            << "the native ad is on the win panel";
+        e->AdvanceSeconds(3);
+        ClearOfAds(*e->FindByPath("Canvas/ResultWin"), screen, "win panel");
     }
     engine::sdk::ConfigureServices({}, std::nullopt);
 }
