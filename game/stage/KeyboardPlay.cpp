@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 #include "game/services/SoundController.h"
-#include "game/takes/AutoMix.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
