@@ -417,7 +417,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     // Keys: the focus reaches the stage's controls after the tiles; F1 shows what each key does.
     auto& keys = stage.AddComponent<KeyboardPlay>();
     keys.conductor = &conductor;
-    keys.autoMix = &autoMix;
+    keys.autoControl = &autoMix.GetObject();
     for (const char* path : {"TopBar/Back", "TopBar/Win", kStageResetPath, kStageAutoPath})
         if (engine::Object* o = stage.Find(path)) keys.controls.emplace_back(o->GetComponent<UIButton>());
     engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});

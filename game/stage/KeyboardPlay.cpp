@@ -93,7 +93,7 @@ bool KeyboardPlay::Press(std::string_view key) {
     else if (key == "r") {
         if (conductor && conductor->btnReset) PressControlOf(&conductor->btnReset->GetObject());
     } else if (key == "a") {
-        if (autoMix) PressControlOf(&autoMix->GetObject());
+        if (autoControl) PressControlOf(autoControl.Get());
     } else if (HumanItem* p = FocusedPerformer()) {
         // Through the conductor's action entry points, as the toggles and the tap go: the session logs them.
         if (!conductor) return true;
@@ -317,7 +317,7 @@ void KeyboardPlay::ShowFrame(engine::Ref<engine::Object>& frame, engine::Object*
 
 void KeyboardPlay::ListFields(engine::FieldVisitor& f) {
     f.Ref("conductor", conductor);
-    f.Ref("autoMix", autoMix);
+    f.Ref("autoControl", autoControl);
     f.Refs("controls", controls);
     f.Ref("help", help);
     f.Ref("focus", focus);

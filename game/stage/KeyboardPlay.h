@@ -21,7 +21,7 @@
 // Its keys are bound in the game's key table (KeyController) when it starts.
 //
 //   auto& keys = stage.AddComponent<game::KeyboardPlay>();
-//   keys.conductor = &conductor; keys.autoMix = &autoMix; keys.help = &helpPanel;
+//   keys.conductor = &conductor; keys.autoControl = &autoButton.GetObject(); keys.help = &helpPanel;
 //   keys.controls = {&back, &win, &reset, &autoButton};
 //   keys.Press("tab");  // what the key table calls
 #pragma once
@@ -35,7 +35,6 @@
 
 namespace game {
 
-class AutoMix;
 class BeatController;
 class BeatItem;
 class HumanItem;
@@ -57,7 +56,7 @@ public:
 
     // ----- set in the layout -----
     engine::Ref<BeatController> conductor;
-    engine::Ref<AutoMix> autoMix;
+    engine::Ref<engine::Object> autoControl;      // the Auto control ("a" presses it)
     std::vector<engine::Ref<UIButton>> controls;  // the focus reaches them after the tiles
     engine::Ref<engine::Object> help;             // the overlay F1 shows and hides
     engine::Color focusColor{1.0f, 0.86f, 0.2f, 1};   // the focus frame
