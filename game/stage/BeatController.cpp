@@ -174,6 +174,7 @@ void BeatController::StartPlaying() {
     ShowWhenHeard(*this, [this] { heardVerse = -1; });
     ShowResetLook(true);
     PlayLoudSpeaker("Active");
+    clockTick = GetEngine().GetClock().UnscaledTime() + kFirstTickDelay;
     InvokeRepeating(kClock, [this] { PlayAll(); }, kFirstTickDelay, engine::FramePeriod{periodFrames, engine::AudioClip::kRate});
 }
 
@@ -213,6 +214,7 @@ void BeatController::PlayAll() {
     const int v = currentVerseIndex;
     const auto* call = engine::CurrentTimedCall();
     lastTickTime = call ? call->dueTime : GetEngine().GetClock().Time();
+    clockTick = call ? call->unscaledDueTime : GetEngine().GetClock().UnscaledTime();
     lastTickRan = GetEngine().GetClock().Time();
     playingVerse = v;
     ShowWhenHeard(*this, [this, v, due = lastTickTime] {
@@ -230,6 +232,17 @@ void BeatController::PlayAll() {
         if (tile) tile->Play(v);
     currentVerseIndex = v + 1 < maxVerseCount ? v + 1 : 0;
     ++ticks;
+}
+
+bool BeatController::ClockAt(double& tickUnscaled, int& verse) const {
+    if (!IsPlaying()) return false;
+    tickUnscaled = clockTick;
+    verse = std::max(playingVerse, 0);
+    return true;
+}
+
+void BeatController::SetNextVerse(int verse) {
+    if (maxVerseCount > 0) currentVerseIndex = ((verse % maxVerseCount) + maxVerseCount) % maxVerseCount;
 }
 
 void BeatController::PlaySingleBeat(HumanItem& h, bool isPlaySingle) {

@@ -197,6 +197,11 @@ public:
     double HeardTickTime() const { return heardTickTime; }
     // The performer whose solo is running, or none.
     HumanItem* Soloist() const { return soloist.Get(); }
+    // While the clock runs: the unscaled due time of its latest tick and the verse that tick
+    // played, or of its first tick and verse 0 while that has not come yet. False when stopped.
+    bool ClockAt(double& tickUnscaled, int& verse) const;
+    // The verse the next tick plays (a replay that starts a take where its clock was).
+    void SetNextVerse(int verse);
 
     void ListFields(engine::FieldVisitor& f) override;
 
@@ -224,6 +229,7 @@ private:
     std::shared_ptr<const ThemeClips> clips;         // held while its stage is up
     int playingVerse = -1;
     double lastTickTime = 0;
+    double clockTick = -1;  // unscaled: the latest tick's due time, or the first one's until it comes
     int heardVerse = -1;
     double heardTickTime = 0;
     double lastTickRan = 0, heardShown = 0;  // the times of the frames that ran the last tick and showed it

@@ -181,6 +181,10 @@ std::string MixFileText(const MixFile& mix) {
     Json sounds = Json::array();
     for (const MixSound& s : mix.sounds)
         sounds.push_back({{"clip", s.clip}, {"volume", s.volume}, {"pitch", s.pitch}, {"source", s.source}, {"at", MomentJson(s.at)}});
+    Json recording{{"file", mix.recording.file}, {"format", mix.recording.format},
+                   {"firstSample", mix.recording.firstSample}, {"frames", mix.recording.frames}};
+    if (mix.version >= 2 && mix.recording.clockTick >= 0)
+        recording["clock"] = {{"tick", mix.recording.clockTick}, {"verse", mix.recording.clockVerse}};
     const Json doc{
         {"format", "quivmix"},
         {"version", mix.version},
@@ -188,8 +192,7 @@ std::string MixFileText(const MixFile& mix) {
         {"catalogue", {{"themes", mix.catalogueThemes}, {"beats", mix.catalogueBeats}}},
         {"clock", {{"virtual", mix.virtualClock}, {"frameRate", mix.frameRate}, {"rate", 48000}, {"latencyFrames", mix.latencyFrames}}},
         {"setUp", MomentJson(mix.setUp)},
-        {"recording", {{"file", mix.recording.file}, {"format", mix.recording.format},
-                       {"firstSample", mix.recording.firstSample}, {"frames", mix.recording.frames}}},
+        {"recording", recording},
         {"beats", beats},
         {"actions", actions},
         {"sounds", sounds},
@@ -236,6 +239,10 @@ bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix
             r.Fail("recording.format", "is \"" + mix.recording.format + "\", not wav, flac or ogg");
         mix.recording.firstSample = r.Int(*rec, "recording", "firstSample", 0, kMaxSamples);
         mix.recording.frames = r.Int(*rec, "recording", "frames", 0, kMaxSamples);
+        if (const Json* c = mix.version >= 2 ? r.Member(*rec, "recording", "clock", false) : nullptr) {
+            mix.recording.clockTick = r.Number(*c, "recording.clock", "tick", 0, kMaxSeconds);
+            mix.recording.clockVerse = int(r.Int(*c, "recording.clock", "verse", 0, 1 << 16));
+        }
     }
     if (const Json* beats = r.Member(doc, "", "beats")) {
         if (!beats->is_array()) r.Fail("beats", "wants a list");

@@ -49,6 +49,10 @@ struct MixRecording {
     std::string format = "wav";  // "wav", "flac", "ogg"
     int64_t firstSample = 0;  // output sample it starts at
     int64_t frames = 0;       // samples of the mix it holds (its bus's delay follows)
+    // The stage's clock when the take began, if it ran: its latest tick's unscaled due time (or its
+    // first one's, still to come) and that tick's verse. A replay starts the clock there.
+    double clockTick = -1;
+    int clockVerse = 0;
 };
 
 struct MixFile {

@@ -99,6 +99,9 @@ bool MixRecorder::Start() {
     if (!audio->StartRecording(path, {.format = Format, .ownBus = true})) return false;  // the reason is logged
     takePath = path;
     recording = true;
+    takeClockTick = -1;
+    takeClockVerse = 0;
+    conductor->ClockAt(takeClockTick, takeClockVerse);
     if (stopListener < 0) {
         engine::Ref<MixRecorder> self = this;
         stopListener = conductor->onStopAll.Add([self] {
@@ -128,7 +131,8 @@ void MixRecorder::Stop() {
     mix.frameRate = clock.TargetFrameRate();
     mix.latencyFrames = audio->LatencyFrames();
     const std::filesystem::path take(takePath);
-    mix.recording = {take.filename().string(), engine::RecordFormatName(Format), std::max<int64_t>(0, first), frames};
+    mix.recording = {take.filename().string(), engine::RecordFormatName(Format), std::max<int64_t>(0, first), frames,
+                     takeClockTick, takeClockVerse};
     for (const MixSound& sound : sounds)
         if (sound.at.frame >= mix.setUp.frame) mix.sounds.push_back(sound);
     std::filesystem::path mixPath = take;

@@ -61,6 +61,8 @@ private:
     void ShowLabel();
     bool recording = false;
     std::string takePath, lastRecording, lastMix;
+    double takeClockTick = -1;  // the stage's clock when the take began (MixRecording)
+    int takeClockVerse = 0;
     std::vector<MixSound> sounds;
     void ListenToEffects();
     engine::Ref<SoundController> listenedTo;

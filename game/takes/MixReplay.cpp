@@ -1,11 +1,13 @@
 #include "game/takes/MixReplay.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/StageController.h"
+#include "game/ui/MenuFlow.h"
 
 namespace game {
 namespace {
@@ -46,6 +48,22 @@ void MixReplay::PlayOnStage(MixFile m, std::vector<int> beatIds) {
     armed = false;
     waitingForStage = true;
     stageAsked = false;
+}
+
+void MixReplay::StartAtTake(double now) {
+    armed = true;
+    next = 0;
+    const double take = double(mix.recording.firstSample) / engine::AudioClip::kRate;
+    // The stage as the take found it, at once: everything done on it before the take's first sample.
+    while (next < mix.actions.size() && mix.actions[next].at.unscaled < take) Apply(mix.actions[next++]);
+    if (mix.recording.clockTick >= 0 && conductor->IsPlaying()) {
+        // Those beats started the clock now: its first tick stands for the one the take began in,
+        // so every later action falls on the same side of the same tick, with the same verse.
+        conductor->SetNextVerse(mix.recording.clockVerse);
+        offset = now + BeatController::kFirstTickDelay - mix.recording.clockTick;
+    } else {
+        offset = now - take;  // no clock ran (or a version 1 take): it starts anew with the take's first action
+    }
 }
 
 void MixReplay::ApplyDue(double now) {
@@ -115,11 +133,14 @@ void MixReplay::OnFrame() {
             askedAtFrame = clock.FrameCount();
         }
         const StageSession& s = conductor->Session();
-        if (stageAsked && s.themeIndex == theme && s.setUp.frame >= askedAtFrame) {
+        // Once the stage shows (its loops decoded), over any panel the home screen had up.
+        if (stageAsked && s.themeIndex == theme && s.setUp.frame >= askedAtFrame &&
+            GlobalController::CurrentStage == StageScreen::InGame) {
             waitingForStage = false;
-            armed = true;
-            offset = s.setUp.unscaled - mix.setUp.unscaled;
-            engine::Log::Info("replaying the mix: " + std::to_string(mix.actions.size()) + " actions");
+            if (auto* menus = MenuFlow::Instance()) menus->CloseAll();
+            StartAtTake(clock.UnscaledTime());
+            engine::Log::Info("replaying the mix from its take's first sample: " + std::to_string(mix.actions.size() - next) +
+                              " actions in the take, " + std::to_string(next) + " before it");
         }
     }
     ApplyDue(clock.UnscaledTime());
@@ -131,6 +152,7 @@ void MixReplay::ListFields(engine::FieldVisitor& f) {
     f.Value("armed", armed);
     f.Value("waitingForStage", waitingForStage);
     f.Value("applied", next);
+    f.Value("offset", offset);
     f.Value("actions", mix.actions.size());
     f.Value("done", Done());
 }

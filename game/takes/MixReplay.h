@@ -14,7 +14,13 @@
 // Mute and solo set the state the mix recorded, so a replay never inverts one.
 //
 // PlayOnStage (quiv --play): the replay starts the mix's theme itself once
-// the home screen is up and begins when the conductor has set that theme up.
+// the home screen is up, closes any panel open there, and begins once the
+// stage shows, at the take's first sample: what was done on the stage before
+// the take is done at once, and when the stage's clock ran as the take began,
+// the clock starts anew standing for the tick the take began in (its verse
+// too), so the take plays from at most one period (and the clock's half-second
+// start) before its first sample,
+// every action on the same side of the same tick as recorded.
 //
 //   replay.Begin(mix, ids, 0.0);   // ids: each mix beat's catalogue ID now, -1 when gone
 //   replay.ApplyDue(now);          // or let OnFrame do it
@@ -58,6 +64,7 @@ protected:
 
 private:
     void Apply(const StageAction& a);
+    void StartAtTake(double now);  // quiv --play: arms at the take's first sample
     void OnCycle();  // inside the conductor's tick: the actions taken there
     void Listen();
     engine::Ref<BeatController> listened;

@@ -115,7 +115,32 @@ Panel StateOf(const engine::Group* g, bool closable = true) {
     return g->TakesInput() && closable ? Panel::Open : Panel::Busy;
 }
 
+struct PanelEntry {
+    std::function<Panel()> state;
+    std::function<void()> close;
+};
+
+// Topmost first: the order the panels are drawn in, reversed. Each closes as its own control does.
+std::vector<PanelEntry> PanelsOf(MenuFlow& m, GameUIController* ui) {
+    return {
+        {[&m] { return m.popUp && m.popUp->IsOpen() ? StateOf(m.popUp->content.Get()) : Panel::Closed; }, [&m] { m.popUp->Hide(); }},
+        {[&m] { return m.rateUs ? StateOf(m.rateUs->canvas.Get()) : Panel::Closed; }, [&m] { m.rateUs->Close(false); }},
+        {[&m] { return m.settings ? StateOf(m.settings->canvas.Get()) : Panel::Closed; }, [&m] { m.settings->Hide(); }},
+        {[&m] { return m.levelSelector ? StateOf(m.levelSelector->canvasGroup.Get()) : Panel::Closed; },
+         [ui] { if (ui) ui->HideLevelSelector(); }},
+        // Its skip control closes it, once that is offered: the day's claim comes first.
+        {[&m] { return m.dailyBonus ? StateOf(m.dailyBonus->canvas.Get(), Takes(m.dailyBonus->btnSkip)) : Panel::Closed; },
+         [&m] { m.dailyBonus->Hide(); }},
+        {[&m] { return m.shop ? StateOf(m.shop->canvasGroup.Get()) : Panel::Closed; }, [&m] { m.shop->Hide(); }},
+    };
+}
+
 }  // namespace
+
+void MenuFlow::CloseAll() {
+    for (const PanelEntry& panel : PanelsOf(*this, GameUIController::Instance()))
+        if (panel.state() != Panel::Closed) panel.close();
+}
 
 void MenuFlow::Back() {
     auto* ui = GameUIController::Instance();
@@ -125,21 +150,7 @@ void MenuFlow::Back() {
     }
     if (const auto* ads = MAXAdsController::Instance(); ads && ads->IsShowingFullscreenAds()) return;
 
-    // Topmost first: the order the panels are drawn in, reversed. Each closes as its own control does.
-    const struct {
-        std::function<Panel()> state;
-        std::function<void()> close;
-    } panels[] = {
-        {[this] { return popUp && popUp->IsOpen() ? StateOf(popUp->content.Get()) : Panel::Closed; }, [this] { popUp->Hide(); }},
-        {[this] { return rateUs ? StateOf(rateUs->canvas.Get()) : Panel::Closed; }, [this] { rateUs->Close(false); }},
-        {[this] { return settings ? StateOf(settings->canvas.Get()) : Panel::Closed; }, [this] { settings->Hide(); }},
-        {[this] { return levelSelector ? StateOf(levelSelector->canvasGroup.Get()) : Panel::Closed; },
-         [ui] { if (ui) ui->HideLevelSelector(); }},
-        // Its skip control closes it, once that is offered: the day's claim comes first.
-        {[this] { return dailyBonus ? StateOf(dailyBonus->canvas.Get(), Takes(dailyBonus->btnSkip)) : Panel::Closed; },
-         [this] { dailyBonus->Hide(); }},
-        {[this] { return shop ? StateOf(shop->canvasGroup.Get()) : Panel::Closed; }, [this] { shop->Hide(); }},
-    };
+    const std::vector<PanelEntry> panels = PanelsOf(*this, ui);
     for (const auto& panel : panels) {
         const Panel state = panel.state();
         if (state == Panel::Busy) return;

@@ -49,6 +49,9 @@ public:
     void Home();
     void AskBackHome();
     void Back();
+    // Closes every panel that is up or on its way in, each as its own close control would (the
+    // daily bonus then stays unclaimed, offered again on the next launch): a replay plays over none.
+    void CloseAll();
 
     void ListFields(engine::FieldVisitor& f) override;
 

@@ -12,6 +12,7 @@
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/Process.h"
 #include "tests/kit/TempDir.h"
+#include "tests/kit/Until.h"
 
 namespace {
 
@@ -215,6 +216,58 @@ TEST_F(MixRecordTest, AVersion1TakeRendersAsItWasRecorded) {
     // the loops and the master bus as they are: pinned again whenever the rendered music or the bus changes.
     EXPECT_EQ(SamplesDigest(out, frames), 2520465272812126413ull);
     EXPECT_EQ(frames, 227200);
+}
+
+// quiv --play starts at the take's first sample, not at the stage's set-up: a beat dropped 12 s before
+// Record is on its performer from the replay's start, the take's own actions follow at once, and the
+// daily bonus a fresh data folder offers stands over none of it.
+TEST_F(MixRecordTest, PlayStartsAtTheTakesFirstSampleOverAnyPanel) {
+    {
+        kit::Child quiv(kit::Command("quiv", "--headless --seed 1 --today 2026-12-23 --data-dir " + (dir / "data").string()),
+                        {.env = Env()});
+        ASSERT_TRUE(quiv.Started());
+        for (const char* command : {"wait 7", "click Canvas/Home/Theme_0", "wait 2", "drag 140 1160 330 622", "wait 12",
+                                    "click Canvas/Stage/Stage/Record", "wait 1", "drag 340 1160 540 637", "wait 1.5",
+                                    "tap 504 804", "wait 1.5", "click Canvas/Stage/Stage/Record"})
+            ASSERT_EQ(quiv.Ask(command)["ok"], true) << command;
+        quiv.Ask("quit");
+    }
+    const auto mixes = Takes(dir / "Music", ".quivmix");
+    ASSERT_EQ(mixes.size(), 1u);
+    const auto mix = nlohmann::json::parse(kit::ReadFile(mixes[0]));
+    ASSERT_EQ(mix["actions"].size(), 3u) << mix.dump();
+    ASSERT_TRUE(mix["recording"].contains("clock")) << "the stage's clock ran as the take began";
+    const double first = mix["recording"]["firstSample"].get<double>() / 48000;
+    const double last = mix["actions"][2]["at"]["unscaled"].get<double>();
+    ASSERT_GT(first - mix["actions"][0]["at"]["unscaled"].get<double>(), 11.0);
+
+    const fs::path fresh = dir / "fresh";
+    e2e::QuietServices(fresh);
+    kit::Child play(kit::Command("quiv", "--headless --seed 2 --data-dir " + fresh.string() + " --play " + mixes[0].string()),
+                    {.env = Env()});
+    ASSERT_TRUE(play.Started());
+    nlohmann::json replay;
+    double armedAt = 0;
+    auto fields = [&](const char* type) { return play.Ask(std::string("inspect ") + type)["components"][0]["fields"]; };
+    ASSERT_TRUE(kit::StepUntil([&] { return replay.is_object() && replay["armed"] == true; }, [&] {
+        armedAt = play.Ask("wait 0.1")["time"].get<double>();
+        replay = fields("MixReplay");
+    }, 400)) << replay.dump();
+    const auto beats = fields("BeatController");
+    EXPECT_EQ(beats["listBeatActive"], 1) << "the beat dropped before the take is on from the start: " << beats.dump();
+    EXPECT_EQ(replay["applied"], 1) << replay.dump();
+    double doneAt = armedAt;
+    ASSERT_TRUE(kit::StepUntil([&] { return replay["done"] == true; }, [&] {
+        doneAt = play.Ask("wait 0.1")["time"].get<double>();
+        replay = fields("MixReplay");
+    }, 200)) << replay.dump();
+    // The take's last action came `last - first` into it; the replay begins at most a period (4 s) and
+    // the clock's half-second start before the take's first sample.
+    EXPECT_GE(doneAt - armedAt, last - first - 0.2) << mix["recording"].dump();
+    EXPECT_LE(doneAt - armedAt, last - first + 4.5 + 0.2);
+    const auto bonus = play.Ask("inspect UIDailyBonus")["components"];
+    EXPECT_TRUE(bonus.empty() || bonus[0]["active"] == false || bonus[0]["fields"]["canvasAlpha"] == 0.0) << bonus.dump();
+    play.Ask("quit");
 }
 
 }  // namespace

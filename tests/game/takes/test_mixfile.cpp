@@ -14,7 +14,7 @@ game::MixFile Sample() {
     mix.catalogueBeats = 42;
     mix.latencyFrames = 1792;
     mix.setUp = {420, 7.0, 7.0, 7.0 - 1.0 / 60, 336000, 0};
-    mix.recording = {"Pop.flac", "flac", 340000, 96000};
+    mix.recording = {"Pop.flac", "flac", 340000, 96000, 6.5, 1};
     mix.beats = {{"pop", "beat", 0}, {"pop", "bass", 3}};
     game::StageAction drop{.kind = game::StageActionKind::Drop, .beatId = 1, .performer = 2};
     drop.at = {500, 8.25, 8.25, 8.25 - 1.0 / 60, 395200, 0};
@@ -35,6 +35,8 @@ TEST(MixFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back.themeName, "pop");
     EXPECT_EQ(back.latencyFrames, 1792);
     EXPECT_EQ(back.recording.firstSample, 340000);
+    EXPECT_EQ(back.recording.clockTick, 6.5);
+    EXPECT_EQ(back.recording.clockVerse, 1);
     ASSERT_EQ(back.actions.size(), 3u);
     EXPECT_EQ(back.actions[0].beatId, 1);
     EXPECT_EQ(back.actions[1].on, true);
@@ -69,6 +71,8 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
         {with("\"clip\": \"music/ui/click.wav\"", "\"clip\": \"/etc/passwd\""), "sounds[0].clip"},
         {with("\"format\": \"flac\"", "\"format\": \"mp3\""), "recording.format"},
         {with("\"frames\": 96000", "\"frames\": -5"), "recording.frames"},
+        {with("\"verse\": 1", "\"verse\": -1"), "recording.clock.verse"},
+        {with("\"tick\": 6.5", "\"tick\": \"soon\""), "recording.clock.tick: wants a number"},
         {with("\"unscaled\": 10.0,\n    \"previous\": 9.983333333333333", "\"unscaled\": 1.0,\n    \"previous\": 0.5"), "before"},
         {with("\"latencyFrames\": 1792", "\"latency\": 1792"), "clock.latencyFrames: is missing"},
     };
