@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/audio/MasterBus.h"
 #include "engine/audio/MixerRate.h"
@@ -19,6 +20,8 @@ constexpr size_t kRingSeconds = 4;  // how long the writer may stall before bloc
 constexpr auto kWriterNap = std::chrono::milliseconds(5);
 constexpr double kFlacLevel = 0.0;  // libsndfile's 0..1 over FLAC's levels 0..8: the quickest
 static_assert(std::endian::native == std::endian::little, "WAV samples are written as they are in memory");
+// The audio thread copies the game's bus at a take's first sample: a copy that never allocates.
+static_assert(std::is_trivially_copyable_v<MasterBus>, "the bus is copied on the audio thread");
 
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = kChannels * int(sizeof(float));
@@ -103,9 +106,11 @@ std::optional<RecordFormat> RecordFormatOfPath(const std::string& p) {
     return RecordFormatNamed(ext);
 }
 
-AudioRecorder::AudioRecorder(bool t, bool w)
+AudioRecorder::AudioRecorder(bool t, bool w, const MasterBus* l)
     : threaded(t),
       ownWriter(t && w),
+      live(l),
+      seed(l ? std::make_unique<MasterBus>() : nullptr),
       samples(threaded ? kRingSeconds * kMixerRate * 2 : 2),
       headers(threaded ? 4096 : 2),
       scratch(8192) {}
@@ -145,14 +150,15 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
         file = f;
     }
     path = p;
-    bus = options.ownBus ? std::make_unique<MasterBus>() : nullptr;
-    raw.store(options.ownBus, std::memory_order_relaxed);
+    bus = options.ownBus || live ? std::make_unique<MasterBus>() : nullptr;
+    skip = bus ? MasterBus::kLookahead : 0;
+    fresh.store(options.ownBus, std::memory_order_relaxed);
+    if (++generation == 0) ++generation;  // 0 means "not recording"
     failed.store(false, std::memory_order_relaxed);
     firstFrame.store(-1, std::memory_order_relaxed);
     framesWritten.store(0, std::memory_order_relaxed);
     framesCaptured.store(0, std::memory_order_relaxed);
     if (threaded) {
-        if (++generation == 0) ++generation;  // 0 means "not recording"
         dropped.store(0, std::memory_order_relaxed);
         if (ownWriter) {
             writerStop.store(false, std::memory_order_relaxed);
@@ -174,18 +180,16 @@ void AudioRecorder::Stop() {
         }
     }
     if (!file && !wav) return;
-    if (bus && !failed.load(std::memory_order_acquire)) {
-        // The bus's look-ahead still holds the last frames: push them out with silence.
-        std::fill(scratch.begin(), scratch.begin() + 2 * MasterBus::kLookahead, 0.0f);
-        bus->Process(scratch.data(), MasterBus::kLookahead);
-        const bool ok = wav ? std::fwrite(scratch.data(), size_t(kFrameBytes), MasterBus::kLookahead, wav) == MasterBus::kLookahead
-                            : sf_writef_float(file, scratch.data(), MasterBus::kLookahead) == MasterBus::kLookahead;
-        if (!ok) Log::Error("recording " + path + ": cannot write its end");
-        else if (wav) framesWritten.fetch_add(MasterBus::kLookahead, std::memory_order_acq_rel);
+    // The bus's look-ahead still holds the take's last frames: push them out with silence.
+    for (int left = bus ? MasterBus::kLookahead : 0; left > 0 && !failed.load(std::memory_order_acquire);) {
+        const int n = std::min(left, int(scratch.size() / 2));
+        std::fill(scratch.begin(), scratch.begin() + 2 * n, 0.0f);
+        if (!Emit(scratch.data(), n)) break;
+        left -= n;
     }
     Close();
     bus.reset();
-    raw.store(false, std::memory_order_relaxed);
+    fresh.store(false, std::memory_order_relaxed);
 }
 
 bool AudioRecorder::WriteSizes() {
@@ -220,7 +224,18 @@ bool AudioRecorder::WriteFile(float* stereo, int64_t frames, int64_t first) {
     if ((!file && !wav) || failed.load(std::memory_order_relaxed)) return false;
     int64_t expected = -1;
     firstFrame.compare_exchange_strong(expected, first, std::memory_order_acq_rel);
-    if (bus) bus->Process(stereo, int(frames));
+    return Emit(stereo, frames);
+}
+
+bool AudioRecorder::Emit(float* stereo, int64_t frames) {
+    if (bus) {
+        bus->Process(stereo, int(frames));
+        const int64_t late = std::min(skip, frames);  // what the bus gave before the take's first sample came out
+        skip -= late;
+        stereo += 2 * late;
+        frames -= late;
+        if (frames == 0) return true;
+    }
     if (wav) {
         const int64_t done = framesWritten.load(std::memory_order_relaxed);
         if (done + frames > kMostFrames) {
@@ -263,6 +278,10 @@ void AudioRecorder::Write(const float* stereo, int frames, int64_t first) {
         return;
     }
     framesCaptured.fetch_add(frames, std::memory_order_relaxed);
+    if (FollowsLive() && seededFor.load(std::memory_order_relaxed) != generation) {
+        *bus = *live;  // this thread renders: the game's bus as it meets the take's first sample
+        seededFor.store(generation, std::memory_order_relaxed);
+    }
     for (int at = 0; at < frames;) {
         const int n = std::min(frames - at, int(scratch.size() / 2));
         std::copy(stereo + 2 * at, stereo + 2 * (at + n), scratch.begin());
@@ -274,8 +293,15 @@ void AudioRecorder::Write(const float* stereo, int frames, int64_t first) {
 bool AudioRecorder::Push(const float* stereo, int frames, int64_t first, uint32_t g) {
     // Room for both parts first, so a block never goes in half.
     if (samples.FreeSpace() < size_t(frames) * 2 || headers.FreeSpace() < 1) return false;
+    // The take's first block: the game's bus as it meets it, for the writer's bus to go on from
+    // (`live` is processed on this thread, after this call).
+    const bool seeds = FollowsLive() && seededFor.load(std::memory_order_relaxed) != g;
+    if (seeds) {
+        *seed = *live;
+        seededFor.store(g, std::memory_order_relaxed);
+    }
     samples.Push(stereo, size_t(frames) * 2);
-    headers.Push({g, frames, first});
+    headers.Push({g, frames, first, seeds});  // after the seed: the writer sees it once it has the header
     framesCaptured.fetch_add(frames, std::memory_order_relaxed);
     return true;
 }
@@ -295,6 +321,7 @@ void AudioRecorder::DrainRing() {
     BlockHeader h;
     while (headers.Pop(h)) {
         const bool keep = (file || wav) && h.generation == generation;
+        if (keep && h.seeded && bus) *bus = *seed;
         size_t left = size_t(h.frames) * 2;
         int64_t first = h.first;
         while (left > 0) {

@@ -15,15 +15,20 @@
 // Drain) takes the blocks out and encodes them. The audio thread never touches
 // the file and never waits; memory stays the ring's, however long the take.
 //
-// What goes in. By default the mix as heard (after the game's master bus).
-// With `ownBus` the recorder takes the plain sum of the voices instead and runs
-// it through a master bus of its own, started fresh at the first sample: the
-// file then depends only on what played from that sample on, so the same mix
-// renders again to the sample (the stage's "Record"). Such a file is
-// MasterBus::kLookahead frames longer than the take: the bus's delay, flushed
-// with silence at the stop.
+// What goes in: the plain sum of the voices, through a master bus of the
+// recorder's own. By default that bus starts from the state the game's bus
+// (`live`) has at the take's first sample, so the file is the mix as heard;
+// with `ownBus` it starts fresh there instead: the file then depends only on
+// what played from that sample on, so the same mix renders again to the sample
+// (the stage's "Record"). With neither (no game bus, whose sum is then clamped
+// already; the raw recording) the sum goes in as it is.
 //
-//   AudioRecorder rec(true, true);   // device thread, own writer thread
+// Either way the file is aligned with the take and exactly as long: its sample i
+// is the bus's answer to the take's sample i. The bus's look-ahead delays what
+// it gives by MasterBus::kLookahead frames, so that many of its first frames are
+// dropped and, at the stop, its last ones are pushed out with silence.
+//
+//   AudioRecorder rec(true, true, &bus);  // device thread, own writer thread
 //   rec.Start("mix.flac", {.format = RecordFormat::Flac});  // main thread
 //   rec.Capture(block, 512, first);  // audio thread, every block
 //   rec.Stop();                      // writes what is left, closes the file
@@ -66,7 +71,8 @@ class AudioRecorder {
 public:
     // threaded: blocks come from another thread through Capture. ownWriter: a
     // thread of the recorder drains them; without it the caller calls Drain.
-    explicit AudioRecorder(bool threaded, bool ownWriter = false);
+    // live: the bus the mix goes out through, read only by the thread that renders.
+    explicit AudioRecorder(bool threaded, bool ownWriter = false, const MasterBus* live = nullptr);
     ~AudioRecorder();
     AudioRecorder(const AudioRecorder&) = delete;
     AudioRecorder& operator=(const AudioRecorder&) = delete;
@@ -75,21 +81,20 @@ public:
     bool Start(const std::string& path, RecordOptions options = {});  // false (logged, naming the file) when it cannot be written
     void Stop();
     bool IsRecording() const { return (file != nullptr || wav != nullptr) && !failed.load(std::memory_order_acquire); }
-    bool WantsRaw() const { return raw.load(std::memory_order_relaxed); }
     const std::string& Path() const { return path; }
     int64_t FirstFrame() const { return firstFrame.load(std::memory_order_acquire); }  // first sample of the take; -1 before the first block
+    // In the file; while a bus runs, its look-ahead behind what was taken in, and level with it after Stop.
     int64_t FramesWritten() const { return framesWritten.load(std::memory_order_acquire); }
     int64_t FramesCaptured() const { return framesCaptured.load(std::memory_order_relaxed); }  // taken in so far, written or not
     void Drain();  // threaded without a writer thread: writes the blocks captured so far
 
+    // Each block of the plain sum, before `live` processes it.
     // Offline: the rendering thread is the main thread. Threaded: the main thread
     // while no device thread renders (a lost device); blocks go through the ring.
     void Write(const float* stereo, int frames, int64_t first);
     // Threaded: audio thread; never blocks, never allocates.
     void Capture(const float* stereo, int frames, int64_t first);
-    // The audio system's taps: a block before the master bus (raw) or after it; each is taken only in its mode.
-    void Feed(const float* stereo, int frames, int64_t first, bool isRaw, bool fromDevice) {
-        if (isRaw != WantsRaw()) return;
+    void Feed(const float* stereo, int frames, int64_t first, bool fromDevice) {
         if (fromDevice) Capture(stereo, frames, first);
         else Write(stereo, frames, first);
     }
@@ -99,8 +104,11 @@ private:
         uint32_t generation;
         int frames;
         int64_t first;
+        bool seeded;  // the take's first block: the writer's bus starts from `seed`
     };
-    bool WriteFile(float* stereo, int64_t frames, int64_t first);  // through the own bus first, if any
+    bool WriteFile(float* stereo, int64_t frames, int64_t first);
+    bool Emit(float* stereo, int64_t frames);  // through the bus, if any, less what its look-ahead holds back
+    bool FollowsLive() const { return live && !fresh.load(std::memory_order_relaxed); }
     bool WriteSizes();  // WAV: the header's sizes for what is written so far; the position stays at the end
     void Close();
     void Fail(const std::string& why);  // stops taking blocks; Stop closes the file
@@ -113,8 +121,12 @@ private:
     std::FILE* wav = nullptr;         // WAV
     int64_t framesInHeader = 0;
     std::string path;
-    std::unique_ptr<MasterBus> bus;
-    std::atomic<bool> raw{false};
+    const MasterBus* const live;
+    std::unique_ptr<MasterBus> bus;   // the writer's
+    std::unique_ptr<MasterBus> seed;  // `live` as the take's first block found it, copied by the thread that renders
+    std::atomic<uint32_t> seededFor{0};  // the take `seed` was copied for
+    int64_t skip = 0;                 // the writer: bus frames still to drop (its look-ahead)
+    std::atomic<bool> fresh{false};   // ownBus: the bus starts fresh
     std::atomic<bool> failed{false};
     std::atomic<int64_t> firstFrame{-1};
     std::atomic<int64_t> framesWritten{0};

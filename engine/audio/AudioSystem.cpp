@@ -61,7 +61,7 @@ AudioSystem::AudioSystem(AudioConfig config)
     scratch.resize(size_t(kScratchFrames) * 2);
     if (config.masterBus) bus = std::make_unique<MasterBus>();
     // Threaded whenever a device may render; the main thread writes directly while there is none.
-    recorder = std::make_unique<AudioRecorder>(wantsDevice, true);
+    recorder = std::make_unique<AudioRecorder>(wantsDevice, true, bus.get());
     rawRecorder = std::make_unique<AudioRecorder>(wantsDevice);
     if (wantsDevice) {
         output = config.makeOutput ? config.makeOutput() : std::make_unique<SdlAudioOutput>();
@@ -103,9 +103,8 @@ void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
     audio->PublishClock(first, frames);
     mixer.Render(stereo, frames);
     audio->rawRecorder->Capture(stereo, frames, first);
-    audio->recorder->Feed(stereo, frames, first, true, true);
+    audio->recorder->Feed(stereo, frames, first, true);  // before the bus: the recorder runs its own copy
     if (audio->bus) audio->bus->Process(stereo, frames);
-    audio->recorder->Feed(stereo, frames, first, false, true);
 }
 
 void AudioSystem::PublishClock(int64_t first, int frames) {
@@ -275,10 +274,9 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
         mixer.Render(scratch.data(), n);
         if (rawTap) rawTap(scratch.data(), n, first);
         rawRecorder->Write(scratch.data(), n, first);
-        recorder->Feed(scratch.data(), n, first, true, false);
+        recorder->Feed(scratch.data(), n, first, false);
         if (bus) bus->Process(scratch.data(), n);
         if (tap) tap(scratch.data(), n, first);
-        recorder->Feed(scratch.data(), n, first, false, false);
     }
 }
 

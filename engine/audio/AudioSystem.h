@@ -130,6 +130,8 @@ public:
 
     // Tees the master mix into a sound file (stereo 48 kHz; WAV float, FLAC or Ogg Vorbis,
     // AudioRecorder.h) from the next sample rendered. With a device, a writer thread encodes it.
+    // The file is aligned with the samples it covers and as long as the take: the bus's
+    // look-ahead is made up for, not appended.
     bool StartRecording(const std::string& path, RecordOptions options = {});  // false (logged) when the file cannot be written
     void StopRecording();
     bool IsRecording() const;

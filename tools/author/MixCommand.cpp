@@ -7,7 +7,6 @@
 
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/ClipStream.h"
-#include "engine/audio/MasterBus.h"
 #include "engine/audio/SampleLanes.h"
 #include "engine/core/Log.h"
 
@@ -55,8 +54,10 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
             return 1;
         }
     }
+    // Through the game's master bus, one of the recorder's own: the output stays aligned with the
+    // inputs and as long as the longest (the recorder makes up for the bus's look-ahead).
     engine::AudioRecorder recorder(false);
-    if (!recorder.Start(out)) return 1;  // the reason is logged
+    if (!recorder.Start(out, {.ownBus = !raw})) return 1;  // the reason is logged
     // A stream can still fail part way (a damaged block, too long): then no half-written mix is left.
     auto abandon = [&](const std::string& why) {
         recorder.Stop();
@@ -65,7 +66,6 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
         engine::Log::Error("quiv-author mix: " + why);
         return 1;
     };
-    std::unique_ptr<engine::MasterBus> bus = raw ? nullptr : std::make_unique<engine::MasterBus>();
     std::vector<float> mix(2 * size_t(kBlock));
     std::vector<bool> ended(streams.size(), false);
     int64_t written = 0;
@@ -84,20 +84,13 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
             }
         }
         if (frames == 0) break;
-        if (bus) bus->Process(mix.data(), int(frames));
-        else Clamp(mix.data(), 2 * frames);
+        if (raw) Clamp(mix.data(), 2 * frames);
         recorder.Write(mix.data(), int(frames), written);
         written += frames;
         if (!recorder.IsRecording()) return abandon(out + " is incomplete");
     }
-    if (bus) {
-        // The limiter's look-ahead still holds the last frames: push them out with silence.
-        std::fill(mix.begin(), mix.end(), 0.0f);
-        bus->Process(mix.data(), engine::MasterBus::kLookahead);
-        recorder.Write(mix.data(), engine::MasterBus::kLookahead, written);
-        if (!recorder.IsRecording()) return abandon(out + " is incomplete");
-    }
-    recorder.Stop();
+    recorder.Stop();  // pushes out what the bus's look-ahead still holds
+    if (recorder.FramesWritten() != written) return abandon(out + " is incomplete");
     return 0;
 }
 

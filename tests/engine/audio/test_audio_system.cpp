@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MasterBus.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/Env.h"
@@ -189,13 +190,15 @@ std::string Joined(const engine::LogCapture& log) {
 struct DeviceRig {
     FakeDevice dev;
     int64_t now = 5'000'000'000;  // wall clock, ns
-    engine::AudioSystem audio{{.device = engine::AudioConfig::Sdl,
-                               .bufferFrames = 512,
-                               .makeOutput = [this] { return std::make_unique<FakeOutput>(dev); },
-                               .wallClockNs = [this] { return now; }}};
+    engine::AudioSystem audio;
     std::shared_ptr<engine::AudioPlayer> player = audio.CreatePlayer();
-    DeviceRig() {
-        player->SetClip(audiotest::MonoClip(1000, Ramp));
+    explicit DeviceRig(bool bus = false, const std::function<float(int64_t)>& clip = Ramp)
+        : audio({.device = engine::AudioConfig::Sdl,
+                 .bufferFrames = 512,
+                 .masterBus = bus,
+                 .makeOutput = [this] { return std::make_unique<FakeOutput>(dev); },
+                 .wallClockNs = [this] { return now; }}) {
+        player->SetClip(audiotest::MonoClip(1000, clip));
         player->SetLoop(true);
         player->Play();
     }
@@ -334,6 +337,62 @@ TEST(AudioDeviceTest, WithNoDeviceTheClockRunsOnWallTimeUntilOneComesBack) {
     const auto take = audiotest::ReadSound(dir.File("take.wav"), info);
     ASSERT_EQ(info.frames, first + 512);
     for (int64_t i = 0; i < info.frames; ++i) ASSERT_EQ(take[size_t(2 * i)], Ramp(i % 1000)) << i;
+}
+
+// A recording of the mix as heard goes through the game's bus from the state that bus has at the
+// take's first sample, with its look-ahead made up for: sample i of the file is the bus's answer to
+// the take's sample i, and the file is exactly as long as the take (its last frames are the bus's
+// tail pushed out with silence). Offline and from a device's thread alike.
+TEST(AudioSystemTest, ARecordingThroughTheBusIsAlignedWithItsSamplesAndAsLongAsTheTake) {
+    constexpr int kAhead = engine::MasterBus::kLookahead;
+    const auto loud = [](int64_t i) { return 0.9f * float(std::sin(2 * M_PI * 7 * double(i) / 1000)); };
+    for (const bool device : {false, true}) {
+        SCOPED_TRACE(device ? "device" : "offline");
+        TempDir dir{"audio"};
+        const std::string path = dir.File("take.wav");
+        std::vector<float> heard;
+        int64_t start = 0, end = 0;
+        if (device) {
+            DeviceRig rig(true, loud);
+            rig.dev.Pump();
+            start = 512;
+            ASSERT_TRUE(rig.audio.StartRecording(path));
+            for (int k = 0; k < 3; ++k) rig.dev.Pump();
+            rig.audio.StopRecording();
+            end = 2048;
+            rig.dev.Pump();
+            heard = rig.dev.left;
+        } else {
+            audiotest::Recorded rec({.masterBus = true});
+            auto player = rec.audio.CreatePlayer();
+            player->SetClip(audiotest::MonoClip(1000, loud));
+            player->SetLoop(true);
+            player->Play();
+            rec.audio.Update(0.01);
+            start = 480;
+            ASSERT_TRUE(rec.audio.StartRecording(path));
+            rec.audio.Update(0.05);
+            rec.audio.StopRecording();
+            end = 2400;
+            rec.audio.Update(0.06);
+            heard = rec.left;
+        }
+        // The bus over everything up to the take's end, then silence.
+        std::vector<float> mix(2 * size_t(end + kAhead), 0.0f);
+        for (int64_t n = 0; n < end; ++n) mix[size_t(2 * n)] = mix[size_t(2 * n + 1)] = loud(n % 1000);
+        engine::MasterBus bus;
+        bus.Process(mix.data(), int(end + kAhead));
+        SF_INFO info;
+        const auto take = audiotest::ReadSound(path, info);
+        ASSERT_EQ(info.frames, end - start);
+        for (int64_t i = 0; i < info.frames; ++i) {
+            ASSERT_EQ(take[size_t(2 * i)], mix[size_t(2 * (start + kAhead + i))]) << i;
+            ASSERT_EQ(take[size_t(2 * i + 1)], mix[size_t(2 * (start + kAhead + i) + 1)]) << i;
+            if (start + kAhead + i < end) {
+                ASSERT_EQ(take[size_t(2 * i)], heard[size_t(start + kAhead + i)]) << i << ": as heard";
+            }
+        }
+    }
 }
 
 // The header's sizes are brought up to date every second of audio: a run killed while

@@ -62,25 +62,39 @@ TEST(RecordFormatTest, EachFormatHoldsTheTake) {
 }
 
 // The stage's take runs the plain sum through a bus of its own from its first sample: the file is
-// exactly that bus's output, with its delay pushed out with silence at the end.
-TEST(RecordFormatTest, AnOwnBusTakeIsTheBusOverTheTakeAlone) {
+// that bus's answer to the take alone, aligned with it and as long (the bus's look-ahead is dropped
+// at the start and pushed out with silence at the stop), takes shorter than the look-ahead too,
+// written here or on the writer thread.
+TEST(RecordFormatTest, AnOwnBusTakeIsTheBusOverTheTakeAloneAlignedAndAsLong) {
     kit::TempDir dir{"recfmt"};
+    constexpr int kAhead = engine::MasterBus::kLookahead;
     const auto tone = Tone(20000, 0.9f);
-    AudioRecorder rec(false);
-    ASSERT_TRUE(rec.Start(dir.File("own.wav"), {.ownBus = true}));
-    EXPECT_TRUE(rec.WantsRaw());
-    for (int at = 0; at < 20000; at += 3000)
-        rec.Write(tone.data() + 2 * at, std::min(3000, 20000 - at), 5000 + at);
-    rec.Stop();
+    struct Case { int frames, block; bool threaded; } cases[] = {
+        {20000, 3000, false}, {20000, 3000, true}, {20000, 7, false}, {kAhead, 1, false}, {kAhead + 1, 64, true},
+        {10, 512, false}, {10, 512, true}, {0, 512, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames in blocks of " + std::to_string(c.block) + (c.threaded ? ", threaded" : ""));
+        AudioRecorder rec(c.threaded, c.threaded);
+        ASSERT_TRUE(rec.Start(dir.File("own.wav"), {.ownBus = true}));
+        for (int at = 0; at < c.frames; at += c.block) {
+            const int n = std::min(c.block, c.frames - at);
+            if (c.threaded) rec.Capture(tone.data() + 2 * at, n, 5000 + at);
+            else rec.Write(tone.data() + 2 * at, n, 5000 + at);
+        }
+        rec.Stop();
+        EXPECT_EQ(rec.FramesWritten(), c.frames);
+        EXPECT_EQ(rec.FirstFrame(), c.frames > 0 ? 5000 : -1);
 
-    engine::MasterBus bus;
-    std::vector<float> want = tone;
-    want.resize(want.size() + 2 * engine::MasterBus::kLookahead, 0.0f);
-    bus.Process(want.data(), 20000 + engine::MasterBus::kLookahead);
-    SF_INFO info;
-    const auto got = audiotest::ReadSound(dir.File("own.wav"), info);
-    ASSERT_EQ(info.frames, 20000 + engine::MasterBus::kLookahead);
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << i;
+        engine::MasterBus bus;
+        std::vector<float> want(tone.begin(), tone.begin() + 2 * c.frames);
+        want.resize(want.size() + 2 * kAhead, 0.0f);
+        bus.Process(want.data(), c.frames + kAhead);
+        SF_INFO info;
+        const auto got = audiotest::ReadSound(dir.File("own.wav"), info);
+        ASSERT_EQ(info.frames, c.frames);
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[2 * kAhead + i]) << i;
+    }
 }
 
 // With a device, blocks go through the ring to the recorder's own writer thread: all of them land,

@@ -45,11 +45,33 @@ TEST(MixCommandTest, APreviewGoesThroughTheMasterBus) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     SF_INFO info;
     const auto out = audiotest::ReadSound(dir.File("out.wav"), info);
-    EXPECT_EQ(info.frames, 48000 + engine::MasterBus::kLookahead);
+    EXPECT_EQ(info.frames, 48000);
     float peak = 0;
     for (const float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_LT(peak, 0.891f);  // the plain sum would reach 1.6
     EXPECT_GT(peak, 0.8f);
+}
+
+// The bus's look-ahead is made up for: the preview lags its inputs by nothing and is as long as the
+// longest. Quiet inputs, far under the compressor's threshold, come out only made up.
+TEST(MixCommandTest, APreviewIsAlignedWithItsInputsAndAsLongAsTheLongest) {
+    TempDir dir{"author"};
+    std::vector<float> a(30000), b(2 * 4800);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = 0.001f * float(std::sin(0.01 * double(i)));
+    for (size_t i = 0; i < b.size(); ++i) b[i] = i / 2 % 700 == 300 ? 0.001f : 0.0f;  // clicks
+    ASSERT_TRUE(audiotest::WriteSound(dir.File("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, a));
+    ASSERT_TRUE(audiotest::WriteSound(dir.File("b.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, b));
+    const kit::Ran run = Author("mix --out " + dir.File("out.wav") + " " + dir.File("b.wav") + " " + dir.File("a.wav"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    SF_INFO info;
+    const auto out = audiotest::ReadSound(dir.File("out.wav"), info);
+    ASSERT_EQ(info.frames, 30000);
+    const double makeup = std::pow(10.0, engine::MasterBus::kMakeupDb / 20);
+    for (size_t i = 0; i < 30000; ++i) {
+        const double in = a[i] + (i < 4800 ? b[2 * i] : 0.0f);
+        ASSERT_NEAR(out[2 * i], in * makeup, 1e-6) << i;
+        ASSERT_NEAR(out[2 * i + 1], in * makeup, 1e-6) << i;
+    }
 }
 
 TEST(MixCommandTest, BadInvocationsFailWithAClearMessage) {

@@ -33,7 +33,6 @@ bool WholeClipMix(const std::vector<std::string>& inputs, const std::string& out
         players.push_back(std::move(player));
         longest = std::max(longest, clip->Frames() + clip->TailFrames());
     }
-    if (!raw) longest += engine::MasterBus::kLookahead;
     if (!audio.StartRecording(out)) return false;
     audio.RenderUntilFrame(longest);
     audio.StopRecording();
