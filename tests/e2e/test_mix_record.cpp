@@ -214,7 +214,9 @@ TEST_F(MixRecordTest, AVersion1TakeRendersAsItWasRecorded) {
     sf_count_t frames = 227200;  // recording.frames
     // The digest of the take quiv records with this file (Pop_2026-12-23_12-00-00.flac, not kept here) from
     // the loops and the master bus as they are: pinned again whenever the rendered music or the bus changes.
-    EXPECT_EQ(SamplesDigest(out, frames), 2520465272812126413ull);
+    // The take is aligned with its samples (until the recorder made up for the bus's look-ahead, it was 64
+    // frames late and this digest was of its frames from the 65th on).
+    EXPECT_EQ(SamplesDigest(out, frames), 2522342772200406218ull);
     EXPECT_EQ(frames, 227200);
 }
 
