@@ -388,16 +388,33 @@ void Mixer::SetGainTarget(Voice& v) {
     v.rampLeft = kRampFrames;
 }
 
-void Mixer::Cut(Voice& v) {
+void Mixer::Cut(Voice& v, int64_t now, bool release) {
     if (v.state != VoicePlayState::Playing || v.position == 0 || !v.data) return;  // at a pass's start nothing is cut
+    // Music with a tail rings: stopped for good, it is released, and what its pass before left ringing goes on.
+    release = release && v.clip && v.clip->TailFrames() > 0;
     v.cut = Ring{.clip = v.clip, .data = v.data, .frames = v.frames, .channels = v.channels, .position = v.position,
-                 .loop = v.loop, .fixedGain = true, .gain = v.gain, .fadeLeft = kRampFrames};
+                 .loop = v.loop, .fixedGain = true, .gain = v.gain, .fadeLeft = release ? kReleaseFrames : kRampFrames,
+                 .fadeFrames = release ? kReleaseFrames : kRampFrames, .releasedAt = release ? now : -1};
     if (v.tail.clip) {
-        if (v.tail.fadeLeft < 0) v.tail.fadeLeft = kRampFrames;
+        if (v.tail.fadeLeft < 0) {
+            if (release) v.tail.releasedAt = now;
+            else v.tail.fadeLeft = kRampFrames;
+        }
         if (!v.tail.fixedGain) v.tail.gain = v.gain;
         v.tail.fixedGain = true;
     }
     activeDirty = true;
+}
+
+void Mixer::Restarted(Voice& v, int64_t now) {
+    if (v.cut.clip && v.cut.releasedAt == now) {
+        v.cut.fadeLeft = v.cut.fadeFrames = kRampFrames;
+        v.cut.releasedAt = -1;
+    }
+    if (v.tail.clip && v.tail.releasedAt == now) {
+        if (v.tail.fadeLeft < 0) v.tail.fadeLeft = kRampFrames;
+        v.tail.releasedAt = -1;
+    }
 }
 
 void Mixer::PassEnded(Voice& v) {
@@ -430,7 +447,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
     switch (c.kind) {
         case AudioCommand::Kind::SetClip:
             if (c.clip == v.clip) break;
-            Cut(v);
+            Cut(v, now, true);
             v.clip = c.clip;
             v.data = c.clip ? ClipData{c.clip->Samples().Floats(), c.clip->Samples().Pcm16()} : ClipData{};
             v.frames = c.clip ? c.clip->Frames() : 0;
@@ -453,20 +470,21 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             SetGainTarget(v);
             break;
         case AudioCommand::Kind::Play:
-            Cut(v);
+            Cut(v, now, false);
+            Restarted(v, now);
             v.position = 0;
             v.state = v.frames > 0 ? VoicePlayState::Playing : VoicePlayState::Stopped;
             if (late > 0 && v.frames > 0) NoteLate(late);
             Advance(v, late);
             break;
         case AudioCommand::Kind::Stop:
-            Cut(v);
+            Cut(v, now, true);
             v.state = VoicePlayState::Stopped;
             v.position = 0;
             break;
         case AudioCommand::Kind::Pause:
             if (v.state != VoicePlayState::Playing) break;
-            Cut(v);
+            Cut(v, now, false);
             v.state = VoicePlayState::Paused;
             break;
         case AudioCommand::Kind::Resume:
@@ -481,7 +499,7 @@ void Mixer::Apply(const AudioCommand& c, int64_t now) {
             break;
         case AudioCommand::Kind::Release: {
             // What still rings goes on at the gain it has, whoever takes the voice next.
-            Cut(v);
+            Cut(v, now, true);
             Ring tail = v.tail;
             if (tail.clip && !tail.fixedGain) {
                 tail.fixedGain = true;
@@ -515,7 +533,13 @@ void Mixer::MixRingOf(const Ring& r, const T* d, uint64_t step, float* out, int 
         if (r.loop) pos %= end;
         const int64_t i = Whole(pos);
         const float f = Fraction(pos);
-        const float g = r.fadeLeft < 0 ? gain : gain * float(r.fadeLeft - j) / float(kRampFrames);
+        float g = gain;
+        if (r.fadeLeft >= 0 && r.fadeFrames == kRampFrames) {
+            g = gain * float(r.fadeLeft - j) / float(kRampFrames);
+        } else if (r.fadeLeft >= 0) {
+            const float u = float(r.fadeLeft - j) / float(r.fadeFrames);
+            g = gain * u * u;  // a release falls as a sound dies away, quickly first
+        }
         const int64_t after = i + 1 < r.frames ? i + 1 : (r.loop ? 0 : -1);
         const float l0 = At(d, i * ch), l1 = after >= 0 ? At(d, after * ch) : 0.0f;
         const float r0 = At(d, i * ch + ch - 1), r1 = after >= 0 ? At(d, after * ch + ch - 1) : 0.0f;

@@ -27,7 +27,12 @@
 // (at once while the voice makes no sound). A pass cut off while it sounds (Stop,
 // a new clip, Play over a playing pass, Release) fades out over the same time
 // under whatever starts there; a start is never faded in, so a loop restarted on
-// its boundary is a plain, sample-exact start. When a pass of a clip with a tail
+// its boundary is a plain, sample-exact start. A clip with a tail is music that
+// rings: one stopped for good (Stop, a new clip or Release with no Play of the
+// voice on the same sample) is released instead, over kReleaseFrames (200 ms), and
+// the tail of its pass before rings on to its own end under the silence; a Play on
+// the stop's sample (the tick's restart) makes it the 5 ms fade again, so the
+// restart is exactly what it was. When a pass of a clip with a tail
 // (AudioClip.h) reaches its end, the tail rings from the next sample under what
 // plays next: the same loop again, or another verse put on the voice at that
 // sample. A loop that repeats itself thus sounds exactly as its tail folded onto
@@ -81,6 +86,7 @@ class Mixer {
 public:
     static constexpr int kRate = kMixerRate;
     static constexpr int kRampFrames = 240;  // 5 ms: gain changes and fades
+    static constexpr int kReleaseFrames = 9600;  // 200 ms: a ringing loop stopped for good
 
     Mixer(int voices, int commandCapacity);
     Mixer(const Mixer&) = delete;
@@ -124,6 +130,8 @@ private:
         bool fixedGain = false; // false: follows the voice's gain
         float gain = 1.0f;      // when fixedGain
         int fadeLeft = -1;      // frames of fade to go; -1: no fade
+        int fadeFrames = kRampFrames;  // the fade's whole length: kRampFrames (linear) or kReleaseFrames (a curve)
+        int64_t releasedAt = -1;       // the sample a release began: a Play then makes it a plain cut again
     };
     // A voice's place in its clip is a whole number of 2^-32 frames: sums of them are exact, so a
     // voice at pitch p is at exactly start + j * p after j output frames, however long it plays.
@@ -155,7 +163,8 @@ private:
     void NoteLate(int64_t frames);
     void Advance(Voice& v, int64_t outputFrames);
     void SetGainTarget(Voice& v);
-    void Cut(Voice& v);          // a sounding pass fades out under what comes next
+    void Cut(Voice& v, int64_t now, bool release);  // a sounding pass fades out (or is released) under what comes next
+    static void Restarted(Voice& v, int64_t now);   // a Play on a release's sample: the release is a plain cut
     void PassEnded(Voice& v);    // wraps or stops the voice and starts its clip's tail
     void MixVoice(Voice& v, float* out, int frames);
     void MixFollowing(Voice& v, float* out, int frames, float gain);  // body and tail; out null: advance only

@@ -8,6 +8,7 @@ namespace synth {
 namespace {
 
 size_t Frames(double seconds) { return size_t(std::max(seconds, 0.001) * kRate); }
+constexpr double kRiserFall = 0.02;
 
 // Noise through a band-pass moving from `from` to `to` Hz over the note (exponentially, as
 // the ear hears pitch), with a tone bending onto the note's pitch: a riser swells towards
@@ -35,7 +36,10 @@ Stereo Swept(const Params& p, const VoiceRequest& v, bool rising) {
             br.Set(hz * 1.03, hz * 0.6);
         }
         // The swell: a riser's power grows to its end, a sweep's dies from its start.
-        const double shape = rising ? u * u * (0.2 + 0.8 * u) : (1 - u) * (1 - u) * Rise(t, 0.01);
+        double shape = rising ? u * u * (0.2 + 0.8 * u) : (1 - u) * (1 - u) * Rise(t, 0.01);
+        // A riser ends in a quick fall, 18 dB over its last 20 ms, so it never stops at its loudest (heard
+        // as a cut when nothing lands on the downbeat).
+        if (rising && t > held - kRiserFall) shape *= std::exp(-std::log(8.0) * (t - (held - kRiserFall)) / kRiserFall);
         const double env = shape * (t < held ? 1 : Release(t - held, release));
         const double semis = rising ? -bend * (1 - u) : -bend * u;
         osc.SetHz(MidiToHz(v.pitch + semis));

@@ -259,6 +259,53 @@ TEST(MixerTest, PlayOverAPlayingPassFadesTheOldOneUnderTheNewStart) {
     }
 }
 
+// A loop with a tail is music that rings: stopped for good (a stop, another clip, a release) it is
+// released over 200 ms, a curve falling fastest first, while what the pass before left ringing rings
+// on to its end; stopped and played again on the same sample (the tick's restart) it is the 5 ms fade.
+TEST(MixerTest, ARingingLoopStoppedForGoodIsReleasedAndItsTailRingsOnUnderTheSilence) {
+    constexpr int N = 20000, T = 15000, S = N + 1000, R = Mixer::kReleaseFrames, F = Mixer::kRampFrames;
+    std::vector<float> samples(N + T, 0.3f);  // body 0.3, tail 0.15: the sums stay under the clamp
+    std::fill(samples.begin() + N, samples.end(), 0.15f);
+    const auto clip = engine::AudioClip::FromLoop("ringing", 1, samples, N);
+    const auto other = audiotest::MonoClip(300, [](int64_t) { return 0.0f; });
+    struct Case {
+        const char* what;
+        std::function<void(Bus&)> command;
+        bool restarted;
+    };
+    const Case cases[] = {
+        {"stop", [](Bus& b) { b.Send(Kind::Stop, 0, S); }, false},
+        {"another clip", [&](Bus& b) { b.Send(Kind::SetClip, 0, S, 0, other.get()); }, false},
+        {"release", [](Bus& b) { b.Send(Kind::Release, 0, S); }, false},
+        {"the tick's restart", [&](Bus& b) {
+             b.Send(Kind::Stop, 0, S);
+             b.Send(Kind::SetClip, 0, S, 0, clip.get());
+             b.Send(Kind::Play, 0, S);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        for (int block : {1, 333, 4096}) {
+            Bus bus;
+            bus.Start(0, clip.get(), 1.0, 0);
+            c.command(bus);
+            const auto out = bus.Render(N + T + 2000, block);
+            for (int i = S - 10; i < N + T + 2000; ++i) {
+                float expected;
+                if (i < S) {
+                    expected = 0.45f;
+                } else if (c.restarted) {
+                    const float fade = i < S + F ? float(S + F - i) / float(F) : 0.0f;
+                    expected = 0.3f + (0.3f + 0.15f) * fade;
+                } else {
+                    const float u = i < S + R ? float(S + R - i) / float(R) : 0.0f;
+                    expected = 0.3f * u * u + (i < N + T ? 0.15f : 0.0f);
+                }
+                ASSERT_NEAR(out[size_t(2 * i)], expected, 1e-6f) << c.what << ", block " << block << ", sample " << i;
+            }
+        }
+    }
+}
+
 TEST(MixerTest, StatePublishedAfterTheCommandTakesEffect) {
     const auto clip = audiotest::MonoClip(1000, audiotest::Ramp);
     Bus bus;

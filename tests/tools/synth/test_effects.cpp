@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/synth/Effects.h"
+#include "tools/synth/Instruments.h"
 
 namespace {
 
@@ -62,4 +63,22 @@ TEST(EffectsTest, PassesCoverTheLongestTail) {
     EXPECT_EQ(synth::EffectPasses(p, 24000, 96000), 16);
 }
 
+// A riser never stops at its loudest: it falls at least 12 dB over its last 20 ms, whatever its length.
+TEST(EffectsTest, ARiserEndsInAShortFall) {
+    const auto rms = [](const synth::Stereo& s, size_t from, size_t to) {
+        double e = 0;
+        for (size_t i = from; i < to; ++i) e += s.left[i] * s.left[i] + s.right[i] * s.right[i];
+        return 10 * std::log10(e / double(to - from));
+    };
+    for (const double seconds : {0.5, 2.0, 4.0}) {
+        synth::VoiceRequest v;
+        v.pitch = 60;
+        v.seconds = seconds;
+        const synth::Stereo s = synth::RenderVoice(synth::Kind::Riser, synth::Params::Defaults(synth::Kind::Riser), v);
+        const size_t end = size_t(seconds * synth::kRate), ms = size_t(synth::kRate / 1000);
+        EXPECT_GE(rms(s, end - 25 * ms, end - 20 * ms) - rms(s, end - 3 * ms, end), 12.0) << seconds << " s";
+    }
+}
+
 }  // namespace
+
