@@ -25,6 +25,7 @@
 #include "game/ui/Shop.h"
 #include "game/widgets/UIButton.h"
 #include "game/ui/UIDailyBonus.h"
+#include "game/widgets/UIToast.h"
 #include "game/ui/UIRateUs.h"
 #include "game/ui/UISettings.h"
 
@@ -180,6 +181,14 @@ Shop& BuildShop(engine::Engine& e, engine::Object& canvas, GameUIController& ui)
         shop.scrolls[size_t(t)] = list.scroll;
         shop.tabContents.emplace_back(&page);
     }
+    // Why a video button did nothing: just above the cards, over them and the tabs; it never takes the pointer.
+    engine::Object& toastObject = kit::Panel(e, "Toast", &box, {0, -150}, {760, 90});
+    toastObject.AddComponent<engine::Group>();  // before the toast, which hides it when created
+    kit::Picture(kit::Fill(e, "Back", &toastObject), "sprites/ui/bar_back.svg").RaycastTarget = false;
+    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 38);
+    toastLabel.RaycastTarget = false;
+    shop.toast = &toastObject.AddComponent<UIToast>();
+    shop.toast->label = &toastLabel;
     engine::Object& templates = kit::Panel(e, "Templates", &root, {0, 0}, {0, 0});
     auto& card = BuildShopCardTemplate(e, templates);
     if (auto* button = card.GetObject().GetComponent<UIButton>()) button->draggableRoot = shop.scrolls[1];

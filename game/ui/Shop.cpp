@@ -113,6 +113,7 @@ void Shop::ListFields(engine::FieldVisitor& f) {
     f.Ref("manequine", manequine);
     f.Ref("eConfetti", eConfetti);
     f.Ref("txtCoin", txtCoin);
+    f.Ref("toast", toast);
     f.Refs("listSkinItems", listSkinItems);
     f.Refs("listWeaponItems", listWeaponItems);
     f.Ref("CurrentSkinItem", CurrentSkinItem);

@@ -17,6 +17,7 @@
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/ScrollView.h"
 #include "game/ui/ShopItem.h"
+#include "game/widgets/UIToast.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ public:
     engine::Ref<engine::Object> manequine;                 // the outfit preview; not driven here
     engine::Ref<engine::ParticleEffect> eConfetti;
     engine::Ref<engine::Label> txtCoin;
+    engine::Ref<UIToast> toast;                            // says when no video is ready; may be none
     std::vector<engine::Ref<ShopItem>> listSkinItems;
     std::vector<engine::Ref<ShopItem>> listWeaponItems;
     engine::Ref<ShopItem> CurrentSkinItem, CurrentWeaponItem;

@@ -4,6 +4,7 @@
 
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
+#include "game/stage/BeatItem.h"
 #include "game/ui/Shop.h"
 #include "game/widgets/UIButton.h"
 
@@ -146,7 +147,10 @@ void ShopItem::WatchAds() {
     auto* global = GlobalController::Instance();
     if (!global) return;
     engine::Ref<ShopItem> self = this;
-    global->ShowRewardedVideo([self] { if (self) self->OnWatchAds(); }, "PurchaseShopItem");
+    const bool shown = global->ShowRewardedVideo([self] { if (self) self->OnWatchAds(); }, "PurchaseShopItem");
+    // As on the stage: a tap with no video to show gets an answer, not silence.
+    if (!shown)
+        if (auto* owner = shop(); owner && owner->toast) owner->toast->Show(BeatItem::kNoVideoMessage);
 }
 
 void ShopItem::RaiseProgress() {

@@ -1,16 +1,21 @@
 """Art of the screens around the stage: level pictures (sprites/levels/), shop
 cards of the outfits and headsets (sprites/shop/) and the menu's controls and
 marks (sprites/ui/). The outfit colours are the performers' own
-(performers.SHOP_OUTFITS, SHOP_PHONES), so a card looks like what the stage wears."""
+(performers.SHOP_OUTFITS, SHOP_PHONES), so a card looks like what the stage wears;
+the cards of the stage outfit and the classic headset show the clothes and
+headphones of the shop's preview, the voice performer (PREVIEW), as it wears them
+with nothing bought. The shirt and the headset's cup carry ids ("shirt", "cup"), so a
+test can hold each card to what the preview wears."""
 
 import math
 import os
 
-from palettes import PALETTE, THEMES
+from palettes import OUTFIT, PALETTE, THEMES
 from performers import SHOP_OUTFITS, SHOP_PHONES
 from svgkit import Doc, circle, darken, ellipse, fmt, group, lighten, path, poly, rrect, soft_shadow, text_path
 
 INK = "#3a1458"
+PREVIEW = OUTFIT["default"]["voice"]  # shirt, trim, pants, shoes, headphones, instrument
 LEVELS = 20
 
 # Card art of each shop item, in content/items.json order: (file, outfit or phones key, caption).
@@ -71,7 +76,7 @@ def level_picture(n):
 
 def _bust(doc, shirt, trim, phones, cx=120, base=228):
     parts = [
-        rrect(cx - 70, base - 80, 140, 100, 44, fill=shirt),
+        rrect(cx - 70, base - 80, 140, 100, 44, fill=shirt, id="shirt"),
         path("M %s %s Q %s %s %s %s" % (fmt(cx - 40), fmt(base - 78), fmt(cx), fmt(base - 40), fmt(cx + 40),
                                           fmt(base - 78)), fill="none", stroke=trim, stroke_width=12.0,
              stroke_linecap="round"),
@@ -88,12 +93,14 @@ def _bust(doc, shirt, trim, phones, cx=120, base=228):
     doc.add(group(parts))
 
 
-def _phones(cx, cy, r, colour):
+def _phones(cx, cy, r, colour, cup_id=None):
     dark = darken(colour, 0.3)
+    cup = {"id": cup_id} if cup_id else {}
     return [
         path("M %s %s A %s %s 0 0 1 %s %s" % (fmt(cx - r), fmt(cy), fmt(r), fmt(r), fmt(cx + r), fmt(cy)),
              fill="none", stroke=dark, stroke_width=12.0, stroke_linecap="round"),
-        rrect(cx - r - 14, cy - 18, 28, 44, 12, fill=colour), rrect(cx + r - 14, cy - 18, 28, 44, 12, fill=colour),
+        rrect(cx - r - 14, cy - 18, 28, 44, 12, fill=colour, **cup),
+        rrect(cx + r - 14, cy - 18, 28, 44, 12, fill=colour),
         rrect(cx - r - 6, cy - 10, 8, 28, 4, fill=dark), rrect(cx + r - 2, cy - 10, 8, 28, 4, fill=dark),
     ]
 
@@ -105,7 +112,7 @@ def _card_back(doc, colour):
 def skin_card(key, caption):
     doc = Doc(240, 240, "Shop card of the outfit %s." % caption.lower())
     if key is None:
-        shirt, trim = "#ef5350", "#ffd54f"
+        shirt, trim = PREVIEW[0], PREVIEW[1]
     else:
         shirt, trim = SHOP_OUTFITS[key][0], SHOP_OUTFITS[key][1]
     _card_back(doc, lighten(shirt, 0.3))
@@ -119,9 +126,9 @@ def skin_card(key, caption):
 
 def headset_card(key, caption):
     doc = Doc(240, 240, "Shop card of the headset %s." % caption.lower())
-    colour = "#263238" if key is None else SHOP_PHONES[key]
-    _card_back(doc, lighten(colour, 0.45) if key else "#90a4ae")
-    doc.add(group(_phones(120, 130, 66, colour)))
+    colour = PREVIEW[4] if key is None else SHOP_PHONES[key]
+    _card_back(doc, lighten(colour, 0.45))
+    doc.add(group(_phones(120, 130, 66, colour, cup_id="cup")))
     doc.add(path("M 54 130 A 66 66 0 0 1 186 130", fill="none", stroke="#ffffff", stroke_width=4.0, opacity=0.5))
     return doc
 

@@ -2,12 +2,19 @@
 // (seen on the preview and on the stage's performers), and the rebuild on every opening.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
 #include "engine/anim/Skeleton.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/SkeletonPlayer.h"
+#include "game/layout/ItemContent.h"
 #include "game/ui/OutfitPreview.h"
 #include "game/ui/Shop.h"
 #include "tests/game/ui/MenuFixture.h"
+#include "tests/kit/TempDir.h"
 
 namespace {
 using game::ShopItem;
@@ -150,6 +157,25 @@ TEST_F(ShopTest, TheThirdOfThreeVideosEquipsAndOwnsTheItemAndLeavesItsProgressAt
     EXPECT_FALSE(Skin(2).btnWatchAds->ActiveSelf());
 }
 
+TEST_F(ShopTest, AVideoTapWithNoVideoReadySaysSoAndUnlocksNothing) {
+    Launch();
+    Open();
+    ShowCard(1, 2);
+    mediation.rewardedReady = false;
+    Press(Card(1, 2) + "/WatchAds");
+    ASSERT_NE(Panel().toast, nullptr);
+    EXPECT_EQ(Panel().toast->Message(), "No video ready yet, try again soon");
+    EXPECT_TRUE(Panel().toast->IsShowing());
+    EXPECT_EQ(Skin(2).txtUC->Text, "3");
+    Seconds(3);
+    EXPECT_FALSE(Panel().toast->IsShowing()) << "it goes by itself";
+    mediation.rewardedReady = true;
+    Press(Card(1, 2) + "/WatchAds");
+    EXPECT_FALSE(Panel().toast->IsShowing()) << "a video on its way needs no word";
+    mediation.rewarded.back().first->Invoke();
+    EXPECT_EQ(Skin(2).txtUC->Text, "2");
+}
+
 TEST_F(ShopTest, TappingALockedCardLeavesNoMarkAndTheWornItemAsItWas) {
     Launch();
     Open();
@@ -215,6 +241,45 @@ TEST_F(ShopTest, TheEquippedOutfitAndHeadsetAreWornByThePreviewAndByThePerformer
     for (const auto* skin : const_cast<engine::SkeletonGraphic*>(graphic)->GetSkeleton()->SkinLayers()) worn.push_back(skin->Name);
     // Over the beat's own look (skin tone and hair), which the shop's items do not touch.
     EXPECT_EQ(worn, (std::vector<std::string>{"look_1", "phones_gold", "outfit_denim"}));
+}
+
+// The shipped cards against the preview: with each item worn, the outfit card's shirt (and the headset
+// card's cup) is the colour the preview shows there; the art marks both by id. The first outfit and
+// headset are the preview's own clothes.
+TEST_F(ShopTest, EveryShippedCardShowsTheColourThePreviewWearsWithIt) {
+    Launch(game::LoadItemContent(), true);  // every item unlocked: selecting one wears it
+    Open();
+    auto& preview = Get<game::OutfitPreview>("Shop/Box/Manequine");
+    auto worn = [&](const char* slotName) -> std::string {
+        const engine::Skeleton* skeleton = preview.graphic->GetSkeleton();
+        const auto* slot = const_cast<engine::Skeleton*>(skeleton)->FindSlot(slotName);
+        if (!slot) return "no slot";
+        const engine::Attachment* a = skeleton->AttachmentOf(int(slot - skeleton->Slots().data()));
+        if (!a) return "nothing";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", int(std::lround(a->Color.r * 255)), int(std::lround(a->Color.g * 255)),
+                      int(std::lround(a->Color.b * 255)));
+        return hex;
+    };
+    auto drawn = [](const std::string& sprite, const std::string& id) -> std::string {
+        const auto file = engine::Resources::Path(sprite);
+        if (!file) return "no file";
+        std::smatch m;
+        const std::string svg = kit::ReadFile(*file);
+        return std::regex_search(svg, m, std::regex("fill=\"(#[0-9a-f]{6})\" id=\"" + id + "\"")) ? m[1].str() : "no " + id;
+    };
+    ASSERT_EQ(Panel().listSkinItems.size(), items.Skins.size());
+    for (auto& card : Panel().listSkinItems) {
+        card->OnSelect();
+        Step();
+        EXPECT_EQ(drawn(card->Data()->AvatarSprite, "shirt"), worn("torso")) << card->Data()->AvatarSprite;
+    }
+    Press("Shop/Box/Tab_0");
+    for (auto& card : Panel().listWeaponItems) {
+        card->OnSelect();
+        Step();
+        EXPECT_EQ(drawn(card->Data()->AvatarSprite, "cup"), worn("cup_l")) << card->Data()->AvatarSprite;
+    }
 }
 
 }  // namespace
