@@ -54,6 +54,7 @@
 namespace game {
 namespace {
 constexpr engine::Color kInk{0.13f, 0.10f, 0.22f, 1};
+constexpr uint32_t kThemeFaces = 6;  // sprites/ui/theme_pack_<k>.svg, drawn by tools/art/ui.py (PACK_LOOKS)
 constexpr std::string_view kConfettiTemplate = "effects/Confetti";
 
 // The win's confetti: a burst from a strip across the top, removed by its recycler once the last
@@ -203,6 +204,36 @@ void BuildHomeBackdrop(engine::Engine& e, engine::Object& home) {
                            {rgb(0x12322b), rgb(0x9ddf4f)}};  // forest to lime
 }
 
+// Where a theme's button art is looked for: sprites/ui/theme_<name>.svg of the content, or of its pack's folder.
+std::string ThemeButtonArt(const ThemeBeat& theme) {
+    const std::string art = "sprites/ui/theme_" + theme.Name + ".svg";
+    const std::string pack = engine::Resources::PackOf(theme.Background);
+    return pack.empty() ? art : "packs/" + pack + "/" + art;
+}
+
+// The shipped buttons' look for a theme that brings no art (`scale`: the button's height over the art's):
+// one of the faces drawn for it, chosen by its name so it keeps its colours from run to run, with the
+// theme's first tile in the badge and its title, in capitals, between the badge and the play mark.
+void GeneratedThemeButton(engine::Engine& e, engine::Object& button, const ThemeBeat& theme, float scale) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : theme.Name) hash = (hash ^ c) * 16777619u;
+    kit::Picture(button, "sprites/ui/theme_pack_" + std::to_string(hash % kThemeFaces) + ".svg");
+    // Places on the 900 x 260 art, from its centre (450, 130), y up.
+    auto at = [scale](float x, float y) { return engine::Vec2{(x - 450) * scale, (130 - y) * scale}; };
+    if (!theme.Beats.empty() && !theme.Beats.front().IconOn.empty())
+        kit::Picture(kit::Panel(e, "Badge", &button, at(136, 120), engine::Vec2{128, 128} * scale), theme.Beats.front().IconOn)
+            .RaycastTarget = false;
+    std::string title = theme.Title.empty() ? theme.Name : theme.Title;
+    for (char& c : title)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');  // ASCII only: UTF-8 bytes stay as they are
+    // As large as the shipped titles while it fits the 540 units between the badge and the play mark.
+    const float size = std::min(96.0f, 540.0f / (0.62f * float(std::max<size_t>(title.size(), 1)))) * scale;
+    const engine::Vec2 area = engine::Vec2{540, 160} * scale;
+    kit::Text(kit::Panel(e, "TitleShadow", &button, at(470, 128), area), "<b>" + title + "</b>", size, {0, 0, 0, 0.3f})
+        .RaycastTarget = false;
+    kit::Text(kit::Panel(e, "Title", &button, at(470, 122), area), "<b>" + title + "</b>", size).RaycastTarget = false;
+}
+
 void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue, GameUIController& ui,
                StageController& flow) {
     engine::Object& home = kit::Fill(e, "Home", &canvas);
@@ -226,16 +257,13 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueDat
         const float y = top - step * float(ThemePages::SlotOf(int(i)));
         const float height = std::max(step - 40, 0.8f * step);
         engine::Object& button = kit::Panel(e, "Theme_" + std::to_string(i), &home, {0, y}, {900, height});
-        // The theme's button art carries its title (kept in its proportions, drawn for the three-theme
-        // button, when the buttons are lower); a theme without art gets a plain button with its name.
-        const std::string art = "sprites/ui/theme_" + themes[i].Name + ".svg";
-        if (engine::Resources::Exists(art)) {
-            if (height < kThemeArt.y) engine::EnsureRect(button).SizeDelta = {height * kThemeArt.x / kThemeArt.y, height};
-            kit::Picture(button, art);
-        } else {
-            kit::Picture(button, "sprites/ui/button.svg");
-            kit::Text(kit::Fill(e, "Title", &button), "<b>" + (themes[i].Title.empty() ? themes[i].Name : themes[i].Title) + "</b>", 64);
-        }
+        // The theme's button art carries its title, kept in its proportions (drawn for the three-theme
+        // button) when the buttons are lower; a pack's art stands in the same place in its folder. A
+        // theme without art gets a face of the same look, its first tile in the badge and its title beside.
+        if (height < kThemeArt.y) engine::EnsureRect(button).SizeDelta = {height * kThemeArt.x / kThemeArt.y, height};
+        const std::string art = ThemeButtonArt(themes[i]);
+        if (engine::Resources::Exists(art)) kit::Picture(button, art);
+        else GeneratedThemeButton(e, button, themes[i], std::min(height, kThemeArt.y) / kThemeArt.y);
         const int index = int(i);
         button.AddComponent<UIButton>().onPress.AddListener([flowRef, index] { if (flowRef) flowRef->StartGame(index); });
         pages.themes.emplace_back(&button);

@@ -96,36 +96,62 @@ THEME_LOOK = {
 }
 
 
-def theme_button(theme):
-    top, bottom, rim, badge, label, title = THEME_LOOK[theme]
-    doc = Doc(900, 260, "Home-screen button of the %s theme." % theme)
+# Faces of the buttons of themes that bring no button art (content packs): the shipped buttons' look
+# with an empty badge and no title; the game puts the theme's first tile in the badge and its title
+# beside it, in white, and picks the face by the theme's name (the C++ side knows PACK_LOOKS' count).
+PACK_LOOKS = [
+    #  top,       bottom,    rim,       badge,     decor
+    ("#35d6c5", "#0f7d8c", "#0a4d57", "#ffc229", "dots"),
+    ("#ffab40", "#f4511e", "#a8331a", "#7a3cc8", "stripes"),
+    ("#7ed957", "#2e8b3e", "#1b5a27", "#ff3e86", "grid"),
+    ("#5aa9ff", "#2a4dd6", "#18287a", "#ffc229", "dots"),
+    ("#ff6b8b", "#c2185b", "#72102f", "#4dffc3", "stripes"),
+    ("#b388ff", "#6a35c9", "#35186f", "#1fe5ff", "grid"),
+]
+
+
+def _theme_face(doc, top, bottom, rim, badge, decor, accent, glow_rim=False):
     doc.add(soft_shadow(16, 24, 868, 224, 62, 12, 0.3))
     doc.add(rrect(10, 20, 880, 226, 62, fill=rim))
     doc.add(rrect(10, 8, 880, 226, 62, fill=doc.linear([(0, top), (1, bottom)])))
     clip = doc.clip(rrect(10, 8, 880, 226, 62))
     deco = []
-    if theme == "pop":
+    if decor == "dots":
         for i, (x, y, r) in enumerate([(300, 40, 10), (820, 60, 14), (760, 200, 9), (420, 210, 7), (600, 34, 8)]):
-            deco.append(circle(x, y, r, fill="#ffe066" if i % 2 else "#ffffff", opacity=0.5))
-    elif theme == "hiphop":
+            deco.append(circle(x, y, r, fill=accent if i % 2 else "#ffffff", opacity=0.5))
+    elif decor == "stripes":
         for i in range(12):
-            deco.append(path(line_path([(240 + i * 60, 240), (320 + i * 60, 0)]), stroke="#ffd24a",
+            deco.append(path(line_path([(240 + i * 60, 240), (320 + i * 60, 0)]), stroke=accent,
                              stroke_width=14.0, opacity=0.06))
     else:
         for i in range(1, 8):
-            deco.append(path(line_path([(230, 30 * i), (890, 30 * i)]), stroke="#1fe5ff", stroke_width=2.0,
+            deco.append(path(line_path([(230, 30 * i), (890, 30 * i)]), stroke=accent, stroke_width=2.0,
                              opacity=0.15))
         for i in range(12):
-            deco.append(path(line_path([(250 + i * 56, 8), (250 + i * 56, 234)]), stroke="#1fe5ff",
+            deco.append(path(line_path([(250 + i * 56, 8), (250 + i * 56, 234)]), stroke=accent,
                              stroke_width=2.0, opacity=0.12))
     doc.add(group(deco, clip_path=clip))
     doc.add(rrect(40, 18, 820, 60, 30, fill="#ffffff", opacity=0.14))
-    if theme == "electro":
-        doc.add(rrect(18, 16, 864, 210, 56, fill="none", stroke="#1fe5ff", stroke_width=16.0, opacity=0.25),
-                rrect(18, 16, 864, 210, 56, fill="none", stroke="#1fe5ff", stroke_width=5.0))
+    if glow_rim:
+        doc.add(rrect(18, 16, 864, 210, 56, fill="none", stroke=accent, stroke_width=16.0, opacity=0.25),
+                rrect(18, 16, 864, 210, 56, fill="none", stroke=accent, stroke_width=5.0))
     # glyph badge on the left
     doc.add(circle(136, 124, 92, fill="#000000", opacity=0.18), circle(136, 120, 90, fill=badge),
             circle(136, 120, 76, fill=lighten(badge, 0.15)))
+
+
+def _play_mark(doc, colour):
+    doc.add(circle(806, 120, 40, fill="#ffffff", opacity=0.9),
+            poly([(794, 98), (794, 142), (828, 120)], fill=colour, stroke=colour, stroke_width=6.0,
+                 stroke_linejoin="round"))
+
+
+def theme_button(theme):
+    top, bottom, rim, badge, label, title = THEME_LOOK[theme]
+    doc = Doc(900, 260, "Home-screen button of the %s theme." % theme)
+    decor = {"pop": "dots", "hiphop": "stripes"}.get(theme, "grid")
+    accent = {"pop": "#ffe066", "hiphop": "#ffd24a"}.get(theme, "#1fe5ff")
+    _theme_face(doc, top, bottom, rim, badge, decor, accent, glow_rim=theme == "electro")
     doc.add(*_theme_glyph(theme, 136, 122))
     # the name
     size = 84 if len(title) <= 5 else 64
@@ -134,9 +160,15 @@ def theme_button(theme):
     doc.add(text_path(title, 470, 156, size, stroke=label, anchor="middle", weight=1.5,
                       filter=doc.glow(4) if theme == "electro" else None))
     # play mark on the right
-    doc.add(circle(806, 120, 40, fill="#ffffff", opacity=0.9),
-            poly([(794, 98), (794, 142), (828, 120)], fill=bottom, stroke=bottom, stroke_width=6.0,
-                 stroke_linejoin="round"))
+    _play_mark(doc, bottom)
+    return doc
+
+
+def pack_theme_face(k):
+    top, bottom, rim, badge, decor = PACK_LOOKS[k]
+    doc = Doc(900, 260, "Home-screen button face %d for a theme without button art." % k)
+    _theme_face(doc, top, bottom, rim, badge, decor, lighten(badge, 0.3))
+    _play_mark(doc, bottom)
     return doc
 
 
@@ -342,6 +374,8 @@ def write_all(content):
     logo().write(os.path.join(ui, "logo.svg"))
     for theme in PALETTE:
         theme_button(theme).write(os.path.join(ui, "theme_%s.svg" % theme))
+    for k in range(len(PACK_LOOKS)):
+        pack_theme_face(k).write(os.path.join(ui, "theme_pack_%d.svg" % k))
     back_button().write(os.path.join(ui, "back.svg"))
     reset_button().write(os.path.join(ui, "reset.svg"))
     reset_button(idle=True).write(os.path.join(ui, "reset_idle.svg"))
