@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/sdk/Analytics.h"
