@@ -111,7 +111,9 @@ bool WindowEvents::Poll(Engine& engine) {
                     window->SetFullscreen(!window->IsFullscreen());
                     break;
                 }
-                {
+                if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT)) {
+                    input.PushKey("shift+tab");  // the focus steps back
+                } else {
                     std::string name = SDL_GetKeyName(e.key.keysym.sym);
                     std::transform(name.begin(), name.end(), name.begin(),
                                    [](unsigned char c) { return char(std::tolower(c)); });

@@ -21,9 +21,14 @@ namespace {
 bool Inside(Vec2 p, Rect r) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // The last piece in draw order under the point wins, so the walk keeps overwriting `hit`.
-void HitWalk(Object& o, const UiFrame& frame, const Affine2& canvasToScreen, Vec2 screen, Object*& hit) {
-    for (const Group* g : o.GetComponents<Group>())
-        if (g->IsActiveAndEnabled() && !g->BlocksRaycasts) return;
+// In sight, a group that lets the pointer through still covers while it shows (`alpha`: the groups' product so far).
+void HitWalk(Object& o, const UiFrame& frame, const Affine2& canvasToScreen, Vec2 screen, Object*& hit, bool sight,
+             float alpha) {
+    for (const Group* g : o.GetComponents<Group>()) {
+        if (!g->IsActiveAndEnabled()) continue;
+        alpha *= g->Alpha;
+        if (!g->BlocksRaycasts && !(sight && alpha > 0)) return;
+    }
     const Vec2 local = Inverse(canvasToScreen * frame.toCanvas).Apply(screen);
     const bool inside = Inside(local, frame.rect);
     if (!inside && ScrollView::ClipsAt(o)) return;
@@ -35,7 +40,7 @@ void HitWalk(Object& o, const UiFrame& frame, const Affine2& canvasToScreen, Vec
             }
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         Object& child = *o.Child(i);
-        if (child.ActiveInHierarchy() && !child.IsPendingDestroy()) HitWalk(child, ChildFrame(frame, child), canvasToScreen, screen, hit);
+        if (child.ActiveInHierarchy() && !child.IsPendingDestroy()) HitWalk(child, ChildFrame(frame, child), canvasToScreen, screen, hit, sight, alpha);
     }
 }
 
@@ -93,10 +98,10 @@ EventSystem::~EventSystem() {
 
 EventSystem* EventSystem::Current() { return Services::Get<EventSystem>(); }
 
-PointerHit EventSystem::Raycast(Vec2 screen) const {
+PointerHit EventSystem::Raycast(Vec2 screen, Cover cover) const {
     Object* hit = nullptr;
     for (Canvas* canvas : CanvasesInDrawOrder(engine))
-        HitWalk(canvas->GetObject(), CanvasFrame(*canvas), canvas->CanvasToScreenAffine(), screen, hit);
+        HitWalk(canvas->GetObject(), CanvasFrame(*canvas), canvas->CanvasToScreenAffine(), screen, hit, cover == Cover::Sight, 1);
     if (hit) return {hit, true};
 
     const CameraView view = Camera::MainView(engine);
@@ -120,6 +125,21 @@ PointerHit EventSystem::Raycast(Vec2 screen) const {
         }
     });
     return {hit, false};
+}
+
+Object* EventSystem::PressTargetAt(Vec2 screen, Cover cover) const {
+    return FindHandler<PointerDownHandler, PointerUpHandler, PointerClickHandler>(Raycast(screen, cover).object);
+}
+
+void EventSystem::Tap(Object& target, Vec2 at) {
+    PointerEventData d;
+    d.Position = d.PressPosition = at;
+    d.PointerPress = &target;
+    d.EligibleForClick = true;
+    Ref<Object> alive = &target;  // a handler may destroy it
+    Send<PointerDownHandler>(alive.Get(), [&](PointerDownHandler& h) { h.OnPointerDown(d); });
+    Send<PointerUpHandler>(alive.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(d); });
+    Send<PointerClickHandler>(alive.Get(), [&](PointerClickHandler& h) { h.OnPointerClick(d); });
 }
 
 void EventSystem::Process(const std::vector<PointerSample>& samples) {

@@ -49,7 +49,15 @@ public:
     // The last one made that still lives (kept by engine/core/Services.h).
     static EventSystem* Current();
 
-    PointerHit Raycast(Vec2 screen) const;
+    // What covers a point: what the pointer hits there, or what is in sight there, where a group
+    // that lets the pointer through still covers while it shows (a panel fading in or out).
+    enum class Cover { Pointer, Sight };
+    PointerHit Raycast(Vec2 screen, Cover cover = Cover::Pointer) const;
+    // The object a tap at this point would press (down, up and click go to it); none: nothing takes it.
+    Object* PressTargetAt(Vec2 screen, Cover cover = Cover::Pointer) const;
+    // Sends down, up and click to the handlers of `target` itself, as a tap on it would
+    // (with the pointer at `at`); the pointer's own state is left alone.
+    static void Tap(Object& target, Vec2 at);
     void Process(const std::vector<PointerSample>& samples);
     void Process(const PointerSample& sample);
 

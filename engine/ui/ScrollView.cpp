@@ -77,6 +77,27 @@ void ScrollView::SetNormalizedPosition(Vec2 p) {
     NotifyIfMoved();
 }
 
+void ScrollView::Reveal(const Object& child) {
+    const Extent e = Measure();
+    const auto c = FrameOf(child);
+    if (!e.ok || !c || !child.IsChildOf(*Content)) return;
+    const Rect r = Bounds(Corners(c->toCanvas, c->rect));
+    // Canvas y grows upwards: the top edge is y + h.
+    auto axis = [](float rMin, float rSize, float vMin, float vSize, bool topFirst) {
+        const float low = vMin - rMin, high = (vMin + vSize) - (rMin + rSize);  // moves that align each edge
+        if (rSize > vSize) return topFirst ? high : low;
+        if (low > 0) return low;
+        if (high < 0) return high;
+        return 0.0f;
+    };
+    NotifyIfMoved();
+    velocity = {};
+    MoveContent({Horizontal ? axis(r.x, r.w, e.view.x, e.view.w, false) : 0.0f,
+                 Vertical ? axis(r.y, r.h, e.view.y, e.view.h, true) : 0.0f});
+    Clamp();
+    NotifyIfMoved();
+}
+
 void ScrollView::NotifyIfMoved() {
     const Vec2 now = NormalizedPosition();
     if (now == lastNotified) return;

@@ -14,6 +14,7 @@
 //   list.Horizontal = false;
 //   list.OnValueChanged.Add([](engine::Vec2 p) { ... });
 //   list.SetNormalizedPosition({0, 1});         // to the top
+//   list.Reveal(card);                          // scrolled just enough to show the card
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
@@ -41,6 +42,9 @@ public:
     void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
     Vec2 Velocity() const { return velocity; }  // canvas units per second
     void StopMovement() { velocity = {}; }
+    // Moves the content the least that brings `child` (an object in it) inside the viewport,
+    // within the content's edges; a child larger than the viewport shows its top-left part.
+    void Reveal(const Object& child);
     bool IsDragging() const { return dragging; }
     Object& ViewportObject() const;
 

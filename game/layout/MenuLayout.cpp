@@ -13,6 +13,7 @@
 #include "game/services/AssetController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
+#include "game/stage/KeyboardPlay.h"
 #include "game/stage/LevelController.h"
 #include "game/stage/StageController.h"
 #include "game/widgets/CardGrid.h"
@@ -21,6 +22,7 @@
 #include "game/ui/MenuFlow.h"
 #include "game/ui/OutfitPreview.h"
 #include "game/widgets/KeyController.h"
+#include "game/ui/MenuFocus.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/Shop.h"
 #include "game/widgets/UIButton.h"
@@ -444,7 +446,11 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     menu.shop = &shop;
     menu.settings = &settings;
     menu.rateUs = &rate;
-    canvas.AddComponent<KeyController>();
+    // The keys: the focus of the home screen and the panels, unless the stage's own keys are in front.
+    auto& keyTable = canvas.AddComponent<KeyController>();
+    auto& focus = canvas.AddComponent<MenuFocus>();
+    focus.stageKeys = canvas.GetComponentInChildren<KeyboardPlay>(true);
+    keyTable.focus = &focus;
     // Looked up when pressed: a copied panel must not point at this screen set's flow.
     levels.OnPlayLevel = [](int level) { if (auto* m = MenuFlow::Instance()) m->PlayLevel(level); };
 

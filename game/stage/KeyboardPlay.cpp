@@ -1,10 +1,10 @@
 #include "game/stage/KeyboardPlay.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/PadKeys.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusWalker.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
@@ -17,9 +17,6 @@
 
 namespace game {
 namespace {
-
-constexpr float kFrameMargin = 12;  // canvas units the frame stands out round its item
-constexpr float kFrameWidth = 8;
 
 // A performer in its beat-off slide takes no drop (its avatar ignores input until it is back).
 bool Sliding(const HumanItem& h) { return h.avatar && !h.avatar->RaycastTarget; }
@@ -35,10 +32,7 @@ std::string KeyLabel(std::string_view key) {
     return s;
 }
 
-engine::Vec2 Centre(const engine::Engine& e, const engine::Object& o) {
-    const auto r = e.ScreenRectOf(o);
-    return r ? r->Center() : engine::Vec2{};
-}
+engine::Vec2 Centre(const engine::Engine& e, const engine::Object& o) { return engine::ScreenCentreOf(e, o); }
 
 }  // namespace
 
@@ -48,7 +42,7 @@ std::vector<KeyboardPlay::HelpRow> KeyboardPlay::HelpRows() {
         if (b.key != "up" && b.key != "down" && b.key != "left" && b.key != "right")
             pad += ", " + std::string(b.name) + "=" + KeyLabel(b.key);
     return {
-        {"Arrows, Tab", "move the focus over performers, tiles and controls"},
+        {"Arrows, Tab", "move the focus over performers, tiles and controls (Shift+Tab: back)"},
         {"Enter", "drop the focused tile on the chosen performer, else on the first free one; "
                   "on a performer: choose it; on a control: press it"},
         {"M, H", "mute, solo the focused performer"},
@@ -76,9 +70,7 @@ void KeyboardPlay::BindKeys() {
     if (!table) return;  // a stage without the game around it (a layout test) takes no keys
     engine::Ref<KeyboardPlay> self = this;
     for (std::string_view key : kKeys)
-        table->Bind(std::string(key), [self, key] {
-            if (self) self->Press(key);
-        });
+        table->BindOver(std::string(key), [self, key] { return self && self->Press(key); });
 }
 
 bool KeyboardPlay::Press(std::string_view key) {
@@ -87,7 +79,8 @@ bool KeyboardPlay::Press(std::string_view key) {
     else if (key == "down") Move({0, 1});
     else if (key == "left") Move({-1, 0});
     else if (key == "right") Move({1, 0});
-    else if (key == "tab") Next();
+    else if (key == "tab") Next(1);
+    else if (key == "shift+tab") Next(-1);
     else if (key == "return" || key == "keypad enter") Enter();
     else if (key == "f1") ShowHelp(!HelpShown());
     else if (key == "r") {
@@ -176,36 +169,18 @@ bool KeyboardPlay::EnsureFocus(const std::vector<Item>& items) {
 void KeyboardPlay::Move(engine::Vec2 direction) {
     const auto items = Items();
     if (!EnsureFocus(items)) return;
-    const engine::Engine& e = GetEngine();
-    const int current = IndexOf(items, focus.Get());
-    const engine::Vec2 from = Centre(e, *items[size_t(current)].object);
-    // The nearest item that way, straying sideways counting double: first among those within 45
-    // degrees of the way (so Up from a performer does not slide to its neighbour standing a
-    // little higher), else among all on that side.
-    int best = -1;
-    for (const bool cone : {true, false}) {
-        float bestScore = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (int(i) == current) continue;
-            const engine::Vec2 d = Centre(e, *items[i].object) - from;
-            const float along = d.x * direction.x + d.y * direction.y;
-            const float across = std::fabs(d.x * direction.y - d.y * direction.x);
-            if (along < 1 || (cone && across > along)) continue;
-            const float score = along + 2 * across;
-            if (best < 0 || score < bestScore) {
-                best = int(i);
-                bestScore = score;
-            }
-        }
-        if (best >= 0) break;
-    }
+    std::vector<engine::Vec2> centres;
+    centres.reserve(items.size());
+    for (const Item& i : items) centres.push_back(Centre(GetEngine(), *i.object));
+    const int best = engine::NearestThatWay(centres, IndexOf(items, focus.Get()), direction);
     if (best >= 0) FocusOn(items, best);
 }
 
-void KeyboardPlay::Next() {
+void KeyboardPlay::Next(int step) {
     const auto items = Items();
     if (!EnsureFocus(items)) return;
-    FocusOn(items, (IndexOf(items, focus.Get()) + 1) % int(items.size()));
+    const int n = int(items.size());
+    FocusOn(items, ((IndexOf(items, focus.Get()) + step) % n + n) % n);
 }
 
 void KeyboardPlay::Enter() {
@@ -271,48 +246,9 @@ void KeyboardPlay::OnLateFrame() {
         else FocusOn(items, focusIndex);
     }
     if (chosen && !Usable(chosen.Get())) chosen.Reset();
-    ShowFrame(focusFrame, focus.Get(), focusColor, "KeyFocus");
-    ShowFrame(chosenFrame, chosen && &chosen->GetObject() != focus.Get() ? &chosen->GetObject() : nullptr, chosenColor,
-              "KeyChosen");
-}
-
-// A frame of four bars round `around`, as its last child, so it goes wherever its item goes.
-void KeyboardPlay::ShowFrame(engine::Ref<engine::Object>& frame, engine::Object* around, engine::Color color,
-                             const char* name) {
-    if (!around) {
-        if (frame) frame->SetActive(false);
-        return;
-    }
-    engine::Engine& e = GetEngine();
-    if (!frame) {
-        engine::Object& f = e.CreateObject(name, around);
-        auto& r = f.AddComponent<engine::UIRect>();
-        r.AnchorMin = {0, 0};
-        r.AnchorMax = {1, 1};
-        r.SizeDelta = {2 * kFrameMargin, 2 * kFrameMargin};
-        struct Bar {
-            const char* name;
-            engine::Vec2 min, max, pivot, size;
-        };
-        for (const Bar& b : {Bar{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, kFrameWidth}},
-                             Bar{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, kFrameWidth}},
-                             Bar{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {kFrameWidth, 0}},
-                             Bar{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {kFrameWidth, 0}}}) {
-            engine::Object& bar = e.CreateObject(b.name, &f);
-            auto& br = bar.AddComponent<engine::UIRect>();
-            br.AnchorMin = b.min;
-            br.AnchorMax = b.max;
-            br.Pivot = b.pivot;
-            br.SizeDelta = b.size;
-            auto& image = bar.AddComponent<engine::Image>();
-            image.RaycastTarget = false;  // a look only: the pointer goes through to the item
-        }
-        frame = &f;
-    }
-    if (frame->Parent() != around) frame->SetParent(around);
-    if (around->Children().back() != frame.Get()) frame->SetAsLastSibling();
-    for (engine::Image* image : frame->GetComponentsInChildren<engine::Image>(true)) image->Color = color;
-    frame->SetActive(true);
+    engine::ShowFocusFrame(GetEngine(), focusFrame, focus.Get(), focusColor, "KeyFocus");
+    engine::ShowFocusFrame(GetEngine(), chosenFrame, chosen && &chosen->GetObject() != focus.Get() ? &chosen->GetObject() : nullptr,
+                           chosenColor, "KeyChosen");
 }
 
 void KeyboardPlay::ListFields(engine::FieldVisitor& f) {

@@ -2,7 +2,8 @@
 // of its own, moves over the performers, the free tiles and the stage's
 // controls; the keys act on what it is on:
 //   arrows    the nearest item that way on screen; Tab: the next in order
-//             (performers left to right, tiles row by row, then the controls)
+//             (performers left to right, tiles row by row, then the controls),
+//             Shift+Tab the one before
 //   Enter     on a tile: drops it on the chosen performer, else on the first
 //             free one (a locked tile asks for its video instead); on a
 //             performer: chooses it and goes to the tiles; on a control: presses it
@@ -18,7 +19,9 @@
 // is the performer's tap. Keys act only while the stage is in front: set up,
 // shown, taking input and not covered by a dialog.
 //
-// Its keys are bound in the game's key table (KeyController) when it starts.
+// Its keys are bound in the game's key table (KeyController) when it starts, over
+// what they did before: a key the stage does not take (it is not in front) goes on
+// to the focus of the home screen and the panels (MenuFocus).
 //
 //   auto& keys = stage.AddComponent<game::KeyboardPlay>();
 //   keys.conductor = &conductor; keys.autoControl = &autoButton.GetObject(); keys.help = &helpPanel;
@@ -44,8 +47,9 @@ class KeyboardPlay : public engine::Component {
     QUIV_COMPONENT(KeyboardPlay)
 public:
     // The keys it answers, by the engine's names.
-    static constexpr std::array<std::string_view, 14> kKeys{
-        "up", "down", "left", "right", "tab", "return", "keypad enter", "m", "h", "delete", "backspace", "r", "a", "f1"};
+    static constexpr std::array<std::string_view, 15> kKeys{
+        "up", "down", "left", "right", "tab", "shift+tab", "return", "keypad enter",
+        "m", "h", "delete", "backspace", "r", "a", "f1"};
     // What a player reads: the keys, then what they do (for the overlay and --help).
     struct HelpRow {
         std::string keys, action;
@@ -92,12 +96,11 @@ private:
     void FocusOn(const std::vector<Item>& items, int index);
     bool EnsureFocus(const std::vector<Item>& items);
     void Move(engine::Vec2 direction);
-    void Next();
+    void Next(int step);  // Tab: 1, Shift+Tab: -1
     void Enter();
     HumanItem* FocusedPerformer() const;
     void PressControl(UIButton* button);
     void PressControlOf(const engine::Object* o);
-    void ShowFrame(engine::Ref<engine::Object>& frame, engine::Object* around, engine::Color color, const char* name);
 
     engine::Ref<engine::Object> focus;
     int focusIndex = 0;                  // where the focus was: a vanished item's place goes to its neighbour

@@ -29,6 +29,20 @@ const struct {
 void KeyController::OnCreated() {
     if (!Register()) return;
     for (const auto& k : kKeys) Bind(k.key, k.action);
+    engine::Ref<KeyController> self = this;
+    for (std::string_view key : engine::FocusWalker::kKeys)
+        Bind(std::string(key), [self, key] {
+            if (self && self->focus) self->focus->Press(key);
+        });
+}
+
+void KeyController::BindOver(std::string key, std::function<bool()> first) {
+    if (!first) return;
+    auto it = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.key == key; });
+    Action before = it != bindings.end() ? it->action : Action{};
+    Bind(std::move(key), [first = std::move(first), before = std::move(before)] {
+        if (!first() && before) before();
+    });
 }
 
 void KeyController::Bind(std::string key, Action action) {
@@ -63,6 +77,7 @@ void KeyController::ListFields(engine::FieldVisitor& f) {
     std::string keys;
     for (const Binding& b : bindings) keys += (keys.empty() ? "" : " ") + b.key;
     f.Value("keys", keys);
+    f.Ref("focus", focus);
 }
 
 }  // namespace game

@@ -4,15 +4,19 @@
 // ("escape", "return", "left", "f1", "a"). The window's own keys (F11 and
 // Alt+Return for fullscreen) are the host's and never arrive here.
 //
-// The built-in table sits at the top of KeyController.cpp; a component with
-// keys of its own binds them when it is created:
+// The built-in table sits at the top of KeyController.cpp: Escape goes back, and
+// the arrows, Tab, Shift+Tab and Enter move and press the focus of the home
+// screen and the panels (`focus`, set in the layout). A component with keys of
+// its own binds them when it is created, alone or over what the key did before:
 //   KeyController::Instance()->Bind("m", [ref] { if (ref) ref->ToggleMute(); });
+//   KeyController::Instance()->BindOver("tab", [ref] { return ref && ref->Press("tab"); });
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/FocusWalker.h"
 #include "game/services/Singleton.h"
 
 namespace game {
@@ -25,10 +29,14 @@ public:
     KeyController() = default;
     // A copy starts with the built-in table only (bound when it is created): the
     // others' bindings point at the original's objects, as an Event's listeners do.
-    KeyController(const KeyController& o) : Singleton(o) {}
+    KeyController(const KeyController& o) : Singleton(o), focus(o.focus) {}
+
+    engine::Ref<engine::FocusWalker> focus;  // the focus the built-in arrows, Tab and Enter move
 
     // Replaces what the key did before (an empty action unbinds it).
     void Bind(std::string key, Action action);
+    // Runs `first` for the key, and what the key did before when `first` does not take it (false).
+    void BindOver(std::string key, std::function<bool()> first);
     // Runs the key's action; false when no action is bound to it.
     bool Press(std::string_view key);
     bool IsBound(std::string_view key) const;
