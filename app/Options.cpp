@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "game/stage/KeyboardPlay.h"  // the stage's keys, for the help
+#include "game/ui/MenuFocus.h"         // the keys of the home screen and the panels
 #include "engine/audio/AudioRecorder.h"
 
 namespace app {
@@ -77,14 +78,19 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                    "Audio device buffer in frames: a power of two from 64 to 8192 (default 256 in a window: loops start 25 ms after their "
                    "tick; 512 headless); the loop latency follows it")
         ->option_text("N");
-    // The stage's keys, from the table the game answers them by (F1 shows the same list).
+    // The keys, from the tables the game answers them by (F1 on the stage shows the stage's).
     std::string keys = "Keys in the window:\n"
                        "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
                        "  F11, Alt+Return   fullscreen on or off\n"
                        "  S                 with --for-testing: hides and shows the stage's top bar and controls\n"
-                       "Keys on the stage:";
-    for (const auto& row : game::KeyboardPlay::HelpRows())
-        keys += "\n  " + row.keys + std::string(row.keys.size() < 18 ? 18 - row.keys.size() : 1, ' ') + row.action;
+                       "Keys on the home screen and in the panels:";
+    auto add = [&keys](const std::vector<game::KeyboardPlay::HelpRow>& rows) {
+        for (const auto& row : rows)
+            keys += "\n  " + row.keys + std::string(row.keys.size() < 18 ? 18 - row.keys.size() : 1, ' ') + row.action;
+    };
+    add(game::MenuFocus::HelpRows());
+    keys += "\nKeys on the stage:";
+    add(game::KeyboardPlay::HelpRows());
     cli.footer(keys);
     try {
         cli.parse(argc, argv);

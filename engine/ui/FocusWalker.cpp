@@ -41,6 +41,13 @@ ScrollView* ListOf(const Object& o) {
     return nullptr;
 }
 
+// The screen or panel an object belongs to: the child of its canvas's root that holds it.
+const Object& LayerOf(const Object& o) {
+    const Object* layer = &o;
+    while (layer->Parent() && layer->Parent()->Parent()) layer = layer->Parent();
+    return *layer;
+}
+
 bool Within(const Object* o, const Object& root) { return o && (o == &root || o->IsChildOf(root)); }
 
 // Where an object stands in draw order: its canvas's sorting order, then its place in the tree.
@@ -167,6 +174,8 @@ void FocusWalker::FocusOn(Object& control) {
     focus = &control;
     // A card out of its list's view is scrolled in, so the frame is seen.
     if (ScrollView* list = ListOf(control)) list->Reveal(control);
+    lastCentre = ScreenCentreOf(GetEngine(), control);
+    hasLast = true;
 }
 
 // The focused control is out of reach: where the focus goes next (it waits while nothing is in reach).
@@ -189,12 +198,20 @@ void FocusWalker::Recover(const std::vector<Object*>& items) {
         const DrawPlace at = PlaceOf(*old);
         for (Object* o : items)
             if (PlaceOf(*o) > at) return FocusOn(*o);
-    } else if (old) {
-        // Gone: the control that took its place (a card's "Use" after its "Buy"), if one stands there.
-        const Engine& e = GetEngine();
-        if (const auto was = e.ScreenRectOf(*old))
-            for (Object* o : items)
-                if (const auto r = e.ScreenRectOf(*o); r && r->Contains(was->Center())) return FocusOn(*o);
+    } else if (old && hasLast) {
+        // Gone, its panel still there (a card's price paid): the nearest control of that panel to where it was.
+        const Object& layer = LayerOf(*old);
+        Object* nearest = nullptr;
+        float best = 0;
+        for (Object* o : items) {
+            if (&LayerOf(*o) != &layer) continue;
+            const Vec2 d = ScreenCentreOf(GetEngine(), *o) - lastCentre;
+            if (const float dist = d.x * d.x + d.y * d.y; !nearest || dist < best) {
+                nearest = o;
+                best = dist;
+            }
+        }
+        if (nearest) return FocusOn(*nearest);
     }
     FocusOn(*items.front());
 }
@@ -239,6 +256,7 @@ void FocusWalker::OnLateFrame() {
         trail.clear();
     } else if (focus && Reaches(*focus)) {
         on = focus.Get();
+        lastCentre = ScreenCentreOf(GetEngine(), *on);  // it may move with its panel
     } else {
         Recover(Controls());  // with nothing in reach the focus waits where it was, unseen
         if (focus && Reaches(*focus)) on = focus.Get();

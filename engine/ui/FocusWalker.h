@@ -10,8 +10,8 @@
 // The first key only shows the focus, on the first control. When the focused
 // control is covered (a panel came over it), the focus goes to the first control
 // drawn above it; when it goes (its panel closed, it was hidden), back to the
-// control it came from once that is in reach again, else to the control standing
-// where it stood, else to the first. A control in a scroll list counts while the
+// control it came from once that is in reach again, else to the nearest control
+// of its screen or panel (the canvas root's child that holds it), else to the first. A control in a scroll list counts while the
 // list is in reach; the list scrolls to show it when the focus comes to it.
 //
 // A game narrows which controls count (Accepts) and steps aside while another
@@ -95,6 +95,8 @@ private:
     Ref<Object> focus;
     std::vector<Ref<Object>> trail;  // the controls the focus left for a panel over them, the latest last
     Ref<Object> frame;
+    Vec2 lastCentre;                 // where the focus was last seen (a vanished control's place)
+    bool hasLast = false;
     bool shown = false;              // a key has shown the focus
 };
 

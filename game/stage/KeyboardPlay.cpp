@@ -246,8 +246,11 @@ void KeyboardPlay::OnLateFrame() {
         else FocusOn(items, focusIndex);
     }
     if (chosen && !Usable(chosen.Get())) chosen.Reset();
-    engine::ShowFocusFrame(GetEngine(), focusFrame, focus.Get(), focusColor, "KeyFocus");
-    engine::ShowFocusFrame(GetEngine(), chosenFrame, chosen && &chosen->GetObject() != focus.Get() ? &chosen->GetObject() : nullptr,
+    // Under a dialog or the result panel the frames hide (the focus stays for when the stage is back in front).
+    const bool front = (focus || chosen) && TakesKeys();
+    engine::ShowFocusFrame(GetEngine(), focusFrame, front ? focus.Get() : nullptr, focusColor, "KeyFocus");
+    engine::ShowFocusFrame(GetEngine(), chosenFrame,
+                           front && chosen && &chosen->GetObject() != focus.Get() ? &chosen->GetObject() : nullptr,
                            chosenColor, "KeyChosen");
 }
 

@@ -227,4 +227,42 @@ TEST_F(KeyboardPlayTest, TheAutoControlByKeysAndADropByKeysTakesOverFromIt) {
     EXPECT_TRUE(mix->IsOn());
 }
 
+TEST_F(KeyboardPlayTest, TheFramesHideUnderADialogAndComeBackWithTheStage) {
+    Start();
+    Key("tab");
+    Key("up");  // onto a performer
+    ASSERT_NE(FocusedHuman(), nullptr);
+    Key("return");  // chosen: a blue frame there, the yellow one back on a tile
+    ASSERT_NE(keys->Chosen(), nullptr);
+    auto shown = [](const engine::Object& o, const char* name) {
+        const engine::Object* f = o.Find(name);
+        return f && f->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(shown(*keys->Focused(), "KeyFocus"));
+    ASSERT_TRUE(shown(keys->Chosen()->GetObject(), "KeyChosen"));
+    engine::Object& dialog = game::kit::Fill(*e, "Dialog", canvas);
+    game::kit::Picture(dialog, "", {0, 0, 0, 0.5f});
+    Step();
+    EXPECT_FALSE(shown(*keys->Focused(), "KeyFocus")) << "no frame on what the dialog covers";
+    EXPECT_FALSE(shown(keys->Chosen()->GetObject(), "KeyChosen"));
+    e->Destroy(dialog);
+    Step();
+    EXPECT_TRUE(shown(*keys->Focused(), "KeyFocus"));
+    EXPECT_TRUE(shown(keys->Chosen()->GetObject(), "KeyChosen"));
+}
+
+TEST_F(KeyboardPlayTest, ShiftTabStepsBackThroughTheSameOrder) {
+    Start();
+    Key("tab");
+    std::vector<engine::Object*> forth;
+    for (int i = 0; i < 6; ++i) {
+        forth.push_back(keys->Focused());
+        Key("tab");
+    }
+    for (int i = 5; i >= 0; --i) {
+        Key("shift+tab");
+        EXPECT_EQ(keys->Focused(), forth[size_t(i)]) << i;
+    }
+}
+
 }  // namespace

@@ -189,6 +189,23 @@ TEST_F(KeyControllerTest, OtherComponentsBindTheirOwnKeysAndAnEmptyActionUnbinds
     EXPECT_FALSE(keys->IsBound("tab"));
 }
 
+TEST_F(KeyControllerTest, AKeyBoundOverAnotherGoesOnToItWhenNotTaken) {
+    Launch();
+    auto* keys = game::KeyController::Instance();
+    std::string pressed;
+    bool take = true;
+    keys->Bind("tab", [&pressed] { pressed += "below "; });
+    keys->BindOver("tab", [&] {
+        pressed += "over ";
+        return take;
+    });
+    Key("tab");
+    EXPECT_EQ(pressed, "over ");
+    take = false;
+    Key("tab");
+    EXPECT_EQ(pressed, "over over below ");
+}
+
 TEST_F(KeyControllerTest, TheSKeyTogglesTheStageControlsOnlyForTesting) {
     for (bool forTesting : {true, false}) {
         SCOPED_TRACE(forTesting ? "for testing" : "as played");
