@@ -1,5 +1,6 @@
-// The stage by keys alone in the real game, headless: the `key` command of the
-// automation protocol drives a session that drops, mutes, solos and takes off.
+// The game by keys alone in the real binary, headless: the `key` command of the
+// automation protocol drives a fresh player from the daily bonus into a stage, and a
+// session on the stage that drops, mutes, solos and takes off.
 #include "tests/e2e/QuivProcess.h"
 
 namespace {
@@ -47,6 +48,29 @@ TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
     EXPECT_EQ(run.answers[21]["components"][0]["fields"]["helpShown"], true);
     EXPECT_EQ(run.answers[23]["components"][0]["fields"]["helpShown"], false);
     EXPECT_EQ(run.answers[23]["components"][0]["fields"]["takesKeys"], true) << "still on the stage, no question asked";
+}
+
+// The focus's field in an `inspect MenuFocus` answer.
+std::string MenuFocused(const nlohmann::json& answer) {
+    const auto& c = answer["components"];
+    return c.empty() || c[0]["fields"]["focus"].is_null() ? "" : c[0]["fields"]["focus"].get<std::string>();
+}
+
+TEST(KeyboardSessionTest, AFreshPlayerGoesFromTheDailyBonusIntoAStageWithKeysOnly) {
+    kit::TempDir dir{"e2e"};
+    const auto run = e2e::RunQuiv(dir.path,
+                                  "wait 6.6\nkey tab\ninspect MenuFocus\n"           // the bonus's claim (2)
+                                  "key return\nwait 4\nkey down\ninspect MenuFocus\n"  // claimed; "No, thanks" (6)
+                                  "key return\nwait 1\ninspect MenuFocus\n"           // home's first theme (9)
+                                  "key return\nwait 1.5\nkey tab\nkey return\nwait 1\n"  // into pop; a beat dropped
+                                  "inspect HumanItem\nquit\n",                        // 15
+                                  "--headless");
+    ASSERT_EQ(run.answers.size(), 17u) << run.raw << run.err;
+    for (const auto& a : run.answers) ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_EQ(MenuFocused(run.answers[2]), "Canvas/DailyBonus/Box/Claim");
+    EXPECT_EQ(MenuFocused(run.answers[6]), "Canvas/DailyBonus/Box/Skip");
+    EXPECT_EQ(MenuFocused(run.answers[9]), "Canvas/Home/Theme_0");
+    EXPECT_FALSE(Performer(run.answers[15], "Theme_pop/Human_1", "beat").is_null()) << "a beat dropped by keys";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A game controller reaches the game as key presses: the window's event pump
-// turns controller buttons and the left stick into the keys of PadKeys.h.
+// turns controller buttons and the left stick into the keys of PadKeys.h; Tab
+// with Shift held arrives as "shift+tab".
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,31 @@ TEST(WindowEventsTest, ControllerButtonsAndTheLeftStickArriveAsTheirKeys) {
     e.GetInput().BeginFrame();
     // The guide button and the right stick press nothing; a stick held past the threshold presses once.
     EXPECT_EQ(e.GetInput().KeysThisFrame(), (std::vector<std::string>{"return", "left", "m", "right", "up"}));
+}
+
+SDL_Event KeyDown(SDL_Keycode key, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST(WindowEventsTest, KeysArriveByNameAndTabWithShiftAsShiftTab) {
+    kit::QuietLog quiet;
+    auto window = engine::gfx::Window::Create("keys", 64, 64);
+    ASSERT_NE(window, nullptr);
+    engine::Engine e;
+    engine::gfx::WindowEvents events(*window);
+    events.Poll(e);
+    e.GetInput().BeginFrame();
+    std::vector<SDL_Event> pushed{KeyDown(SDLK_TAB, KMOD_NONE), KeyDown(SDLK_TAB, KMOD_LSHIFT),
+                                  KeyDown(SDLK_TAB, KMOD_RSHIFT), KeyDown(SDLK_RETURN, KMOD_LSHIFT),
+                                  KeyDown(SDLK_UP, KMOD_NONE)};
+    for (SDL_Event& ev : pushed) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    events.Poll(e);
+    e.GetInput().BeginFrame();
+    EXPECT_EQ(e.GetInput().KeysThisFrame(), (std::vector<std::string>{"tab", "shift+tab", "shift+tab", "return", "up"}));
 }
 
 TEST(StickKeysTest, OnePressPerPushPastTheThresholdWithARelease) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/PadKeys.h"
 #include "engine/sdk/TestCreative.h"
 #include "engine/ui/Toggle.h"
 #include "game/services/DataController.h"
@@ -52,6 +53,8 @@ protected:
         e->GetInput().PushKey(name);
         e->Step();
     }
+    // What the window host sends for a controller's button.
+    void Pad(engine::PadButton button) { Key(std::string(*engine::PadButtonKey(button)).c_str()); }
     game::MenuFocus* Focus() const { return e->FindByType<game::MenuFocus>(); }
     Object* Focused() const { return Focus() ? Focus()->Focused() : nullptr; }
     Object& At(const std::string& path) const {
@@ -149,12 +152,13 @@ TEST_F(KeyboardOnlyPlayerTest, FromTheSplashThroughEveryPanelIntoAStageAndBackBy
     Key("return");
     FocusComesTo("Home/Levels");
 
-    // The quit question: Escape asks, the focus goes to its first answer; No keeps the game.
-    Key("escape");
+    // The quit question, from a game controller: Start asks, the focus goes to its first answer;
+    // the d-pad and A choose No, which keeps the game.
+    Pad(engine::PadButton::Start);
     FocusComesTo("PopUp/Box/Yes");
-    Key("right");
+    Pad(engine::PadButton::DpadRight);
     ASSERT_EQ(Focused(), &At("PopUp/Box/No"));
-    Key("return");
+    Pad(engine::PadButton::A);
     FocusComesTo("Home/Levels");
     EXPECT_FALSE(e->QuitRequested());
 
