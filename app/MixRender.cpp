@@ -137,6 +137,7 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
     auto& replay = stage.AddComponent<game::MixReplay>();
     replay.conductor = conductor;
     replay.SetEnabled(false);  // applied below, before each frame's work, at the frame's exact time
+    replay.atRecordedSamples = true;
     const size_t performers = size_t(theme) < conductor->listThemeHumans.size() ? conductor->listThemeHumans[size_t(theme)].Humans.size() : 0;
     for (const auto& a : mix.actions)
         if (a.kind != game::StageActionKind::Reset && size_t(a.performer) >= performers) {
@@ -169,6 +170,7 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
                 report.warnings.push_back("the sound " + s.clip + " cannot be played; it is left out");
                 continue;
             }
+            const engine::UntimedAt placed(audio, s.at.applied);  // where the take's mixer started it
             engine::AudioSource& source = *sources[size_t(s.source)];
             source.SetVolume(s.volume);
             source.SetClip(clip);

@@ -5,8 +5,10 @@
 // conductor, the tiles, the performers) on an engine whose clock visits the
 // recorded moments exactly, replays the actions through the conductor
 // (MixReplay.h) and plays the logged effect sounds, with the offline audio
-// device and the run's latency. The plain sum of the voices over the
-// recording's samples goes through a master bus started fresh at its first
+// device and the run's latency; what an action or an effect sound sends outside
+// the clock starts on the sample the take's mixer applied it at
+// (StageMoment::applied). The plain sum of the voices over the recording's
+// samples goes through a master bus started fresh at its first
 // sample, as the stage's recording did, into the output file (WAV, FLAC or Ogg
 // Vorbis by its extension). Between the recorded moments the clock steps a tenth
 // of a second at a time (ticks still start their loops on their own samples);

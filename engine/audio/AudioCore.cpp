@@ -27,6 +27,10 @@ int AudioCore::AcquireVoice() {
 
 bool AudioCore::Send(AudioCommand& c) {
     c.seq = nextSeq++;
+    if (stampDepth > 0) {
+        held.push_back(c);
+        return true;
+    }
     if (mixer.Push(c)) {
         queueFull = false;
         return true;
@@ -34,6 +38,24 @@ bool AudioCore::Send(AudioCommand& c) {
     if (!queueFull) Log::Error("audio: the command queue is full (the mixer is not running?); player commands are dropped");
     queueFull = true;
     return false;
+}
+
+uint64_t AudioCore::BeginStamp() {
+    if (stampDepth++ == 0) openStamp = nextSeq++;
+    return openStamp;
+}
+
+void AudioCore::EndStamp() {
+    if (stampDepth == 0 || --stampDepth > 0) return;
+    held.push_back({.kind = AudioCommand::Kind::Stamp, .seq = openStamp});
+    openStamp = 0;
+    if (mixer.Push(held.data(), held.size())) {
+        queueFull = false;
+    } else {
+        if (!queueFull) Log::Error("audio: the command queue is full (the mixer is not running?); player commands are dropped");
+        queueFull = true;
+    }
+    held.clear();
 }
 
 void AudioCore::ReleaseVoice(int voice, std::shared_ptr<const AudioClip> clip, int64_t lastSample) {

@@ -31,8 +31,17 @@ public:
     // Stops the voice (not before `lastSample`, the sample of its owner's last command), lets go
     // of `clip` once the mixer is done with it, and then frees the voice.
     void ReleaseVoice(int voice, std::shared_ptr<const AudioClip> clip, int64_t lastSample);
-    // Stamps and queues a command; false (logged) when the queue is full.
+    // Stamps and queues a command; false (logged) when the queue is full. Inside a stamp it is
+    // held until the stamp ends (and true).
     bool Send(AudioCommand& command);
+    // Opens a stamp, or joins the one open: the commands sent until the matching EndStamp go to
+    // the mixer together, followed by a Stamp command of the id returned.
+    uint64_t BeginStamp();
+    void EndStamp();
+    uint64_t OpenStamp() const { return openStamp; }  // 0 when none is open
+    // Where untimed commands take effect: the next sample rendered (AudioCommand::kImmediate), or this one.
+    int64_t UntimedSample() const { return untimedAt; }
+    void SetUntimedSample(int64_t sample) { untimedAt = sample; }
     // Keeps `clip` until `voice` has applied command `seq`.
     void Retire(std::shared_ptr<const AudioClip> clip, int voice, uint64_t seq);
     // Frees what the mixer no longer needs; called every frame.
@@ -54,6 +63,10 @@ private:
     Mixer mixer;
     int latencyFrames;
     uint64_t nextSeq = 1;
+    int stampDepth = 0;
+    uint64_t openStamp = 0;
+    std::vector<AudioCommand> held;  // sent inside the open stamp
+    int64_t untimedAt = AudioCommand::kImmediate;
     bool queueFull = false;
     std::vector<int> freeVoices;
     std::vector<Releasing> releasing;

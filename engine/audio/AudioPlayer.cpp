@@ -27,6 +27,7 @@ bool AudioPlayer::Send(AudioCommand c) {
         target = std::llround(std::max(0.0, call->unscaledDueTime) * Mixer::kRate) + core->LatencyFrames();
         c.timed = true;
     }
+    if (target == AudioCommand::kImmediate) target = core->UntimedSample();
     // Never before an earlier command of this player: they take effect in issue order.
     c.sample = std::max(target, lastSample);
     if (!core->Send(c)) return false;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioCore.h"
 #include "engine/audio/AudioRecorder.h"
+#include "engine/audio/AudioSource.h"  // CurrentAudio
 #include "engine/audio/MasterBus.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
@@ -178,6 +179,7 @@ std::string AudioSystem::PathOf(const AudioClip& clip) {
 
 void AudioSystem::Update(double unscaledNow) {
     ReportLateStarts();
+    TakeStamps();
     if (device == AudioConfig::Sdl) WatchDevice();
     if (device == AudioConfig::Sdl) {
         recorder->Drain();
@@ -187,6 +189,41 @@ void AudioSystem::Update(double unscaledNow) {
         if (wantsDevice && WallNs() >= nextTryNs) TryReopen();
     }
     core->Sweep();
+}
+
+uint64_t AudioSystem::BeginStamp() { return core->BeginStamp(); }
+void AudioSystem::EndStamp() { core->EndStamp(); }
+uint64_t AudioSystem::OpenStamp() const { return core->OpenStamp(); }
+void AudioSystem::SetUntimedSample(int64_t sample) { core->SetUntimedSample(sample); }
+
+void AudioSystem::TakeStamps() {
+    for (AppliedStamp s; core->GetMixer().NextStamp(s);) {
+        stamps.push_back(s);
+        if (stamps.size() > kStampsKept) stamps.pop_front();
+    }
+}
+
+std::optional<int64_t> AudioSystem::StampSample(uint64_t id) {
+    TakeStamps();
+    // Applied in the order they were sent: ids increase along the list.
+    const auto it = std::lower_bound(stamps.begin(), stamps.end(), id,
+                                     [](const AppliedStamp& s, uint64_t v) { return s.id < v; });
+    if (it == stamps.end() || it->id != id) return std::nullopt;
+    return it->sample;
+}
+
+AudioStamp::AudioStamp() : audio(CurrentAudio()) {
+    if (audio) id = audio->BeginStamp();
+}
+AudioStamp::~AudioStamp() {
+    if (audio) audio->EndStamp();
+}
+
+UntimedAt::UntimedAt(AudioSystem& a, int64_t sample) : audio(a), set(sample >= 0) {
+    if (set) audio.SetUntimedSample(sample);
+}
+UntimedAt::~UntimedAt() {
+    if (set) audio.SetUntimedSample(AudioCommand::kImmediate);
 }
 
 void AudioSystem::ReportLateStarts() {

@@ -3,6 +3,9 @@
 //
 // A process has one, owned by the engine; tests and tools make their own.
 //
+//   { engine::AudioStamp stamp;  ...the player commands of one action... }
+//   audio.StampSample(id);       // later: the sample the mixer applied them at
+//
 // Timing model. Output sample n is unscaled engine time n / 48000, counted from
 // the moment the system starts. A player command issued while a timed call runs
 // takes effect at sample round(dueTime * 48000) + L, where dueTime is the call's
@@ -46,7 +49,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -151,6 +156,23 @@ public:
     void SetRawTap(Tap tap);
     bool HasMasterBus() const { return bus != nullptr; }
 
+    // Stamps: on which output sample the mixer applied what one action sent. Between BeginStamp and
+    // EndStamp (nested ones join the outermost) the players' commands are held and then queued
+    // together with a stamp, so the audio thread takes them in one go and its untimed ones share a
+    // sample, which StampSample gives once the mixer has applied them (the audio thread reports it
+    // through a lock-free queue, AppliedStamp). Offline, that is when the frame is rendered.
+    uint64_t BeginStamp();  // the stamp's id
+    void EndStamp();
+    uint64_t OpenStamp() const;  // the id of the stamp open now; 0 when none
+    // The sample stamp `id` took effect at; none while the mixer has not applied it yet (or, for
+    // an id among the oldest of more than kStampsKept, any more).
+    std::optional<int64_t> StampSample(uint64_t id);
+    static constexpr size_t kStampsKept = 8192;
+    // Untimed commands sent from now on take effect at output sample `sample` (or at once, when
+    // it has gone by) instead of at the next one rendered; AudioCommand::kImmediate undoes it. An
+    // offline render puts what a take's mixer applied back on its sample so.
+    void SetUntimedSample(int64_t sample);
+
     // Silences the whole mix (a full-screen ad is up) while every voice keeps its place.
     void SetMasterMute(bool muted);
     bool MasterMuted() const;
@@ -165,6 +187,7 @@ private:
     static int64_t SteadyNs();
     void WatchDevice();
     void ReportLateStarts();  // logs each timed start the mixer found late
+    void TakeStamps();        // what the mixer applied, into `stamps`
     void LoseDevice(const std::string& what);
     void TryReopen();
 
@@ -190,6 +213,7 @@ private:
     bool reopenFailing = false;  // said once per run of failures
     int64_t reportedLate = 0;    // late starts logged so far
     int heardDelayOverride = -1;
+    std::deque<AppliedStamp> stamps;  // applied, in id order, the newest kStampsKept
 
     // Device clock, written by the audio thread (a sequence lock: the writer never waits).
     std::atomic<uint32_t> clockSeq{0};
@@ -197,6 +221,33 @@ private:
     std::atomic<int64_t> clockWallNs{-1};    // when that block began, steady clock
     std::atomic<int> clockBlock{0};
     mutable double clockLast = 0.0;          // main thread: the clock never runs backwards
+};
+
+// Holds a stamp open on the current audio system (CurrentAudio) for its scope; nothing without one.
+class AudioStamp {
+public:
+    AudioStamp();
+    ~AudioStamp();
+    AudioStamp(const AudioStamp&) = delete;
+    AudioStamp& operator=(const AudioStamp&) = delete;
+    uint64_t Id() const { return id; }
+
+private:
+    AudioSystem* audio;
+    uint64_t id = 0;
+};
+
+// For its scope, untimed commands on `audio` take effect at `sample` (when it is 0 or more).
+class UntimedAt {
+public:
+    UntimedAt(AudioSystem& audio, int64_t sample);
+    ~UntimedAt();
+    UntimedAt(const UntimedAt&) = delete;
+    UntimedAt& operator=(const UntimedAt&) = delete;
+
+private:
+    AudioSystem& audio;
+    bool set;
 };
 
 }  // namespace engine

@@ -342,6 +342,7 @@ Mixer::Mixer(int voiceCount, int commandCapacity)
 }
 
 bool Mixer::Push(const AudioCommand& command) { return queue.Push(command); }
+bool Mixer::Push(const AudioCommand* commands, size_t count) { return queue.Push(commands, count); }
 
 void Mixer::Drain(int64_t now) {
     AudioCommand c;
@@ -440,6 +441,10 @@ void Mixer::NoteLate(int64_t frames) {
 }
 
 void Mixer::Apply(const AudioCommand& c, int64_t now) {
+    if (c.kind == AudioCommand::Kind::Stamp) {
+        stamps.Push({c.seq, now});  // full: dropped, never waited for
+        return;
+    }
     if (c.voice >= voices.size()) return;
     Voice& v = voices[c.voice];
     const VoicePlayState before = v.state;

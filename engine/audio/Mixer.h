@@ -13,6 +13,11 @@
 // lateness, so it plays in phase with what started on time. Such late starts are
 // counted, and each one's lateness is queued for the main thread to report.
 //
+// A Stamp command touches no voice: the mixer notes the sample it applied it at,
+// for the main thread to read back (NextStamp). The audio system queues one behind
+// a group of commands pushed together, so it tells on which sample the untimed ones
+// among them took effect (AudioSystem::BeginStamp).
+//
 // A clip may store floats or 16-bit PCM (AudioClip.h); the mixer reads either
 // form directly, widening int16 to x / 32768 (exact), so a 16-bit clip mixes to
 // the same bits as the float clip of its values.
@@ -58,20 +63,26 @@ namespace engine {
 class AudioClip;
 
 struct AudioCommand {
-    enum class Kind : uint8_t { SetClip, SetVolume, SetPitch, SetLoop, SetMute, Play, Stop, Pause, Resume, SetPosition, Release };
+    enum class Kind : uint8_t { SetClip, SetVolume, SetPitch, SetLoop, SetMute, Play, Stop, Pause, Resume, SetPosition, Release, Stamp };
     static constexpr int64_t kImmediate = std::numeric_limits<int64_t>::min();  // the next sample rendered
 
     Kind kind = Kind::Stop;
     bool timed = false;   // the sample came from a timed call: lateness is made up for
     bool flag = false;    // SetLoop, SetMute
     uint32_t voice = 0;
-    uint64_t seq = 0;     // issue order, increasing over the whole run (0 is never used)
+    uint64_t seq = 0;     // issue order, increasing over the whole run (0 is never used); a Stamp's id
     int64_t sample = kImmediate;
     double value = 0.0;   // SetVolume, SetPitch, SetPosition (clip frames)
     const AudioClip* clip = nullptr;  // SetClip; the sender keeps the clip alive until the command is applied
 };
 
 enum class VoicePlayState : uint8_t { Stopped, Playing, Paused };
+
+// A Stamp command as applied: its id (seq) and the output sample it took effect at.
+struct AppliedStamp {
+    uint64_t id = 0;
+    int64_t sample = 0;
+};
 
 // Published by the mixer after each block; read by the main thread.
 struct VoiceState {
@@ -92,8 +103,15 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
+    static constexpr int kStampCapacity = 4096;  // applied stamps waiting for the main thread
+
     // Main thread.
     bool Push(const AudioCommand& command);  // false when the queue is full
+    // All or none: the audio thread takes them in one go, so untimed ones among them share a sample.
+    bool Push(const AudioCommand* commands, size_t count);
+    // The next Stamp applied, oldest first; false when none is waiting. (A main thread that reads
+    // them every frame never finds the queue full; past it, the newest are dropped.)
+    bool NextStamp(AppliedStamp& stamp) { return stamps.Pop(stamp); }
     const VoiceState& State(int voice) const { return published[size_t(voice)]; }
     int VoiceCount() const { return int(voices.size()); }
     int64_t FramesRendered() const { return framesRendered.load(std::memory_order_acquire); }
@@ -192,6 +210,7 @@ private:
     float masterGain = 1.0f;  // render thread: follows masterMuted by kRampFrames ramps
     std::atomic<int64_t> lateStarts{0};
     SpscRing<int64_t> lateness{64};
+    SpscRing<AppliedStamp> stamps{kStampCapacity};
     bool clamp = true;
 };
 

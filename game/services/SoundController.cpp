@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
 #include "game/services/GlobalController.h"
 
 namespace game {
@@ -31,6 +32,8 @@ void SoundController::Start(engine::AudioSource& s, const Clip& clip, float pitc
 
 engine::AudioSource* SoundController::PlaySingle(const Clip& clip, float pitch, bool loop, float volume) {
     if (!GlobalController::IsSoundOn || !clip) return nullptr;
+    // In one stamp: a listener (the take's log) learns the sample the sound starts on.
+    const engine::AudioStamp stamp;
     engine::AudioSource* used = PlaySingleFrom(0, clip, pitch, loop, volume);
     if (used) {
         const auto sources = Effects();

@@ -56,6 +56,7 @@ void BeatController::SetUp(int themeIndex) {
     soloist.Reset();
     ticks = 0;
     session = {};
+    appliedUpTo = 0;
     session.setUp = Now();
 
     // An index the layout has no theme for is a caller's slip: keep the stage as it is.
@@ -348,7 +349,10 @@ StageMoment BeatController::Now() const {
     m.time = clock.Time();
     m.unscaled = clock.UnscaledTime();
     m.previous = clock.UnscaledTime() - clock.UnscaledDelta();
-    if (const engine::AudioSystem* audio = engine::CurrentAudio()) m.sample = audio->Stats().framesRendered;
+    if (const engine::AudioSystem* audio = engine::CurrentAudio()) {
+        m.sample = audio->Stats().framesRendered;
+        m.stamp = audio->OpenStamp();
+    }
     m.tick = ticks;
     m.inTick = inCycle;
     return m;
@@ -384,7 +388,23 @@ void BeatController::Logged(StageAction action) {
     OnAction.Invoke(session.actions.back());
 }
 
+void BeatController::NoteApplied() {
+    engine::AudioSystem* audio = engine::CurrentAudio();
+    if (!audio) return;
+    for (; appliedUpTo < session.actions.size(); ++appliedUpTo) {
+        StageMoment& at = session.actions[appliedUpTo].at;
+        if (at.stamp == 0 || at.applied >= 0) continue;
+        const auto sample = audio->StampSample(at.stamp);
+        if (!sample) return;  // not applied yet: nor are those after it
+        at.applied = *sample;
+    }
+}
+
+void BeatController::OnLateFrame() { NoteApplied(); }
+
+// Each action's sounds go to the mixer in one stamp, which tells on which sample they took effect.
 void BeatController::Drop(BeatItem& tile, HumanItem& performer) {
+    const engine::AudioStamp stamp;
     // The tile's image stays hidden while its beat is on a performer (a drag has hidden it already).
     if (tile.avatar) tile.avatar->GetObject().SetActive(false);
     Assign(tile, performer);
@@ -392,6 +412,7 @@ void BeatController::Drop(BeatItem& tile, HumanItem& performer) {
 }
 
 void BeatController::TakeOff(HumanItem& performer) {
+    const engine::AudioStamp stamp;
     const bool held = bool(performer.beat);
     performer.BeatOff();
     if (held) Logged({.kind = StageActionKind::BeatOff, .performer = PerformerIndex(performer)});
@@ -399,17 +420,20 @@ void BeatController::TakeOff(HumanItem& performer) {
 
 void BeatController::ToggleMute(HumanItem& performer) {
     if (!performer.beat) return;
+    const engine::AudioStamp stamp;
     performer.ToggleAudio();
     Logged({.kind = StageActionKind::Mute, .performer = PerformerIndex(performer), .on = performer.beat && performer.beat->IsMuted()});
 }
 
 void BeatController::ToggleSolo(HumanItem& performer) {
     if (!performer.beat) return;
+    const engine::AudioStamp stamp;
     performer.PlaySingle();
     Logged({.kind = StageActionKind::Solo, .performer = PerformerIndex(performer), .on = performer.isPlaySingle});
 }
 
 void BeatController::ResetAll() {
+    const engine::AudioStamp stamp;
     BeatsOff();
     Logged({.kind = StageActionKind::Reset});
 }

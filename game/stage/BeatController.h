@@ -140,6 +140,8 @@ public:
     engine::Event<const StageAction&> OnAction;
     // What happened since the last SetUp (its moment, then every action).
     const StageSession& Session() const { return session; }
+    // Gives the logged actions the sample the mixer applied them at, as far as it has reported (every frame).
+    void NoteApplied();
     // The moment now, as an action would be logged with it.
     StageMoment Now() const;
     // Index of a performer among the current theme's; -1 when it is not one of them.
@@ -205,6 +207,9 @@ public:
 
     void ListFields(engine::FieldVisitor& f) override;
 
+protected:
+    void OnLateFrame() override;
+
 private:
     static constexpr const char* kClock = "PlayAll";
     void ShowDecor(int themeIndex);
@@ -234,6 +239,7 @@ private:
     double heardTickTime = 0;
     double lastTickRan = 0, heardShown = 0;  // the times of the frames that ran the last tick and showed it
     StageSession session;
+    size_t appliedUpTo = 0;  // actions before it have their applied sample (or none to have)
     int ticks = 0;
     bool inCycle = false;  // onCycle's listeners run: their actions are part of the tick
     void Logged(StageAction action);

@@ -9,7 +9,7 @@
 // of the frame before it (a replay must let no frame fall between the two, so
 // the clock's ticks fall on the same side of the action), the output sample
 // the mix had reached (where sounds started then begin), and the conductor's
-// tick count. An action taken inside the conductor's tick (automatic mode acts
+// tick count, and the sample at which the mixer applied what it sent. An action taken inside the conductor's tick (automatic mode acts
 // on the cycle's boundary, before the loops restart) is marked so, and a
 // replay takes it there too.
 #pragma once
@@ -27,6 +27,10 @@ struct StageMoment {
     int64_t sample = 0;         // output samples rendered when it happened
     int tick = 0;               // clock ticks since the set-up
     bool inTick = false;        // taken inside the clock's tick, before its loops restart (automatic mode)
+    // The output sample the mixer applied the untimed sounds of it at (a device renders ahead of
+    // the frames: in a window up to a buffer after `sample`); -1 while not known.
+    int64_t applied = -1;
+    uint64_t stamp = 0;         // the audio stamp it was sent under (engine::AudioStamp); 0: none
 };
 
 enum class StageActionKind { Drop, BeatOff, Mute, Solo, Reset };

@@ -20,6 +20,7 @@ Json MomentJson(const StageMoment& m) {
     Json j{{"frame", m.frame}, {"time", m.time}, {"unscaled", m.unscaled}, {"previous", m.previous},
            {"sample", m.sample}, {"tick", m.tick}};
     if (m.inTick) j["inTick"] = true;
+    if (m.applied >= 0) j["applied"] = m.applied;
     return j;
 }
 
@@ -102,6 +103,7 @@ public:
         m.sample = Int(o, where, "sample", 0, kMaxSamples);
         m.tick = int(Int(o, where, "tick", 0, INT32_MAX));
         m.inTick = Bool(o, where, "inTick", false, false);
+        m.applied = Int(o, where, "applied", 0, kMaxSamples, -1, false);
         if (Ok() && m.previous > m.unscaled) Fail(where + ".previous", "comes after the frame's own time");
         return m;
     }

@@ -125,6 +125,8 @@ void MixRecorder::Stop() {
     ShowLabel();
     if (!conductor) return;
 
+    conductor->NoteApplied();
+    NoteApplied();
     MixFile mix = MakeMixFile(conductor->Session(), conductor->listThemeBeats);
     const engine::Clock& clock = GetEngine().GetClock();
     mix.virtualClock = clock.Virtual();
@@ -135,6 +137,12 @@ void MixRecorder::Stop() {
                      takeClockTick, takeClockVerse};
     for (const MixSound& sound : sounds)
         if (sound.at.frame >= mix.setUp.frame) mix.sounds.push_back(sound);
+    // What the mixer had not applied yet was in no block the take holds: it takes effect after the take's end.
+    const int64_t end = std::max<int64_t>(0, first) + frames;
+    for (StageAction& a : mix.actions)
+        if (a.at.stamp != 0 && a.at.applied < 0) a.at.applied = end;
+    for (MixSound& s : mix.sounds)
+        if (s.at.stamp != 0 && s.at.applied < 0) s.at.applied = end;
     std::filesystem::path mixPath = take;
     mixPath.replace_extension(kMixFileExtension);
     if (const auto saved = engine::AtomicFile::Write(mixPath.string(), MixFileText(mix)); !saved) {
@@ -179,7 +187,16 @@ void MixRecorder::ListenToEffects() {
     });
 }
 
+void MixRecorder::NoteApplied() {
+    engine::AudioSystem* audio = engine::CurrentAudio();
+    if (!audio) return;
+    for (MixSound& s : sounds)
+        if (s.at.stamp != 0 && s.at.applied < 0)
+            if (const auto sample = audio->StampSample(s.at.stamp)) s.at.applied = *sample;
+}
+
 void MixRecorder::OnLateFrame() {
+    NoteApplied();
     ListenToEffects();
     ShowLabel();
 }

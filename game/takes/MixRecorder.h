@@ -65,6 +65,7 @@ private:
     int takeClockVerse = 0;
     std::vector<MixSound> sounds;
     void ListenToEffects();
+    void NoteApplied();  // the sounds' applied samples, as the mixer reports them
     engine::Ref<SoundController> listenedTo;
     int stopListener = -1;
     std::string shown;

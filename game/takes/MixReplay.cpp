@@ -1,6 +1,10 @@
 #include "game/takes/MixReplay.h"
 
+#include <optional>
+
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatController.h"
@@ -97,6 +101,10 @@ void MixReplay::OnDestroyed() {
 }
 
 void MixReplay::Apply(const StageAction& a) {
+    // On the take's own clock, what the action sends untimed starts where the take's mixer applied it.
+    engine::AudioSystem* audio = engine::CurrentAudio();
+    std::optional<engine::UntimedAt> placed;
+    if (atRecordedSamples && audio && a.at.applied >= 0) placed.emplace(*audio, a.at.applied);
 
     BeatController& c = *conductor;
     HumanItem* h = a.kind == StageActionKind::Reset ? nullptr : c.Performer(a.performer);

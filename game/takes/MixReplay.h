@@ -39,6 +39,9 @@ class MixReplay : public engine::Component {
     QUIV_COMPONENT(MixReplay)
 public:
     engine::Ref<BeatController> conductor;
+    // The offline render: each action's untimed sounds start on the sample the take's mixer
+    // applied them at (StageMoment::applied), not at the frame's.
+    bool atRecordedSamples = false;
 
     // Arms the replay: actions are applied from now on, at their time + offset (unscaled seconds).
     void Begin(MixFile mix, std::vector<int> beatIds, double offset);

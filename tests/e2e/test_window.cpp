@@ -339,7 +339,9 @@ TEST(RealWindowTest, ARealClickOpensTheShopAndAnotherBuysAnOutfit) {
 }
 
 // The stage's Record control pressed with the real mouse writes a playable take and its mix file
-// into the music folder the desktop names (pointed at a temporary folder here).
+// into the music folder the desktop names (pointed at a temporary folder here), and the mix renders
+// back to the take's samples, the Record clicks, the drop's sound and a mute included: the device
+// renders ahead of the frames, and each of those is placed where the take's mixer applied it.
 TEST(RealWindowTest, TheRecordControlWritesAPlayableTakeIntoTheMusicFolder) {
     if (!kit::OnPath("Xvfb") || !kit::OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup installs them)";
     VirtualDisplay display;
@@ -383,7 +385,13 @@ TEST(RealWindowTest, TheRecordControlWritesAPlayableTakeIntoTheMusicFolder) {
         drag += " sleep 0.03 mousemove --window %1 " + std::to_string(x1 + (x2 - x1) * i / 8) + " " + std::to_string(y1 + (y2 - y1) * i / 8);
     drag += " sleep 0.05 mouseup 1";
     ASSERT_TRUE(XdoTool(display.name, drag)) << drag;
-    ASSERT_EQ(quiv.Ask("wait 3")["ok"], true);
+    ASSERT_EQ(quiv.Ask("wait 2")["ok"], true);
+    const auto mute = e2e::RectOf(quiv.Ask("tree"), "Canvas/Stage/Stage/Themes/Theme_pop/Human_2/SettingBar/ToggleAudio");
+    ASSERT_EQ(mute.size(), 4u);
+    const std::string tap = "search --sync --name ^Quiv$ mousemove --window %1 " + std::to_string(int(mute[0] + mute[2] / 2)) +
+                            " " + std::to_string(int(mute[1] + mute[3] / 2)) + " click 1";
+    ASSERT_TRUE(XdoTool(display.name, tap)) << tap;
+    ASSERT_EQ(quiv.Ask("wait 1.5")["ok"], true);
     const auto running = quiv.Ask("inspect MixRecorder")["components"][0]["fields"];
     EXPECT_GE(running["seconds"].get<double>(), 2.0) << running.dump();
     ASSERT_TRUE(XdoTool(display.name, press)) << press;
@@ -416,8 +424,29 @@ TEST(RealWindowTest, TheRecordControlWritesAPlayableTakeIntoTheMusicFolder) {
     EXPECT_TRUE(game::ReadMixFile(mixes[0].string(), mix, error)) << error;
     EXPECT_EQ(mix.recording.file, takes[0].filename().string());
     EXPECT_FALSE(mix.virtualClock);
-    ASSERT_GE(mix.actions.size(), 1u);
+    ASSERT_GE(mix.actions.size(), 2u);
     EXPECT_EQ(mix.actions[0].kind, game::StageActionKind::Drop);
+    EXPECT_EQ(mix.actions[1].kind, game::StageActionKind::Mute);
+    EXPECT_GE(mix.sounds.size(), 3u) << "the two Record clicks and the drop's sound";
+
+    const std::string again = dir.File("again.flac");
+    const kit::Ran render = kit::Run(kit::Command("quiv-author", "render " + mixes[0].string() + " --out " + again));
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    SF_INFO back{};
+    SNDFILE* g = sf_open(again.c_str(), SFM_READ, &back);
+    ASSERT_NE(g, nullptr) << sf_strerror(nullptr);
+    std::vector<float> rendered(size_t(back.frames) * 2);
+    sf_readf_float(g, rendered.data(), back.frames);
+    sf_close(g);
+    ASSERT_EQ(back.frames, info.frames);
+    double worst = 0, signal = 0, noise = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double d = double(samples[i]) - double(rendered[i]);
+        worst = std::max(worst, std::fabs(d));
+        signal += double(samples[i]) * samples[i];
+        noise += d * d;
+    }
+    EXPECT_LE(worst, 1e-6) << "SNR " << 10 * std::log10(signal / std::max(noise, 1e-30)) << " dB";
 }
 
 }  // namespace

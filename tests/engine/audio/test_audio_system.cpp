@@ -454,4 +454,64 @@ TEST(AudioRecorderTest, FullRingDropsWholeBlocksAndSaysSo) {
     recorder.Stop();
 }
 
+// What one action sends goes to the device in one go, whenever its thread takes a block, and the
+// stamp behind it tells the sample it took effect on: the two starts below share sample 1024
+// although the device rendered a block between them.
+TEST(AudioDeviceTest, AStampedGroupTakesEffectOnOneSampleWhichTheStampTells) {
+    FakeDevice dev;
+    engine::AudioSystem audio{{.device = engine::AudioConfig::Sdl,
+                               .bufferFrames = 512,
+                               .makeOutput = [&dev] { return std::make_unique<FakeOutput>(dev); },
+                               .wallClockNs = [] { return int64_t(5'000'000'000); }}};
+    const auto clip = audiotest::MonoClip(48000, [](int64_t) { return 0.25f; });
+    auto a = audio.CreatePlayer(), b = audio.CreatePlayer();
+    a->SetClip(clip);
+    b->SetClip(clip);
+    dev.Pump();  // [0, 512)
+    const uint64_t id = audio.BeginStamp();
+    EXPECT_EQ(audio.OpenStamp(), id);
+    a->Play();
+    EXPECT_EQ(audio.BeginStamp(), id) << "a nested stamp joins the open one";
+    dev.Pump();  // [512, 1024), in the middle of the action
+    b->Play();
+    audio.EndStamp();
+    EXPECT_EQ(audio.OpenStamp(), id);
+    audio.EndStamp();
+    EXPECT_EQ(audio.OpenStamp(), 0u);
+    EXPECT_FALSE(audio.StampSample(id)) << "not applied yet";
+    dev.Pump();  // [1024, 1536)
+    EXPECT_EQ(audio.StampSample(id), 1024);
+    ASSERT_EQ(dev.left.size(), 1536u);
+    EXPECT_EQ(dev.left[1023], 0.0f);
+    EXPECT_EQ(dev.left[1024], 0.5f) << "both players start on the stamped sample";
+    EXPECT_FALSE(audio.StampSample(id + 1000));
+}
+
+// A render puts what a take's mixer applied back on its sample: untimed commands take effect on the
+// sample set, or at once when it has gone by; timed ones keep their own.
+TEST(AudioSystemTest, UntimedCommandsTakeEffectOnTheSampleSet) {
+    engine::AudioSystem audio({.device = engine::AudioConfig::Offline, .latencyFrames = 100});
+    std::vector<float> left;
+    audio.SetTap([&](const float* stereo, int frames, int64_t) {
+        for (int i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
+    });
+    const auto clip = audiotest::MonoClip(48000, [](int64_t) { return 0.25f; });
+    auto early = audio.CreatePlayer(), late = audio.CreatePlayer(), timed = audio.CreatePlayer();
+    for (auto* p : {early.get(), late.get(), timed.get()}) p->SetClip(clip);
+    {
+        const engine::UntimedAt at(audio, 700);
+        early->Play();
+        audiotest::AsTimedCall(0.01, [&] { timed->Play(); });  // due 480 + L
+    }
+    audio.RenderUntilFrame(1000);
+    {
+        const engine::UntimedAt at(audio, 300);  // gone by
+        late->Play();
+    }
+    audio.RenderUntilFrame(1200);
+    ASSERT_EQ(left.size(), 1200u);
+    const std::pair<size_t, float> expected[] = {{579, 0.0f}, {580, 0.25f}, {699, 0.25f}, {700, 0.5f}, {999, 0.5f}, {1000, 0.75f}};
+    for (const auto& [at, value] : expected) EXPECT_EQ(left[at], value) << "sample " << at;
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ game::MixFile Sample() {
     mix.beats = {{"pop", "beat", 0}, {"pop", "bass", 3}};
     game::StageAction drop{.kind = game::StageActionKind::Drop, .beatId = 1, .performer = 2};
     drop.at = {500, 8.25, 8.25, 8.25 - 1.0 / 60, 395200, 0};
+    drop.at.applied = 396032;  // a device's block after the frame
     game::StageAction mute{.kind = game::StageActionKind::Mute, .performer = 2, .on = true};
     mute.at = {600, 10.0, 10.0, 10.0 - 1.0 / 60, 479200, 3};
     game::StageAction reset{.kind = game::StageActionKind::Reset};
@@ -39,6 +40,8 @@ TEST(MixFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back.recording.clockVerse, 1);
     ASSERT_EQ(back.actions.size(), 3u);
     EXPECT_EQ(back.actions[0].beatId, 1);
+    EXPECT_EQ(back.actions[0].at.applied, 396032);
+    EXPECT_EQ(back.actions[1].at.applied, -1) << "none written, none read";
     EXPECT_EQ(back.actions[1].on, true);
     EXPECT_EQ(back.actions[2].kind, game::StageActionKind::Reset);
     EXPECT_EQ(back.actions[0].at.previous, mix.actions[0].at.previous) << "times survive to the last bit";
@@ -72,6 +75,7 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
         {with("\"format\": \"flac\"", "\"format\": \"mp3\""), "recording.format"},
         {with("\"frames\": 96000", "\"frames\": -5"), "recording.frames"},
         {with("\"verse\": 1", "\"verse\": -1"), "recording.clock.verse"},
+        {with("\"applied\": 396032", "\"applied\": -2"), "actions[0].at.applied: is -2"},
         {with("\"tick\": 6.5", "\"tick\": \"soon\""), "recording.clock.tick: wants a number"},
         {with("\"unscaled\": 10.0,\n    \"previous\": 9.983333333333333", "\"unscaled\": 1.0,\n    \"previous\": 0.5"), "before"},
         {with("\"latencyFrames\": 1792", "\"latency\": 1792"), "clock.latencyFrames: is missing"},
