@@ -1,5 +1,6 @@
 #include "game/layout/Game.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -175,9 +176,38 @@ BeatCatalogueData ReadGameCatalogue(const std::function<void(float)>& progress =
     return catalogue;
 }
 
+// Keeps the home's skyline over the camera's whole view, in the art's own proportions, its foot on the
+// view's foot: a 9:16 view shows the art's middle, a wider one (a landscape window) the art made larger.
+class SkylineCover : public engine::Component {
+    QUIV_COMPONENT(SkylineCover)
+public:
+    static constexpr engine::Vec2 kArt{1620, 1920};
+    engine::Ref<engine::SpriteRenderer> sprite;
+    engine::Ref<engine::Camera> camera;
+
+    void ListFields(engine::FieldVisitor& f) override {
+        f.Ref("sprite", sprite);
+        f.Ref("camera", camera);
+    }
+
+protected:
+    void OnLateFrame() override {
+        engine::SpriteRenderer* s = sprite.Get();
+        const engine::Camera* c = camera.Get();
+        if (!s || !c) return;
+        const engine::CameraView view = c->View();
+        const engine::Vec3 at = GetObject().LocalPosition();
+        const float half = view.HalfHeightAt(at.z - view.Position.z);
+        if (!(half > 0) || view.Screen.y <= 0) return;
+        const float width = std::max(2 * half * kArt.x / kArt.y, 2 * half * view.Screen.x / view.Screen.y);
+        s->Size = {width, width * kArt.y / kArt.x};
+        GetObject().SetLocalPosition({view.Position.x, view.Position.y - half + s->Size.y / 2, at.z});
+    }
+};
+
 // The home's backdrop: the camera's colour and a tinted skyline in the world behind the canvas
 // (one colour pair picked at each start), under faint notes that scroll sideways without end.
-void BuildHomeBackdrop(engine::Engine& e, engine::Object& home) {
+void BuildHomeBackdrop(engine::Engine& e, engine::Object& home, engine::Camera& camera) {
     engine::Object& backdrop = kit::Fill(e, "Backdrop", &home);
     auto& pattern = backdrop.AddComponent<engine::RawImage>();
     pattern.Texture = "sprites/ui/home_pattern.svg";
@@ -192,10 +222,13 @@ void BuildHomeBackdrop(engine::Engine& e, engine::Object& home) {
     auto& sprite = skyline.AddComponent<engine::SpriteRenderer>();
     sprite.Sprite = "sprites/ui/skyline.svg";
     const float height = 2 * GlobalController::StageCameraSize;
-    sprite.Size = {height * 1620 / 1920, height};  // the art's own proportions; a 9:16 view shows its middle
-    sprite.SortingOrder = -100;                   // behind any world piece
+    sprite.Size = {height * SkylineCover::kArt.x / SkylineCover::kArt.y, height};  // until SkylineCover fits it
+    sprite.SortingOrder = -100;                                                   // behind any world piece
+    auto& cover = skyline.AddComponent<SkylineCover>();
+    cover.sprite = &sprite;
+    cover.camera = &camera;  // named: the screen set being built is not searched yet
     auto& gradient = skyline.AddComponent<GradientBackground>();
-    gradient.bgCamera = engine::Camera::Main(e);
+    gradient.bgCamera = &camera;
     gradient.skyline = &sprite;
     auto rgb = [](int hex) { return engine::Color{float(hex >> 16) / 255, float((hex >> 8) & 255) / 255, float(hex & 255) / 255, 1}; };
     gradient.colorPairs = {{rgb(0x2a1450), rgb(0xff7f32)},   // dusk: purple to orange
@@ -234,11 +267,11 @@ void GeneratedThemeButton(engine::Engine& e, engine::Object& button, const Theme
     kit::Text(kit::Panel(e, "Title", &button, at(470, 122), area), "<b>" + title + "</b>", size).RaycastTarget = false;
 }
 
-void BuildHome(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue, GameUIController& ui,
+void BuildHome(engine::Engine& e, engine::Object& canvas, engine::Camera& camera, const BeatCatalogueData& catalogue, GameUIController& ui,
                StageController& flow) {
     engine::Object& home = kit::Fill(e, "Home", &canvas);
     ui.startUI = &home.AddComponent<engine::Group>();
-    BuildHomeBackdrop(e, home);
+    BuildHomeBackdrop(e, home, camera);
     kit::Picture(kit::Panel(e, "Logo", &home, {0, 640}, {700, 350}), "sprites/ui/logo.svg");
     engine::Object& coins = kit::Panel(e, "Coins", &home, {330, 880}, {300, 90});
     kit::Picture(kit::Panel(e, "Icon", &coins, {-100, 0}, {80, 80}), "sprites/ui/coin.svg");
@@ -372,7 +405,7 @@ void BuildGame(engine::Engine& e, const std::shared_ptr<CatalogueSlot>& slot, co
     auto& ui = canvas.AddComponent<GameUIController>();
     ui.canvasScalers = {&canvasScaler};
 
-    BuildHome(e, canvas, *catalogue, ui, flow);
+    BuildHome(e, canvas, camera, *catalogue, ui, flow);
     engine::Object& stage = kit::Fill(e, "Stage", &canvas);
     auto& stageGroup = stage.AddComponent<engine::Group>();
     stageGroup.Alpha = 0;

@@ -15,7 +15,7 @@ namespace {
 using engine::Vec2;
 
 // Canvas units of the 1920 x 1080 landscape canvas; x from the anchor, y up.
-const Vec2 kLeftMiddle{0, 0.5f}, kRightMiddle{1, 0.5f}, kTopLeft{0, 1}, kCentre{0.5f, 0.5f};
+const Vec2 kLeftMiddle{0, 0.5f}, kRightMiddle{1, 0.5f}, kCentre{0.5f, 0.5f};
 constexpr float kGridScale = 0.85f;  // the five-wide grid beside seven performers
 constexpr float kDialogRoom = 1020;  // the height a dialog box may take
 
@@ -23,22 +23,30 @@ struct Place {
     const char* path;
     Vec2 anchor, pivot, at;
     float scale = 1;
+    Vec2 size{};  // a new size; none: its own
 };
 
-// The stage: performers left with the stage's controls on the floor below them (the grid's
-// four rows take the right side's whole height), grid right with its toast above. The
-// loudspeakers keep their size (their pulse sets their scale) and stand low enough to clear
-// the back control and the cycle bar's verse marks at the top of their pulse.
+// The themes' backgrounds (1080 x 1920, content/sprites/<theme>/background.svg) draw the stage's
+// floor from row 820 back to its front edge at row 1010. In landscape a background keeps its
+// proportions across the canvas's width, its floor's front edge kFloorFront below the middle.
+constexpr Vec2 kBackgroundArt{1080, 1920};
+constexpr float kFloorFrontRow = 1010;
+constexpr float kFloorFront = -280;
+
+// The stage: performers left, standing at the back of the floor, with the loudspeakers on the
+// floor at its two sides, in front of and below the ends of the row (smaller: their pulse sets
+// their scale) and the stage's controls below the floor's edge; the grid right (its four rows take
+// the right side's whole height) with its toast above.
 const Place kStage[] = {
-    {"Stage/Stage/Themes", kLeftMiddle, kCentre, {520, -330}},
-    {"Stage/Stage/Loudspeakers/Loud_Left", kTopLeft, kCentre, {90, -285}},
-    {"Stage/Stage/Loudspeakers/Loud_Right", kTopLeft, kCentre, {950, -285}},
+    {"Stage/Stage/Themes", kLeftMiddle, kCentre, {520, -220}},
+    {"Stage/Stage/Loudspeakers/Loud_Left", kLeftMiddle, {0.5f, 0}, {70, kFloorFront + 12}, 1, {98, 147}},
+    {"Stage/Stage/Loudspeakers/Loud_Right", kLeftMiddle, {0.5f, 0}, {970, kFloorFront + 12}, 1, {98, 147}},
     {"Stage/Stage/BeatGrid", kRightMiddle, {1, 1}, {-40, 300}, kGridScale},
     {"Stage/Stage/Toast", kRightMiddle, kCentre, {-465, 280}},
-    {"Stage/Stage/ToggleUI", kLeftMiddle, kCentre, {110, -380}},
-    {"Stage/Stage/Record", kLeftMiddle, kCentre, {350, -380}},
-    {"Stage/Stage/Auto", kLeftMiddle, kCentre, {600, -380}},
-    {"Stage/Stage/Reset", kLeftMiddle, kCentre, {800, -380}},
+    {"Stage/Stage/ToggleUI", kLeftMiddle, kCentre, {110, -405}},
+    {"Stage/Stage/Record", kLeftMiddle, kCentre, {350, -405}},
+    {"Stage/Stage/Auto", kLeftMiddle, kCentre, {600, -405}},
+    {"Stage/Stage/Reset", kLeftMiddle, kCentre, {800, -405}},
 };
 
 // The home screen: logo and menu controls left, coins top right, theme buttons right.
@@ -82,10 +90,28 @@ void LandscapeArrangement::Follow() {
     const engine::Vec2 screen = GetEngine().ScreenSize();
     const bool wanted = IsLandscape(screen);
     if (arranged && wanted == landscape) {
-        if (landscape && screen != framedScreen) FitMrecFrame();  // the ad's size in canvas units changed
+        if (landscape && screen != framedScreen) FitToScreen();  // the canvas's size changed
         return;
     }
     Arrange(wanted);
+}
+
+void LandscapeArrangement::FitToScreen() {
+    FitMrecFrame();
+    FitBackground();
+}
+
+void LandscapeArrangement::FitBackground() {
+    engine::Object* background = GetObject().Find("Stage/Stage/Background");
+    engine::UIRect* r = background ? Keep(*background) : nullptr;
+    if (!r) return;
+    // The canvas's width in canvas units (it matches the narrower side of the reference), and art units in those.
+    const Vec2 screen = GetEngine().ScreenSize();
+    const float width = screen.x / std::min(screen.x / kReference.x, screen.y / kReference.y);
+    const float k = width / kBackgroundArt.x;
+    r->AnchorMin = r->AnchorMax = r->Pivot = kCentre;
+    r->SizeDelta = kBackgroundArt * k;
+    background->SetLocalPosition({0, kFloorFront + (kFloorFrontRow - kBackgroundArt.y / 2) * k, background->LocalPosition().z});
 }
 
 void LandscapeArrangement::FitMrecFrame() {
@@ -144,7 +170,8 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
             const bool stretched = r->AnchorMin.x != r->AnchorMax.x || r->AnchorMin.y != r->AnchorMax.y;
             r->AnchorMin = r->AnchorMax = anchor;
             r->Pivot = pivot;
-            if (stretched) r->SizeDelta = size;
+            if (size != Vec2{}) r->SizeDelta = size;
+            else if (stretched) r->SizeDelta = {1000, kReference.y};  // the performers: the left side, whole height
             o.SetLocalPosition({at.x, at.y, o.LocalPosition().z});
             o.SetLocalScale({scale, scale, 1});
             if (auto* fit = FitOf(o)) fit->SetEnabled(false);  // the scale here is the landscape one
@@ -154,7 +181,7 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
             const size_t n = table == kStage ? std::size(kStage) : std::size(kHome);
             for (size_t i = 0; i < n; ++i)
                 if (engine::Object* o = root.Find(table[i].path))
-                    place(*o, table[i].anchor, table[i].pivot, table[i].at, table[i].scale, {1000, kReference.y});
+                    place(*o, table[i].anchor, table[i].pivot, table[i].at, table[i].scale, table[i].size);
         }
         // The theme buttons, one above the other on the right: the three shipped ones in their
         // places; more (a page of them when they come in pages) in the room above the page bar,
@@ -190,7 +217,7 @@ void LandscapeArrangement::Arrange(bool toLandscape) {
             dialog->SetLocalScale({s, s, 1});
             dialog->SetLocalPosition({dialog->LocalPosition().x, lift, dialog->LocalPosition().z});
         }
-        FitMrecFrame();
+        FitToScreen();
     }
     // The canvases match width or height for the new reference.
     if (auto* ui = GameUIController::Instance()) ui->MatchCanvases();

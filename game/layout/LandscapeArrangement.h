@@ -1,8 +1,9 @@
 // LandscapeArrangement: a landscape window (wider than tall) gets its own
 // arrangement of the main screen set instead of the portrait canvas shrunk
 // into its middle. The canvas takes a 1920 x 1080 reference; on the stage the
-// performers stand on the left and the beat grid with its controls on the
-// right; on the home screen the logo and the menu controls are on the left
+// performers stand on the left, on the floor of the theme's background (kept in
+// its proportions across the canvas), between the loudspeakers, and the beat
+// grid on the right; on the home screen the logo and the menu controls are on the left
 // and the theme buttons on the right; dialogs taller than the canvas are
 // scaled to fit it; the medium-rectangle ad's frame stands around the ad as
 // the ad layer places it for the window's shape. Every piece's portrait place is kept when it is first
@@ -48,8 +49,12 @@ private:
     void Arrange(bool toLandscape);
     // Keeps a piece's portrait place (once) before it is moved; its rectangle, none without one.
     engine::UIRect* Keep(engine::Object& o);
+    // What follows the canvas's size while landscape: the two below.
+    void FitToScreen();
     // The ad's frame around where the ad layer shows the ad for this window.
     void FitMrecFrame();
+    // The stage's background across the canvas's width in its own proportions, its floor under the performers.
+    void FitBackground();
     engine::Vec2 portraitReference{1080, 1920};
     bool landscape = false;
     bool arranged = false;

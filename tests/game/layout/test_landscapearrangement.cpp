@@ -17,11 +17,13 @@
 #include "engine/sdk/TestCreative.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
-#include "game/layout/Game.h"
 #include "game/ads/NativeAdsObject.h"
+#include "game/layout/Game.h"
 #include "game/layout/LandscapeArrangement.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
@@ -240,6 +242,82 @@ TEST_F(LandscapeArrangementTest, At1600x900TilesAndPerformersAreLargeAndEveryCon
         ControlsInside(*e->FindByPath(d.path), screen, d.path);
         d.close();
         e->AdvanceSeconds(0.5);
+    }
+}
+
+// In a landscape window the stage's background keeps its proportions across the window, every
+// performer stands on its floor (the shipped backgrounds draw it from row 820 to its front edge at
+// row 1010 of their 1920), the loudspeakers stand on it at the two ends of the row, clear of the
+// performers and their controls through a pulse, and the home's skyline fills the window.
+TEST_F(LandscapeArrangementTest, InLandscapeThePerformersAndTheLoudspeakersStandOnTheFloorAndTheBackdropsFillTheWindow) {
+    for (const engine::Vec2 screen : {engine::Vec2{1600, 900}, engine::Vec2{1920, 1080}, engine::Vec2{1280, 1024},
+                                      engine::Vec2{2560, 1080}}) {
+        SCOPED_TRACE(Name(screen));
+        TearDown();
+        SetUp();
+        Launch(screen);
+        // The skyline, in the art's proportions (1620 x 1920), covers the camera's view.
+        {
+            const auto* skyline = e->FindByPath("Skyline")->GetComponent<engine::SpriteRenderer>();
+            const engine::CameraView view = engine::Camera::Main(*e)->View();
+            const engine::Vec3 at = skyline->GetObject().WorldPosition();
+            const float half = view.HalfHeightAt(at.z - view.Position.z), halfWidth = half * screen.x / screen.y;
+            EXPECT_NEAR(skyline->Size.x / skyline->Size.y, 1620.0f / 1920, 0.001f);
+            EXPECT_LE(at.x - skyline->Size.x / 2, view.Position.x - halfWidth + 0.001f);
+            EXPECT_GE(at.x + skyline->Size.x / 2, view.Position.x + halfWidth - 0.001f);
+            EXPECT_LE(at.y - skyline->Size.y / 2, view.Position.y - half + 0.001f);
+            EXPECT_GE(at.y + skyline->Size.y / 2, view.Position.y + half - 0.001f);
+        }
+        auto* flow = game::StageController::Instance();
+        auto* beats = game::BeatController::Instance();
+        ASSERT_TRUE(flow && beats);
+        for (int theme = 0; theme < int(beats->listThemeBeats.size()); ++theme) {
+            SCOPED_TRACE("theme " + std::to_string(theme));
+            flow->StartGame(theme);
+            e->AdvanceSeconds(1);
+            const auto& humans = beats->listThemeHumans.at(size_t(theme)).Humans;
+            std::vector<game::BeatItem*> tiles;
+            for (Object* row : beats->beatGrid->Children())
+                for (Object* t : row->Children())
+                    if (t->ActiveSelf()) tiles.push_back(t->GetComponent<game::BeatItem>());
+            ASSERT_GE(tiles.size(), humans.size());
+            for (size_t i = 0; i < humans.size(); ++i) {  // every performer playing, its controls shown
+                engine::PointerEventData drop;
+                drop.CurrentRaycast = &humans[i]->GetObject();
+                tiles[i]->OnPointerUp(drop);
+            }
+            e->AdvanceSeconds(1);
+
+            const Rect bg = RectOf(*e->FindByPath("Canvas/Stage/Stage/Background"));
+            EXPECT_NEAR(bg.w / bg.h, 1080.0f / 1920, 0.001f) << "the background keeps its proportions";
+            EXPECT_TRUE(bg.x <= 0.5f && bg.y <= 0.5f && bg.x + bg.w >= screen.x - 0.5f && bg.y + bg.h >= screen.y - 0.5f)
+                << "the background covers the window: " << Where(bg);
+            const float back = bg.y + bg.h * 820 / 1920, front = bg.y + bg.h * 1010 / 1920;
+            float leftmost = screen.x, rightmost = 0;
+            for (const auto& human : humans) {
+                const Rect r = RectOf(human->GetObject());
+                EXPECT_TRUE(r.y + r.h >= back && r.y + r.h <= front)
+                    << human->GetObject().Path() << "'s feet at " << r.y + r.h << ", the floor from " << back << " to " << front;
+                leftmost = std::min(leftmost, r.x + r.w / 2);
+                rightmost = std::max(rightmost, r.x + r.w / 2);
+            }
+            for (int frame = 0; frame < 40; ++frame) {  // a whole pulse
+                e->Step();
+                for (const char* side : {"Loud_Left", "Loud_Right"}) {
+                    const Rect loud = RectOf(*e->FindByPath(std::string("Canvas/Stage/Stage/Loudspeakers/") + side));
+                    const float middle = loud.x + loud.w / 2, foot = loud.y + loud.h;
+                    ASSERT_TRUE(side[5] == 'L' ? middle < leftmost : middle > rightmost)
+                        << side << " at " << Where(loud) << " beside the row, from " << leftmost << " to " << rightmost;
+                    ASSERT_TRUE(foot >= back && foot <= front + 0.5f)
+                        << side << "'s foot at " << foot << ", the floor from " << back << " to " << front;
+                    for (const auto& human : humans)
+                        for (const Object* o : {&human->GetObject(), human->settingBar.Get()})
+                            ASSERT_FALSE(Overlap(loud, RectOf(*o))) << side << " at " << Where(loud) << " on " << o->Path();
+                }
+            }
+            flow->GetBackHome();
+            e->AdvanceSeconds(1.5);
+        }
     }
 }
 
