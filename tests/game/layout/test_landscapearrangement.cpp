@@ -7,6 +7,7 @@
 // landscape windows, finds no control or label on an ad or outside the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/ads/NativeAdsObject.h"
 #include "game/layout/Game.h"
 #include "game/layout/LandscapeArrangement.h"
+#include "game/scenery/GradientBackground.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
@@ -248,7 +250,8 @@ TEST_F(LandscapeArrangementTest, At1600x900TilesAndPerformersAreLargeAndEveryCon
 // In a landscape window the stage's background keeps its proportions across the window, every
 // performer stands on its floor (the shipped backgrounds draw it from row 820 to its front edge at
 // row 1010 of their 1920), the loudspeakers stand on it at the two ends of the row, clear of the
-// performers and their controls through a pulse, and the home's skyline fills the window.
+// performers and their controls through a pulse, and the home's skyline fills the window over the
+// camera's colour.
 TEST_F(LandscapeArrangementTest, InLandscapeThePerformersAndTheLoudspeakersStandOnTheFloorAndTheBackdropsFillTheWindow) {
     for (const engine::Vec2 screen : {engine::Vec2{1600, 900}, engine::Vec2{1920, 1080}, engine::Vec2{1280, 1024},
                                       engine::Vec2{2560, 1080}}) {
@@ -267,6 +270,12 @@ TEST_F(LandscapeArrangementTest, InLandscapeThePerformersAndTheLoudspeakersStand
             EXPECT_GE(at.x + skyline->Size.x / 2, view.Position.x + halfWidth - 0.001f);
             EXPECT_LE(at.y - skyline->Size.y / 2, view.Position.y - half + 0.001f);
             EXPECT_GE(at.y + skyline->Size.y / 2, view.Position.y + half - 0.001f);
+            // Behind it the camera shows the colour of the pair picked at the start.
+            const auto* gradient = skyline->GetObject().GetComponent<game::GradientBackground>();
+            ASSERT_NE(gradient, nullptr);
+            const engine::Color shown = engine::Camera::Main(*e)->BackgroundColor;
+            EXPECT_TRUE(std::any_of(gradient->colorPairs.begin(), gradient->colorPairs.end(),
+                                    [&](const game::ColorPair& p) { return p.CameraColor == shown; }));
         }
         auto* flow = game::StageController::Instance();
         auto* beats = game::BeatController::Instance();
