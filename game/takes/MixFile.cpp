@@ -202,18 +202,12 @@ std::string MixFileText(const MixFile& mix) {
     return doc.dump(1) + "\n";
 }
 
-bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
-    error.clear();
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": not JSON: " + e.what();
-        return false;
-    }
-    std::string problem;
-    Reader r(problem);
-    mix = MixFile{};
+namespace {
+
+// The file's sections, in its order. Every check of a member's type and range is the Reader's;
+// what ties members together (order, references into the beats) is checked where they are read.
+
+void ReadHead(Reader& r, const Json& doc, MixFile& mix) {
     if (r.Text(doc, "", "format") != "quivmix" && r.Ok()) r.Fail("format", "is not \"quivmix\"");
     mix.version = int(r.Int(doc, "", "version", 1, INT32_MAX));
     if (r.Ok() && mix.version > kMixFileVersion)
@@ -246,64 +240,83 @@ bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix
             mix.recording.clockVerse = int(r.Int(*c, "recording.clock", "verse", 0, 1 << 16));
         }
     }
-    if (const Json* beats = r.Member(doc, "", "beats")) {
-        if (!beats->is_array()) r.Fail("beats", "wants a list");
-        else
-            for (size_t i = 0; i < beats->size() && r.Ok(); ++i) {
-                const std::string where = "beats[" + std::to_string(i) + "]";
-                MixBeat b;
-                b.theme = r.Text((*beats)[i], where, "theme");
-                b.name = r.Text((*beats)[i], where, "name");
-                b.id = int(r.Int((*beats)[i], where, "id", 0, 1 << 24));
-                mix.beats.push_back(b);
-            }
+}
+
+MixBeat ReadBeat(Reader& r, const Json& j, const std::string& where) {
+    MixBeat b;
+    b.theme = r.Text(j, where, "theme");
+    b.name = r.Text(j, where, "name");
+    b.id = int(r.Int(j, where, "id", 0, 1 << 24));
+    return b;
+}
+
+void CheckAfterSetUp(Reader& r, const MixFile& mix, const StageMoment& m, const std::string& where) {
+    if (r.Ok() && m.unscaled < mix.setUp.unscaled) r.Fail(where + ".at.unscaled", "comes before the stage's set-up");
+}
+
+StageAction ReadAction(Reader& r, const Json& j, const std::string& where, const MixFile& mix) {
+    StageAction a;
+    const std::string kind = r.Text(j, where, "kind");
+    const auto k = KindNamed(kind);
+    if (r.Ok() && !k) r.Fail(where + ".kind", "\"" + kind + "\" is not drop, beatOff, mute, solo or reset");
+    if (!r.Ok()) return a;
+    a.kind = *k;
+    if (a.kind == StageActionKind::Drop) {
+        a.beatId = int(r.Int(j, where, "beat", 0, int64_t(mix.beats.size()) - 1));
+        if (mix.beats.empty() && r.Ok()) r.Fail(where + ".beat", "names a beat, but the mix lists none");
     }
-    auto checkOrder = [&](const StageMoment& m, const std::string& where) {
-        if (r.Ok() && m.unscaled < mix.setUp.unscaled) r.Fail(where + ".at.unscaled", "comes before the stage's set-up");
-    };
-    if (const Json* actions = r.Member(doc, "", "actions")) {
-        if (!actions->is_array()) r.Fail("actions", "wants a list");
-        else
-            for (size_t i = 0; i < actions->size() && r.Ok(); ++i) {
-                const Json& j = (*actions)[i];
-                const std::string where = "actions[" + std::to_string(i) + "]";
-                StageAction a;
-                const std::string kind = r.Text(j, where, "kind");
-                const auto k = KindNamed(kind);
-                if (r.Ok() && !k) r.Fail(where + ".kind", "\"" + kind + "\" is not drop, beatOff, mute, solo or reset");
-                if (!r.Ok()) break;
-                a.kind = *k;
-                if (a.kind == StageActionKind::Drop) {
-                    a.beatId = int(r.Int(j, where, "beat", 0, int64_t(mix.beats.size()) - 1));
-                    if (mix.beats.empty() && r.Ok()) r.Fail(where + ".beat", "names a beat, but the mix lists none");
-                }
-                if (a.kind != StageActionKind::Reset) a.performer = int(r.Int(j, where, "performer", 0, 1 << 16));
-                if (a.kind == StageActionKind::Mute || a.kind == StageActionKind::Solo) a.on = r.Bool(j, where, "on");
-                if (const Json* at = r.Member(j, where, "at")) a.at = r.Moment(*at, where + ".at");
-                checkOrder(a.at, where);
-                if (r.Ok() && !mix.actions.empty() && a.at.unscaled < mix.actions.back().at.unscaled)
-                    r.Fail(where + ".at.unscaled", "comes before the action listed above it");
-                mix.actions.push_back(a);
-            }
+    if (a.kind != StageActionKind::Reset) a.performer = int(r.Int(j, where, "performer", 0, 1 << 16));
+    if (a.kind == StageActionKind::Mute || a.kind == StageActionKind::Solo) a.on = r.Bool(j, where, "on");
+    if (const Json* at = r.Member(j, where, "at")) a.at = r.Moment(*at, where + ".at");
+    CheckAfterSetUp(r, mix, a.at, where);
+    if (r.Ok() && !mix.actions.empty() && a.at.unscaled < mix.actions.back().at.unscaled)
+        r.Fail(where + ".at.unscaled", "comes before the action listed above it");
+    return a;
+}
+
+MixSound ReadSound(Reader& r, const Json& j, const std::string& where, const MixFile& mix) {
+    MixSound s;
+    s.clip = r.Text(j, where, "clip");
+    if (r.Ok() && !SafeContentPath(s.clip))
+        r.Fail(where + ".clip", "\"" + s.clip + "\" is not a path inside the content folder");
+    s.volume = float(r.Number(j, where, "volume", 0, 16));
+    s.pitch = float(r.Number(j, where, "pitch", 1.0 / 512, 8));
+    s.source = int(r.Int(j, where, "source", 0, 8));
+    if (const Json* at = r.Member(j, where, "at")) s.at = r.Moment(*at, where + ".at");
+    CheckAfterSetUp(r, mix, s.at, where);
+    return s;
+}
+
+// Each entry of the list `key` through `read` (given the entry and its place, "key[i]"), while all is well.
+template <class Read>
+void ReadList(Reader& r, const Json& doc, const char* key, bool required, Read read) {
+    const Json* list = r.Member(doc, "", key, required);
+    if (!list) return;
+    if (!list->is_array()) return r.Fail(key, "wants a list");
+    for (size_t i = 0; i < list->size() && r.Ok(); ++i) read((*list)[i], std::string(key) + "[" + std::to_string(i) + "]");
+}
+
+}  // namespace
+
+bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
+    error.clear();
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = name + ": not JSON: " + e.what();
+        return false;
     }
-    if (const Json* sounds = r.Member(doc, "", "sounds", false)) {
-        if (!sounds->is_array()) r.Fail("sounds", "wants a list");
-        else
-            for (size_t i = 0; i < sounds->size() && r.Ok(); ++i) {
-                const Json& j = (*sounds)[i];
-                const std::string where = "sounds[" + std::to_string(i) + "]";
-                MixSound s;
-                s.clip = r.Text(j, where, "clip");
-                if (r.Ok() && !SafeContentPath(s.clip))
-                    r.Fail(where + ".clip", "\"" + s.clip + "\" is not a path inside the content folder");
-                s.volume = float(r.Number(j, where, "volume", 0, 16));
-                s.pitch = float(r.Number(j, where, "pitch", 1.0 / 512, 8));
-                s.source = int(r.Int(j, where, "source", 0, 8));
-                if (const Json* at = r.Member(j, where, "at")) s.at = r.Moment(*at, where + ".at");
-                checkOrder(s.at, where);
-                mix.sounds.push_back(s);
-            }
-    }
+    std::string problem;
+    Reader r(problem);
+    mix = MixFile{};
+    ReadHead(r, doc, mix);
+    ReadList(r, doc, "beats", true, [&](const Json& j, const std::string& where) { mix.beats.push_back(ReadBeat(r, j, where)); });
+    ReadList(r, doc, "actions", true, [&](const Json& j, const std::string& where) {
+        StageAction a = ReadAction(r, j, where, mix);
+        if (r.Ok()) mix.actions.push_back(a);
+    });
+    ReadList(r, doc, "sounds", false, [&](const Json& j, const std::string& where) { mix.sounds.push_back(ReadSound(r, j, where, mix)); });
     if (!problem.empty()) {
         error = name + ": " + problem;
         return false;

@@ -8,7 +8,8 @@
 // The take runs through a master bus of its own from its first sample
 // (AudioRecorder.h, ownBus), so what it holds depends only on the mix from
 // there on. Effect sounds heard while it runs (a button's click) are logged
-// in the mix file too. The file is encoded on a writer thread, never on the
+// in the mix file too, each action and sound with the sample the mixer applied
+// it at (a device renders ahead of the frames), so the take renders to the sample. The file is encoded on a writer thread, never on the
 // audio thread, and streams to disk: memory stays flat however long the take.
 //
 // Layout: the "Record" button in the stage (StageLayout.cpp) with a Label.
