@@ -110,7 +110,7 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
     const int64_t last = first + mix.recording.frames;
     // The bus and the encoder run on the recorder's writer thread, beside the rendering.
     engine::AudioRecorder out(true, true);
-    if (!out.Start(outPath, {.format = *format, .ownBus = true})) {
+    if (!out.Start(outPath, {.format = *format, .ownBus = true, .whole = true})) {
         report.error = outPath + ": cannot be written";
         return report;
     }
@@ -189,18 +189,15 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
         }
     }
     if (!report.error.empty()) {
-        out.Stop();
-        std::error_code ignored;
-        std::filesystem::remove(outPath, ignored);
+        out.Abandon();  // what was at outPath stays
         return report;
     }
     audio.RenderUntilFrame(last);
     audio.SetRawTap(nullptr);
-    const bool written = out.IsRecording();
     report.frames = out.FramesCaptured();
-    out.Stop();
-    if (!written) {
-        report.error = outPath + ": writing it failed";
+    // Only once the encoder has drained and the file reads back whole does it replace what was there.
+    if (!out.Stop()) {
+        report.error = "writing failed, nothing was replaced: " + out.Failure();
         return report;
     }
     report.seconds = double(report.frames) / engine::AudioSystem::kRate;

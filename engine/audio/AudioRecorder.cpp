@@ -1,17 +1,22 @@
 #include "engine/audio/AudioRecorder.h"
 
-#include <sndfile.h>  // writing FLAC and Ogg Vorbis
+#include <fcntl.h>     // O_CLOEXEC for the temporary of a whole take
+#include <sndfile.h>   // writing FLAC and Ogg Vorbis
+#include <sys/stat.h>  // what is at a whole take's path, and its size when written
+#include <unistd.h>    // fsync, close, unlink, getpid
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/audio/MasterBus.h"
 #include "engine/audio/MixerRate.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -119,14 +124,54 @@ AudioRecorder::~AudioRecorder() { Stop(); }
 
 bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
     Stop();
+    {
+        std::lock_guard lock(failureLock);
+        failure.clear();
+    }
+    failureCode.store(0, std::memory_order_relaxed);
+    format = options.format;
+    temporary.clear();
+    fd = -1;
+    std::string writeTo = p;
+    if (options.whole) {
+        // Beside the file a link names, and only over a regular file (or none): a device or a pipe
+        // is written as it is, since a rename would put a file in its place.
+        std::string real = p;
+        struct stat info {};
+        if (::lstat(p.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            if (char* resolved = ::realpath(p.c_str(), nullptr)) {
+                real = resolved;
+                std::free(resolved);
+            }
+        const bool exists = ::stat(real.c_str(), &info) == 0;
+        if (!exists || S_ISREG(info.st_mode)) {
+            std::string temp = real + std::string(AtomicFile::kTempInfix) + std::to_string(::getpid()) + "-XXXXXX";
+            fd = ::mkostemp(temp.data(), O_CLOEXEC);
+            if (fd < 0) {
+                Log::Error("cannot write recording " + p + ": no temporary file beside it: " + std::strerror(errno));
+                return false;
+            }
+            ::fchmod(fd, exists ? info.st_mode & 07777 : 0644);
+            temporary = writeTo = temp;
+        }
+    }
+    auto cannot = [&](const std::string& why) {
+        Log::Error("cannot write recording " + p + ": " + why);
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        temporary.clear();
+        return false;
+    };
     if (options.format == RecordFormat::Wav) {
-        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : std::fopen(writeTo.c_str(), "wb");
+        if (f) fd = -1;  // the stream has it now
         unsigned char header[kHeaderBytes];
         Header(header, 0);
         if (!f || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
-            Log::Error("cannot write recording " + p + ": " + std::strerror(errno));
+            const std::string why = std::strerror(errno);
             if (f) std::fclose(f);
-            return false;
+            return cannot(why);
         }
         wav = f;
         framesInHeader = 0;
@@ -135,11 +180,8 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
         info.samplerate = kMixerRate;
         info.channels = kChannels;
         info.format = SndfileFormat(options.format);
-        SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
-        if (!f) {
-            Log::Error("cannot write recording " + p + ": " + sf_strerror(nullptr));
-            return false;
-        }
+        SNDFILE* f = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE) : sf_open(writeTo.c_str(), SFM_WRITE, &info);
+        if (!f) return cannot(sf_strerror(nullptr));
         // Past full scale an integer format would wrap round; clip instead.
         sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         if (options.format == RecordFormat::Flac) {
@@ -169,7 +211,15 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
     return true;
 }
 
-void AudioRecorder::Stop() {
+bool AudioRecorder::Stop() { return Finish(true); }
+
+void AudioRecorder::Abandon() {
+    const bool inPlace = (file || wav) && temporary.empty();
+    Finish(false);
+    if (inPlace) ::unlink(path.c_str());
+}
+
+bool AudioRecorder::Finish(bool keep) {
     if (threaded) {
         armed.store(0, std::memory_order_release);
         if (writer.joinable()) {
@@ -179,17 +229,39 @@ void AudioRecorder::Stop() {
             DrainRing();
         }
     }
-    if (!file && !wav) return;
+    if (!file && !wav) return false;
     // The bus's look-ahead still holds the take's last frames: push them out with silence.
-    for (int left = bus ? MasterBus::kLookahead : 0; left > 0 && !failed.load(std::memory_order_acquire);) {
+    for (int left = bus ? MasterBus::kLookahead : 0; left > 0 && keep && !failed.load(std::memory_order_acquire);) {
         const int n = std::min(left, int(scratch.size() / 2));
         std::fill(scratch.begin(), scratch.begin() + 2 * n, 0.0f);
         if (!Emit(scratch.data(), n)) break;
         left -= n;
     }
-    Close();
+    bool ok = Close() && keep;
+    if (!temporary.empty()) {
+        if (ok) ok = CheckWhole();
+        if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int code = errno;
+            Fail("cannot put it in place: " + std::string(std::strerror(code)), code);
+            ok = false;
+        }
+        if (ok) {
+            std::string error;
+            const size_t slash = path.rfind('/');
+            AtomicFile::SyncFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash), error);
+        } else {
+            ::unlink(temporary.c_str());
+        }
+        temporary.clear();
+    }
     bus.reset();
     fresh.store(false, std::memory_order_relaxed);
+    return ok;
+}
+
+std::string AudioRecorder::Failure() const {
+    std::lock_guard lock(failureLock);
+    return failure;
 }
 
 bool AudioRecorder::WriteSizes() {
@@ -202,20 +274,61 @@ bool AudioRecorder::WriteSizes() {
     return ok;
 }
 
-void AudioRecorder::Close() {
+bool AudioRecorder::Close() {
+    bool ok = !failed.load(std::memory_order_acquire);
+    auto fail = [&](const std::string& why, int code) {
+        if (ok) Fail("cannot finish the file: " + why, code);
+        ok = false;
+    };
     if (wav) {
-        if (!WriteSizes() || std::fclose(wav) != 0) Log::Error("recording " + path + ": cannot finish the file: " + std::strerror(errno));
+        if (!WriteSizes()) fail(std::strerror(errno), errno);
+        else if (!temporary.empty() && ::fsync(fileno(wav)) != 0) fail(std::strerror(errno), errno);
+        if (std::fclose(wav) != 0) fail(std::strerror(errno), errno);
         wav = nullptr;
     }
     if (file) {
-        sf_close(file);
+        // FLAC writes its header's length and its last block here.
+        if (const int error = sf_close(file); error != 0) fail(sf_error_number(error), EIO);
         file = nullptr;
     }
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) fail(std::strerror(errno), errno);
+        if (::close(fd) != 0) fail(std::strerror(errno), errno);
+        fd = -1;
+    }
     armed.store(0, std::memory_order_release);
+    return ok;
 }
 
-void AudioRecorder::Fail(const std::string& why) {
+bool AudioRecorder::CheckWhole() {
+    const int64_t expected = framesWritten.load(std::memory_order_acquire);
+    int64_t found = -1;
+    if (format == RecordFormat::Wav) {
+        struct stat info {};
+        if (::stat(temporary.c_str(), &info) == 0) found = (int64_t(info.st_size) - kHeaderBytes) / kFrameBytes;
+    } else {
+        // The encoder's word is not enough (libsndfile's FLAC close reports no failed write): decode it.
+        SF_INFO info{};
+        if (SNDFILE* f = sf_open(temporary.c_str(), SFM_READ, &info)) {
+            found = 0;
+            for (sf_count_t n; (n = sf_readf_float(f, scratch.data(), sf_count_t(scratch.size() / 2))) > 0;) found += n;
+            sf_close(f);
+        }
+    }
+    if (found == expected) return true;
+    Fail("the file written holds " + std::to_string(std::max<int64_t>(found, 0)) + " of its " +
+             std::to_string(expected) + " frames (the disk may be full)",
+         ENOSPC);
+    return false;
+}
+
+void AudioRecorder::Fail(const std::string& why, int code) {
     Log::Error("recording " + path + " stopped: " + why);
+    {
+        std::lock_guard lock(failureLock);
+        if (failure.empty()) failure = path + ": " + why;
+    }
+    if (code != 0) failureCode.store(code, std::memory_order_release);
     failed.store(true, std::memory_order_release);
     armed.store(0, std::memory_order_release);
 }
@@ -243,18 +356,18 @@ bool AudioRecorder::Emit(float* stereo, int64_t frames) {
             return false;
         }
         if (std::fwrite(stereo, size_t(kFrameBytes), size_t(frames), wav) != size_t(frames)) {
-            Fail(std::string("cannot write: ") + std::strerror(errno));
+            Fail(std::string("cannot write: ") + std::strerror(errno), errno);
             return false;
         }
         framesWritten.fetch_add(frames, std::memory_order_acq_rel);
         if (done + frames - framesInHeader >= kMixerRate && !WriteSizes()) {
-            Fail(std::string("cannot write: ") + std::strerror(errno));
+            Fail(std::string("cannot write: ") + std::strerror(errno), errno);
             return false;
         }
         return true;
     }
     if (sf_writef_float(file, stereo, frames) != frames) {
-        Fail(std::string("cannot write: ") + sf_strerror(file));
+        Fail(std::string("cannot write: ") + sf_strerror(file), errno != 0 ? errno : EIO);
         return false;
     }
     framesWritten.fetch_add(frames, std::memory_order_acq_rel);

@@ -23,6 +23,12 @@
 // (the stage's "Record"). With neither (no game bus, whose sum is then clamped
 // already; the raw recording) the sum goes in as it is.
 //
+// Whole files (`whole`, for tools that write over an earlier output): the take
+// goes into a temporary beside the path, and Stop renames it into place only once
+// every frame is in, the file is closed and synced and reads back as long as it
+// should; otherwise the temporary goes and what was at the path stays. Without it
+// (the game's takes) the file grows in place, so a kill leaves what was written.
+//
 // Either way the file is aligned with the take and exactly as long: its sample i
 // is the bus's answer to the take's sample i. The bus's look-ahead delays what
 // it gives by MasterBus::kLookahead frames, so that many of its first frames are
@@ -31,7 +37,7 @@
 //   AudioRecorder rec(true, true, &bus);  // device thread, own writer thread
 //   rec.Start("mix.flac", {.format = RecordFormat::Flac});  // main thread
 //   rec.Capture(block, 512, first);  // audio thread, every block
-//   rec.Stop();                      // writes what is left, closes the file
+//   if (!rec.Stop()) Log::Error(rec.Failure());  // writes what is left, closes the file
 //
 // Start, Stop and the read accessors are for the main thread.
 #pragma once
@@ -39,6 +45,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +72,7 @@ std::optional<RecordFormat> RecordFormatOfPath(const std::string& path);
 struct RecordOptions {
     RecordFormat format = RecordFormat::Wav;
     bool ownBus = false;  // the plain sum through a bus of the recording's own (see above)
+    bool whole = false;   // into place only when written whole (see above)
 };
 
 class AudioRecorder {
@@ -79,7 +87,13 @@ public:
 
     // Main thread.
     bool Start(const std::string& path, RecordOptions options = {});  // false (logged, naming the file) when it cannot be written
-    void Stop();
+    // True when the take was written whole and closed (false with Failure set, or when none ran).
+    bool Stop();
+    // A whole take stops without going into place; any other's file is removed.
+    void Abandon();
+    // Why the take failed ("" while it has not): the file and the system's reason.
+    std::string Failure() const;
+    int FailureCode() const { return failureCode.load(std::memory_order_acquire); }  // its errno, 0 if none
     bool IsRecording() const { return (file != nullptr || wav != nullptr) && !failed.load(std::memory_order_acquire); }
     const std::string& Path() const { return path; }
     int64_t FirstFrame() const { return firstFrame.load(std::memory_order_acquire); }  // first sample of the take; -1 before the first block
@@ -110,8 +124,10 @@ private:
     bool Emit(float* stereo, int64_t frames);  // through the bus, if any, less what its look-ahead holds back
     bool FollowsLive() const { return live && !fresh.load(std::memory_order_relaxed); }
     bool WriteSizes();  // WAV: the header's sizes for what is written so far; the position stays at the end
-    void Close();
-    void Fail(const std::string& why);  // stops taking blocks; Stop closes the file
+    bool Finish(bool keep);  // Stop, or with keep false Abandon
+    bool Close();  // false (Failure set) when the file could not be finished
+    bool CheckWhole();  // the closed temporary reads back as long as what was written
+    void Fail(const std::string& why, int code = 0);  // stops taking blocks; Stop closes the file
     bool Push(const float* stereo, int frames, int64_t first, uint32_t g);
     void DrainRing();
     void WriterLoop();
@@ -120,7 +136,13 @@ private:
     sf_private_tag* file = nullptr;  // FLAC, Ogg
     std::FILE* wav = nullptr;         // WAV
     int64_t framesInHeader = 0;
-    std::string path;
+    std::string path;       // where the take goes
+    std::string temporary;  // whole: where it is written until Stop; "" otherwise
+    int fd = -1;            // whole: the temporary's descriptor, synced and closed by Close
+    RecordFormat format = RecordFormat::Wav;
+    mutable std::mutex failureLock;
+    std::string failure;
+    std::atomic<int> failureCode{0};
     const MasterBus* const live;
     std::unique_ptr<MasterBus> bus;   // the writer's
     std::unique_ptr<MasterBus> seed;  // `live` as the take's first block found it, copied by the thread that renders

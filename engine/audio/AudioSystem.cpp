@@ -326,7 +326,9 @@ void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(mut
 bool AudioSystem::MasterMuted() const { return core->GetMixer().MasterMuted(); }
 
 bool AudioSystem::StartRecording(const std::string& path, RecordOptions options) { return recorder->Start(path, options); }
-void AudioSystem::StopRecording() { recorder->Stop(); }
+bool AudioSystem::StopRecording() { return recorder->Stop(); }
+std::string AudioSystem::RecordingFailure() const { return recorder->Failure(); }
+int AudioSystem::RecordingFailureCode() const { return recorder->FailureCode(); }
 bool AudioSystem::IsRecording() const { return recorder->IsRecording(); }
 int64_t AudioSystem::RecordingFrames() const { return recorder->FramesCaptured(); }
 const std::string& AudioSystem::RecordingPath() const { return recorder->Path(); }

@@ -138,7 +138,9 @@ public:
     // The file is aligned with the samples it covers and as long as the take: the bus's
     // look-ahead is made up for, not appended.
     bool StartRecording(const std::string& path, RecordOptions options = {});  // false (logged) when the file cannot be written
-    void StopRecording();
+    bool StopRecording();  // true when the take was written whole
+    std::string RecordingFailure() const;  // why the take failed (AudioRecorder::Failure)
+    int RecordingFailureCode() const;      // its errno, 0 if none
     bool IsRecording() const;
     int64_t RecordingFirstFrame() const;  // output sample the file starts at; -1 before any
     int64_t RecordingFrames() const;      // frames taken in so far (the running time of the take)

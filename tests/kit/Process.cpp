@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,8 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 
 // Starts argv with its standard input, output and error on the given descriptors
 // (-1: /dev/null). Everything the child needs is made before the fork.
-pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, int in, int out, int err) {
+pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, int in, int out, int err,
+            long long fileSizeLimit = 0) {
     if (argv.empty()) return -1;
     std::vector<std::string> env = Environment(extraEnv);
     std::vector<char*> args = Pointers(argv), envp = Pointers(env);
@@ -58,6 +60,11 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extra
         const int fds[3] = {in, out, err};
         for (int i = 0; i < 3; ++i) ::dup2(fds[i] >= 0 ? fds[i] : devnull, i);  // dup2 clears close-on-exec
         ::signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored in the program
+        if (fileSizeLimit > 0) {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);  // ignored, it stays so in the program: its writes fail instead
+        }
         ::execvpe(args[0], args.data(), envp.data());
         ::_exit(127);
     }
@@ -117,7 +124,7 @@ Ran Run(const std::vector<std::string>& argv, const RunOptions& options) {
         ADD_FAILURE() << "no pipes for " << Describe(argv) << ": " << std::strerror(error);
         return ran;
     }
-    const pid_t pid = Spawn(argv, options.env, toChild[0], fromOut[1], fromErr[1]);
+    const pid_t pid = Spawn(argv, options.env, toChild[0], fromOut[1], fromErr[1], options.fileSizeLimit);
     for (int fd : {toChild[0], fromOut[1], fromErr[1]}) ::close(fd);
     if (pid < 0) {
         for (int fd : {toChild[1], fromOut[0], fromErr[0]}) ::close(fd);

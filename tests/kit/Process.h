@@ -35,6 +35,9 @@ struct RunOptions {
     std::string input;                // its standard input, then end of file
     std::vector<std::string> env;     // NAME=VALUE added to (or replacing in) ours
     double timeoutSeconds = 240;      // then it is killed and the test fails
+    // A full disk without one: no file the program writes grows past this many bytes (its writes
+    // fail with EFBIG there, as they fail with ENOSPC on a full disk). 0: no limit.
+    long long fileSizeLimit = 0;
 };
 
 struct Ran {

@@ -57,13 +57,12 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
     // Through the game's master bus, one of the recorder's own: the output stays aligned with the
     // inputs and as long as the longest (the recorder makes up for the bus's look-ahead).
     engine::AudioRecorder recorder(false);
-    if (!recorder.Start(out, {.ownBus = !raw})) return 1;  // the reason is logged
-    // A stream can still fail part way (a damaged block, too long): then no half-written mix is left.
+    if (!recorder.Start(out, {.ownBus = !raw, .whole = true})) return 1;  // the reason is logged
+    // A stream can still fail part way (a damaged block, too long): then no half-written mix is left
+    // and what was at `out` stays.
     auto abandon = [&](const std::string& why) {
-        recorder.Stop();
-        std::error_code ignored;
-        std::filesystem::remove(out, ignored);
-        engine::Log::Error("quiv-author mix: " + why);
+        recorder.Abandon();
+        engine::Log::Error("quiv-author mix: " + why + "; nothing was replaced");
         return 1;
     };
     std::vector<float> mix(2 * size_t(kBlock));
@@ -89,8 +88,15 @@ int RunMix(const std::vector<std::string>& inputs, const std::string& out, bool 
         written += frames;
         if (!recorder.IsRecording()) return abandon(out + " is incomplete");
     }
-    recorder.Stop();  // pushes out what the bus's look-ahead still holds
-    if (recorder.FramesWritten() != written) return abandon(out + " is incomplete");
+    // Pushes out what the bus's look-ahead still holds, and puts the file in place once it is whole.
+    if (!recorder.Stop()) {
+        engine::Log::Error("quiv-author mix: writing failed, nothing was replaced: " + recorder.Failure());
+        return 1;
+    }
+    if (recorder.FramesWritten() != written) {
+        engine::Log::Error("quiv-author mix: " + out + " is incomplete");
+        return 1;
+    }
     return 0;
 }
 
