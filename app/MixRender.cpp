@@ -99,7 +99,7 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
     mix.themeIndex = theme;
 
     ServiceScope restore;
-    game::GlobalController::ResetStatics();
+    engine::Services::ResetStatics();
     engine::AudioConfig audioConfig;
     audioConfig.device = engine::AudioConfig::Offline;
     audioConfig.latencyFrames = mix.latencyFrames;

@@ -12,6 +12,10 @@ std::vector<void**>& Slots() {
     static std::vector<void**> slots;
     return slots;
 }
+std::vector<void (*)()>& Resets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
 }  // namespace
 
 PrefStore& Prefs() {
@@ -28,8 +32,18 @@ namespace Services {
 
 void detail::Track(void** slot) { Slots().push_back(slot); }
 
+bool AtReset(void (*reset)()) {
+    Resets().push_back(reset);
+    return true;
+}
+
+void ResetStatics() {
+    for (void (*reset)() : Resets()) reset();
+}
+
 void Reset() {
     for (void** slot : Slots()) *slot = nullptr;
+    ResetStatics();
     Prefs() = PrefStore();
     Rand() = Random();
     Calendar::SetNowOverride(std::nullopt);

@@ -12,10 +12,20 @@
 //   engine::Services::Set<AdMediation>(&mediation);
 //   if (auto* m = engine::Services::Get<AdMediation>()) m->ShowBanner();
 //
+// A static value of any layer that a process starts with (a run's global
+// values, a value carried across a screen set's reopening) is reset by its
+// owner: the owner adds the reset once, where it keeps the value, and every
+// reset below runs it.
+//
+//   [[maybe_unused]] const bool resets = engine::Services::AtReset([] { PendingLevel = 0; });
+//
 // Reset() returns all of it to a fresh start: no current instance of any type,
 // an empty preference store without a folder, a random source seeded from the
-// clock, and the calendar's overrides off. Tests call it with none of those
-// instances alive (before building, after tearing down).
+// clock, the calendar's overrides off, and every static added with AtReset at
+// its start value. Tests call it with none of those instances alive (before
+// building, after tearing down). ResetStatics() is the part of it a new launch
+// in the same process wants (a test's next launch, the offline render): the
+// added statics alone, the instances and the store left as they are.
 //
 // Main thread only.
 #pragma once
@@ -39,6 +49,9 @@ void Set(T* instance) {
     detail::current<T> = instance;
 }
 
+// Adds a reset that Reset() and ResetStatics() run, in the order added; returns true.
+bool AtReset(void (*reset)());
 void Reset();
+void ResetStatics();
 
 }  // namespace engine::Services

@@ -11,8 +11,8 @@
 #include "game/ads/AnalyticsController.h"
 #include "game/ads/GoogleAdsController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/ScreenEvents.h"
 #include "game/takes/MixRecorder.h"
-#include "game/ui/GameUIController.h"
 
 namespace game {
 namespace sdk = engine::sdk;
@@ -241,8 +241,8 @@ void MAXAdsController::ShowInter() {
         Max().ShowInterstitial(self->adUnitIdInter);
         self->RaiseFlag(&MAXAdsController::isInterShowing);
     };
-    // Without the screens controller (no main screen set) the ad goes up without its countdown.
-    if (auto* ui = GameUIController::Instance()) ui->ShowPopUpAds(show);
+    // Without the screens (no main screen set) the ad goes up without its countdown.
+    if (auto* screens = ScreenEvents::Current()) screens->InterstitialComing(show);
     else show();
 }
 

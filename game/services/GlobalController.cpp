@@ -3,12 +3,11 @@
 #include "engine/core/Calendar.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/sdk/Social.h"
 #include "game/services/AdMediation.h"
 #include "game/services/DataController.h"
-#include "game/stage/StageController.h"
-#include "game/ui/MenuFlow.h"
-#include "game/ui/GameUIController.h"
+#include "game/services/ScreenEvents.h"
 
 namespace game {
 
@@ -24,12 +23,9 @@ engine::Vec2 GlobalController::ScreenSize() {
 
 bool GlobalController::IsRu() { return engine::Calendar::Region() == "RU"; }
 
-void GlobalController::ResetStatics() {
-    Run = GlobalRunValues{};
-    StageController::IsStart = false;
-    MenuFlow::PendingLevel = 0;
-    MenuFlow::PendingRating = false;
-}
+namespace {
+[[maybe_unused]] const bool runResets = engine::Services::AtReset([] { GlobalController::Run = GlobalRunValues{}; });
+}  // namespace
 
 void GlobalController::OnCreated() {
     // A second copy (the splash opened again) leaves the run's values to the live one.
@@ -89,7 +85,7 @@ void GlobalController::ShowMREC(bool isShowUI) {
         m->HideBanner();
     }
     if (isShowUI)
-        if (auto* ui = GameUIController::Instance()) ui->ShowUIMREC();
+        if (auto* screens = ScreenEvents::Current()) screens->MrecShown();
 }
 
 void GlobalController::HideMREC() {

@@ -5,8 +5,8 @@
 // the game asks for ads only through it.
 //
 // The run's values are static members, read and written by name
-// (GlobalController::IsSoundOn = true); they live in one record, so
-// ResetStatics can put back the values a fresh process starts with.
+// (GlobalController::IsSoundOn = true); they live in one record, which
+// engine::Services' resets put back to the values a fresh process starts with.
 #pragma once
 #include <functional>
 #include <memory>
@@ -70,10 +70,6 @@ public:
     static float ScreenRatio();        // screen width / height in pixels
     static engine::Vec2 ScreenSize();  // world size the stage camera shows
     static bool IsRu();                // the device's region is "RU"
-    // Back to a fresh process: every static value of the game at its start
-    // value (tests run many "processes" in one). Registrations need no reset:
-    // they read as none once their component is gone.
-    static void ResetStatics();
 
     // ----- the instance -----
     bool ForTesting = false;

@@ -1,18 +1,25 @@
+#include "engine/core/Services.h"
 #include "game/stage/StageController.h"
 
 #include <algorithm>
 
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
+#include "game/services/ScreenEvents.h"
 #include "game/services/SoundController.h"
 #include "game/stage/BeatController.h"
 #include "game/scenery/CameraController.h"
 #include "game/stage/LevelController.h"
-#include "game/ui/GameUIController.h"
-#include "game/ui/MenuFlow.h"
-#include "game/ui/PopUp.h"
 
 namespace game {
+namespace {
+[[maybe_unused]] const bool startResets = engine::Services::AtReset([] { StageController::IsStart = false; });
+
+// The screens show the stage screen GlobalController::CurrentStage names.
+void ShowStageScreen() {
+    if (auto* screens = ScreenEvents::Current()) screens->StageScreenChanged();
+}
+}  // namespace
 
 void StageController::OnCreated() {
     // Still "Game": the splash never ran in this process, so go there first.
@@ -30,7 +37,7 @@ void StageController::OnCreated() {
 void StageController::OnStarted() {
     if (redirected) return;
     GlobalController::CurrentStage = StageScreen::Home;
-    if (auto* ui = GameUIController::Instance()) ui->SwitchStageUI();
+    ShowStageScreen();
     if (auto* global = GlobalController::Instance()) global->ShowBanner();
     PlayHomeMusic();
 }
@@ -54,10 +61,10 @@ void StageController::StartGame(int themeIndex) {
     // The stage's own loops take over: the home music fades out and stops, keeping its volume for later.
     if (auto* sound = SoundController::Instance()) sound->FadeMusic(0, kMusicFadeSeconds);
     if (auto* beats = BeatController::Instance()) beats->SetUp(themeIndex);
-    auto* ui = GameUIController::Instance();
-    if (!ui) return;
+    auto* screens = ScreenEvents::Current();
+    if (!screens) return;
     engine::Ref<StageController> self = this;
-    ui->ShowLevelBreak([self] { if (self) self->OpenStageWhenLoaded(); }, 0.3f, 0, false);
+    screens->ScreenChangeComing([self] { if (self) self->OpenStageWhenLoaded(); });
 }
 
 void StageController::OpenStageWhenLoaded() {
@@ -84,31 +91,27 @@ void StageController::OpenStage() {
         engine::Log::Error(error + "; the stage is not opened");
         beats->StopAll();
         GlobalController::CurrentStage = StageScreen::Home;
-        if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
+        ShowStageScreen();
         if (auto* global = GlobalController::Instance()) global->StopShowAds();
         ReplayHomeMusic();
-        if (auto* menu = MenuFlow::Instance(); menu && menu->popUp) {
-            menu->popUp->SetContent("This theme cannot be played:\n" + file + " cannot be decoded.");
-            menu->popUp->SetCallback(nullptr);
-            menu->popUp->Show();
-        }
+        if (auto* screens = ScreenEvents::Current()) screens->ThemeFailed(file);
         return;
     }
     GlobalController::CurrentStage = StageScreen::InGame;
-    if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
+    ShowStageScreen();
 }
 
 void StageController::GetBackHome() {
-    auto* ui = GameUIController::Instance();
-    if (!ui) return;
+    auto* screens = ScreenEvents::Current();
+    if (!screens) return;
     engine::Ref<StageController> self = this;
-    ui->ShowLevelBreak([self] {
+    screens->ScreenChangeComing([self] {
         if (auto* beats = BeatController::Instance()) beats->StopAll();
         GlobalController::CurrentStage = StageScreen::Home;
-        if (auto* u = GameUIController::Instance()) u->SwitchStageUI();
+        ShowStageScreen();
         if (auto* global = GlobalController::Instance()) global->StopShowAds();
         if (self) self->ReplayHomeMusic();
-    }, 0.3f, 0, false);
+    });
 }
 
 void StageController::End(bool win) {
@@ -142,10 +145,10 @@ engine::Routine StageController::CoEnd(bool win) {
 engine::Routine StageController::CoShowEndGameUI(bool win) {
     if (win) {
         if (auto* sound = SoundController::Instance()) sound->PlaySingle(sfxWin, 1, false, 1);
-        if (auto* ui = GameUIController::Instance()) ui->ShowConfetti();
+        if (auto* screens = ScreenEvents::Current()) screens->LevelWon();
     }
     co_await engine::WaitSeconds(0.5);
-    if (auto* ui = GameUIController::Instance()) ui->ShowGameEnd(win);
+    if (auto* screens = ScreenEvents::Current()) screens->LevelEnded(win);
     if (auto* cam = CameraController::Instance()) {
         engine::Ref<StageController> self = this;
         cam->EndCam([self] { if (self) self->ShowEndAds(); });

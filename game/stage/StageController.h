@@ -1,8 +1,9 @@
 // StageController: moves the game between the home screen and the mixing
 // stage. It sends a cold start of the main screen set back to the splash,
 // shows the home screen when the set starts, starts a theme on the stage,
-// returns home, and runs the end-of-level sequence. Every screen change goes
-// through the screens controller's level-break cover. A stage opens once the
+// returns home, and runs the end-of-level sequence. It shows no screen itself:
+// it reports each change to the screens (services/ScreenEvents.h), which hide a
+// screen change behind their level-break cover before it runs. A stage opens once the
 // theme's loops are decoded (they decode while the cover comes up, and the
 // cover waits for them); a theme whose loops fail stays closed, and the home
 // screen says which file. The home screen has its music (homeMusic, on the

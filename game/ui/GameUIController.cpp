@@ -10,6 +10,8 @@
 #include "game/services/ParticleRecycler.h"
 #include "game/services/SoundController.h"
 #include "game/ui/LevelSelectorUI.h"
+#include "game/ui/MenuFlow.h"
+#include "game/ui/PopUp.h"
 #include "game/ui/UIDailyBonus.h"
 #include "game/ui/UIRateUs.h"
 
@@ -30,12 +32,26 @@ bool GameUIController::IsUIMatchWidth() {
 
 void GameUIController::OnCreated() {
     if (!Register()) return;
+    SetCurrent(this);
     const auto* global = GlobalController::Instance();
     const bool forTesting = global && global->ForTesting;
     isUION = !forTesting;
     if (auto* b = btnToggleUI.Get()) b->SetActive(forTesting);
     MatchCanvases();
     if (auto* c = cover.Get()) c->GetObject().SetActive(true);
+}
+
+void GameUIController::OnDestroyed() {
+    if (Current() == this) SetCurrent(nullptr);
+    Singleton::OnDestroyed();
+}
+
+void GameUIController::ThemeFailed(const std::string& file) {
+    if (auto* menu = MenuFlow::Instance(); menu && menu->popUp) {
+        menu->popUp->SetContent("This theme cannot be played:\n" + file + " cannot be decoded.");
+        menu->popUp->SetCallback(nullptr);
+        menu->popUp->Show();
+    }
 }
 
 void GameUIController::MatchCanvases() {

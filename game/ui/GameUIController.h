@@ -2,7 +2,8 @@
 // group (home, stage) is shown and takes input, the full-screen level-break
 // cover that hides screen changes, the animated coin label, the results panel
 // and confetti, the shop badge, the 4 s countdown before an interstitial, and
-// the frame around the medium-rectangle ad.
+// the frame around the medium-rectangle ad. It is what the rooms below report
+// to (ScreenEvents): the one that holds the place listens while it lives.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEffect.h"
+#include "game/services/ScreenEvents.h"
 #include "game/services/Singleton.h"
 
 namespace game {
@@ -22,7 +24,7 @@ class UIRateUs;
 class UIDailyBonus;
 class LevelSelectorUI;
 
-class GameUIController : public Singleton<GameUIController> {
+class GameUIController : public Singleton<GameUIController>, public ScreenEvents {
     QUIV_COMPONENT(GameUIController)
 public:
     std::vector<engine::Ref<engine::Canvas>> canvasScalers;
@@ -70,10 +72,20 @@ public:
     void HideUIMREC();
     void ToggleUI();
 
+    // ----- what the rooms below report (ScreenEvents) -----
+    void StageScreenChanged() override { SwitchStageUI(); }
+    void ScreenChangeComing(std::function<void()> change) override { ShowLevelBreak(std::move(change), 0.3f, 0, false); }
+    void ThemeFailed(const std::string& file) override;
+    void LevelWon() override { ShowConfetti(); }
+    void LevelEnded(bool win) override { ShowGameEnd(win); }
+    void InterstitialComing(std::function<void()> show) override { ShowPopUpAds(std::move(show)); }
+    void MrecShown() override { ShowUIMREC(); }
+
     void ListFields(engine::FieldVisitor& f) override;
 
 protected:
     void OnCreated() override;
+    void OnDestroyed() override;
     void OnFrame() override;
 
 public:

@@ -1,3 +1,4 @@
+#include "engine/core/Services.h"
 #include "game/ui/MenuFlow.h"
 
 #include <functional>
@@ -16,8 +17,37 @@
 #include "game/ui/UIDailyBonus.h"
 #include "game/ui/UIRateUs.h"
 #include "game/ui/UISettings.h"
+#include "game/widgets/KeyController.h"
 
 namespace game {
+namespace {
+[[maybe_unused]] const bool pendingResets = engine::Services::AtReset([] {
+    MenuFlow::PendingLevel = 0;
+    MenuFlow::PendingRating = false;
+});
+
+// The keys every screen knows.
+const struct {
+    const char* key;
+    void (*action)();
+} kScreenKeys[] = {
+    {"escape", [] { if (auto* menu = MenuFlow::Instance()) menu->Back(); }},
+    // The developer's switch for clean captures, as the stage's "UI" button; asked at each press, so it
+    // follows the global state whenever that was made.
+    {"s", [] {
+         const auto* global = GlobalController::Instance();
+         if (global && global->ForTesting)
+             if (auto* ui = GameUIController::Instance()) ui->ToggleUI();
+     }},
+};
+
+}  // namespace
+
+void MenuFlow::OnCreated() {
+    if (!Register()) return;
+    if (auto* keys = KeyController::Instance())
+        for (const auto& k : kScreenKeys) keys->Bind(k.key, k.action);
+}
 
 void MenuFlow::OnStarted() {
     if (auto* ui = GameUIController::Instance()) ui->UpdateShopNoti();

@@ -56,6 +56,7 @@ public:
     void ListFields(engine::FieldVisitor& f) override;
 
 protected:
+    void OnCreated() override;  // binds the screens' keys in the key table
     void OnStarted() override;
     void OnLateFrame() override;  // the home screen's coin label shows the balance between counts
 

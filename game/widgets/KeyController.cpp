@@ -2,33 +2,10 @@
 
 #include <algorithm>
 
-#include "game/services/GlobalController.h"
-#include "game/ui/GameUIController.h"
-#include "game/ui/MenuFlow.h"
-
 namespace game {
-namespace {
-
-// The keys every screen knows.
-const struct {
-    const char* key;
-    void (*action)();
-} kKeys[] = {
-    {"escape", [] { if (auto* menu = MenuFlow::Instance()) menu->Back(); }},
-    // The developer's switch for clean captures, as the stage's "UI" button; asked at each press, so it
-    // follows the global state whenever that was made.
-    {"s", [] {
-         const auto* global = GlobalController::Instance();
-         if (global && global->ForTesting)
-             if (auto* ui = GameUIController::Instance()) ui->ToggleUI();
-     }},
-};
-
-}  // namespace
 
 void KeyController::OnCreated() {
     if (!Register()) return;
-    for (const auto& k : kKeys) Bind(k.key, k.action);
     engine::Ref<KeyController> self = this;
     for (std::string_view key : engine::FocusWalker::kKeys)
         Bind(std::string(key), [self, key] {

@@ -4,10 +4,11 @@
 // ("escape", "return", "left", "f1", "a"). The window's own keys (F11 and
 // Alt+Return for fullscreen) are the host's and never arrive here.
 //
-// The built-in table sits at the top of KeyController.cpp: Escape goes back, and
-// the arrows, Tab, Shift+Tab and Enter move and press the focus of the home
-// screen and the panels (`focus`, set in the layout). A component with keys of
-// its own binds them when it is created, alone or over what the key did before:
+// The table knows no screen. Its own keys are the arrows, Tab, Shift+Tab and
+// Enter, which move and press the focus of the home screen and the panels
+// (`focus`, set in the layout); a component with keys of its own binds them when
+// it is created, alone or over what the key did before (the screens' Escape and
+// S: MenuFlow.cpp):
 //   KeyController::Instance()->Bind("m", [ref] { if (ref) ref->ToggleMute(); });
 //   KeyController::Instance()->BindOver("tab", [ref] { return ref && ref->Press("tab"); });
 #pragma once
@@ -27,11 +28,11 @@ public:
     using Action = std::function<void()>;
 
     KeyController() = default;
-    // A copy starts with the built-in table only (bound when it is created): the
+    // A copy starts with the focus keys only (bound when it is created): the
     // others' bindings point at the original's objects, as an Event's listeners do.
     KeyController(const KeyController& o) : Singleton(o), focus(o.focus) {}
 
-    engine::Ref<engine::FocusWalker> focus;  // the focus the built-in arrows, Tab and Enter move
+    engine::Ref<engine::FocusWalker> focus;  // the focus the arrows, Tab and Enter move
 
     // Replaces what the key did before (an empty action unbinds it).
     void Bind(std::string key, Action action);

@@ -26,6 +26,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/core/TimedCallContext.h"
 #include "engine/ui/Toggle.h"
 #include "game/services/GlobalController.h"
@@ -64,7 +65,7 @@ public:
     explicit Soak(const std::string& dataDir, uint64_t seed) : rng(seed) {
         // The first day's bonus would cover the home screen.
         std::ofstream(dataDir + "/prefs.json") << R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})";
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         app::Options o;
         o.headless = true;
         o.dataDir = dataDir;

@@ -11,6 +11,7 @@
 #include "app/Runtime.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
@@ -25,7 +26,7 @@ TEST(SplashAgainTest, TheRealSplashOpenedAgainKeepsTheLiveServicesAndWhatTheyHol
     kit::QuietLog quiet;
     engine::Calendar::SetCultureOverride("en-US");
     std::ofstream(dir / "prefs.json") << R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})";
-    game::GlobalController::ResetStatics();
+    engine::Services::ResetStatics();
     {
         app::Options o;
         o.headless = true;

@@ -20,6 +20,7 @@
 #include "engine/core/Calendar.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/ui/UiSystem.h"
 #include "game/layout/Game.h"
 #include "game/services/GlobalController.h"
@@ -35,7 +36,7 @@ protected:
         engine::Calendar::SetCultureOverride("en-US");
         engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
         engine::SetCurrentAudio(&audio);
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         e = std::make_unique<engine::Engine>();
         ui = std::make_unique<engine::UiSystem>(*e);
         e->SetScreenSize({1080, 1920});

@@ -17,6 +17,7 @@
 #include "engine/core/Calendar.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/ServiceSettings.h"
@@ -55,7 +56,7 @@ protected:
         // The first day's bonus would cover the home screen of a new player.
         if (!std::filesystem::exists(dir / "prefs.json"))
             kit::WriteFile(dir / "prefs.json", R"({"format":"quiv-prefs","version":1,"values":{"RewardDay":["int",0]}})");
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         app::Options o;
         o.headless = true;
         o.dataDir = dir.string();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
 #include "game/services/GlobalController.h"
@@ -17,7 +18,7 @@ using game::CameraController;
 
 class CameraControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { game::GlobalController::ResetStatics(); }
+    void SetUp() override { engine::Services::ResetStatics(); }
     void TearDown() override { e.reset(); }
     // A rig with a game camera and a UI camera of the given layout size, started on a screen.
     CameraController& Rig(engine::Vec2 screen, float layoutSize, float minOrthoSize) {

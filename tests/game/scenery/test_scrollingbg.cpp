@@ -1,6 +1,7 @@
 // Scrolling backgrounds: the constant scroll wraps round with no jump at any
 // speed, the parallax follows its target along one axis, and follow mode is
 // decided at start.
+#include "engine/core/Services.h"
 #include "game/scenery/ScrollingBg.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct ScrollingBgTest : ::testing::Test {
 
     void SetUp() override {
         canvas.AddComponent<engine::Canvas>();
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
     }
     // A background of the given size; with a target it follows it.
     ScrollingBg& Make(engine::Vec2 size, Direction direction, bool follow) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/core/Services.h"
 #include "game/scenery/PlaneBackground.h"
 #include "game/scenery/ScrollingMesh.h"
 #include "game/services/GlobalController.h"
@@ -19,7 +20,7 @@ struct SceneryMeshTest : ::testing::Test {
     engine::Object& target = e.CreateObject("Target");
     std::shared_ptr<engine::Material> shared = std::make_shared<engine::Material>();
     void SetUp() override {
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         shared->SetTexture("_MainTex", "sprites/ground.svg");
         shared->SetTexture("_Detail", "sprites/noise.svg");
         shared->SetTextureOffset("_MainTex", {0.25f, 0});

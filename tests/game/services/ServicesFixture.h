@@ -9,6 +9,7 @@
 #include "engine/core/Calendar.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "game/services/AssetController.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         engine::Calendar::SetCultureOverride("en-US");
         SetDay(2026, 12, 23);
     }
@@ -37,7 +38,7 @@ protected:
     // One start of the game: catalogue, saved game and global state created in that order, then started.
     void Start(std::function<void(game::AssetController&)> fillCatalogue = {}, bool forTesting = false) {
         services.reset();
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         services = std::make_unique<engine::Engine>();
         services->RegisterScreenSet("Splash", [&](engine::Engine& e) {
             engine::Object& root = e.CreateObject("Services");

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Services.h"
 #include "engine/sdk/Haptics.h"
 #include "engine/ui/RigidBody.h"
 #include "game/services/Extensions.h"
@@ -239,12 +240,12 @@ TEST(RangedTest, RandomValuesCoverTheWholeRangeBothEndsIncluded) {
 class HapticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         engine::sdk::Haptics::Get().SetDevice([this](engine::sdk::Haptic p) { played.push_back(p); });
     }
     void TearDown() override {
         engine::sdk::Haptics::Get().Reset();
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
     }
     std::vector<engine::sdk::Haptic> played;
 };

@@ -146,7 +146,7 @@ protected:
     // One start of the game with this catalogue (the preference store carries over between starts).
     void Build(const game::BeatCatalogueData& catalogue, bool forTesting = false) {
         Close();
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         e = std::make_unique<engine::Engine>();
         ui = std::make_unique<engine::UiSystem>(*e);
         audioSystem = e->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio.Update(e->GetClock().UnscaledTime()); });

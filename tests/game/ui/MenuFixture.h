@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PrefStore.h"
+#include "engine/core/Services.h"
 #include "engine/ui/Group.h"
 #include "game/layout/ItemContent.h"
 #include "game/layout/LayoutKit.h"
@@ -62,11 +63,8 @@ protected:
     void Launch(game::ItemContent content = Items(), bool forTesting = false) {
         Close();
         items = std::move(content);
-        game::GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         game::DataController::SetInstance(nullptr);
-        game::MenuFlow::PendingLevel = 0;
-        game::MenuFlow::PendingRating = false;
-        game::StageController::IsStart = false;
         // Fresh records each launch: the shop writes progress into them.
         for (auto* list : {&items.Skins, &items.Headsets})
             for (auto& item : *list) item = std::make_shared<game::ShopItemData>(*item);

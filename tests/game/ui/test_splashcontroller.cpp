@@ -1,5 +1,6 @@
 // The splash: start count, when the main set is let in (bar full or app-open ad closed), the loading text,
 // the canvas match, and a layout whose bar would never report full.
+#include "engine/core/Services.h"
 #include "tests/game/services/ServicesFixture.h"
 
 #include <future>
@@ -60,7 +61,7 @@ protected:
     }
     void StartSplash(Layout layout = {}, engine::Vec2 screen = {1080, 1920}) {
         services.reset();
-        GlobalController::ResetStatics();
+        engine::Services::ResetStatics();
         services = std::make_unique<engine::Engine>(engine::EngineConfig{.virtualClock = !realClock});
         if (realClock) services->SetClockSource([this] { return clockNow; });
         ads.e = services.get();
