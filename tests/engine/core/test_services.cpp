@@ -1,6 +1,6 @@
 // The service registry: one slot per type, and one reset that returns every
-// current instance, the preference store, the random source and the calendar's
-// overrides to a fresh start.
+// current instance, the preference store, the random source, the calendar's
+// overrides and every static its owner added to a fresh start.
 #include "engine/core/Services.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,9 @@ struct Mediation {
     int id = 0;
 };
 struct Other {};
+
+int carried = 0;  // a value a layer carries across a reopening, reset by its owner
+[[maybe_unused]] const bool carriedResets = engine::Services::AtReset([] { carried = 0; });
 
 TEST(ServicesTest, EachTypeHasItsOwnSlot) {
     engine::Services::Reset();
@@ -61,9 +64,11 @@ TEST(ServicesTest, ResetReturnsEveryGlobalToAFreshStart) {
     engine::Calendar::SetNowOverride(engine::DateTime{1999, 12, 23, 10, 30, 0});
     ASSERT_TRUE(engine::Calendar::SetCultureOverride("de-DE"));
     engine::Rand().Reseed(42);
+    carried = 3;
 
     engine::Services::Reset();
 
+    EXPECT_EQ(carried, 0);
     EXPECT_EQ(engine::CurrentAudio(), nullptr);
     EXPECT_EQ(engine::Prefs().Size(), 0u);
     EXPECT_FALSE(engine::Prefs().HasFolder());
@@ -71,6 +76,21 @@ TEST(ServicesTest, ResetReturnsEveryGlobalToAFreshStart) {
     EXPECT_NE(engine::Calendar::Now().Year, 1999) << "back on the clock";
     EXPECT_NE(engine::Calendar::CurrentCulture().Name, "de-DE");
     EXPECT_NE(engine::Rand().Seed(), 42u) << "seeded from the clock, as at a start";
+}
+
+TEST(ServicesTest, ResetStaticsResetsTheAddedStaticsAloneForANewLaunch) {
+    engine::Services::Reset();
+    Mediation m;
+    engine::Services::Set(&m);
+    engine::Prefs().SetInt("Coin", 5);
+    carried = 3;
+
+    engine::Services::ResetStatics();
+
+    EXPECT_EQ(carried, 0);
+    EXPECT_EQ(engine::Services::Get<Mediation>(), &m) << "the instances stay";
+    EXPECT_EQ(engine::Prefs().GetInt("Coin", 0), 5) << "the store stays";
+    engine::Services::Reset();
 }
 
 }  // namespace
