@@ -1,6 +1,6 @@
 // ScreenEvents: what the rooms below the screens report to them. The stage
-// flow, the ad controllers and the ad facade never call a screen: they say
-// what happened, and the screens controller (ui/GameUIController), the one
+// flow, the replay, the ad controllers and the ad facade never call a screen:
+// they say what happened, and the screens controller (ui/GameUIController), the one
 // listener, decides what to show. It registers itself while it lives (kept by
 // engine/core/Services.h, reset with the engine's for tests); with none, as in
 // a run without the main screen set, a report reaches no one, and a caller
@@ -32,6 +32,7 @@ public:
     // An interstitial is due: `show` puts it up when the player has been told.
     virtual void InterstitialComing(std::function<void()> show) = 0;
     virtual void MrecShown() = 0;              // a medium-rectangle ad is up and wants its frame
+    virtual void ReplayStarting() = 0;         // a take's replay starts on the stage: nothing may cover it
 
     static ScreenEvents* Current() { return engine::Services::Get<ScreenEvents>(); }
     static void SetCurrent(ScreenEvents* screens) { engine::Services::Set(screens); }

@@ -7,11 +7,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "game/services/GlobalController.h"
+#include "game/services/ScreenEvents.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/StageController.h"
-#include "game/ui/MenuFlow.h"
 
 namespace game {
 namespace {
@@ -145,7 +145,7 @@ void MixReplay::OnFrame() {
         if (stageAsked && s.themeIndex == theme && s.setUp.frame >= askedAtFrame &&
             GlobalController::CurrentStage == StageScreen::InGame) {
             waitingForStage = false;
-            if (auto* menus = MenuFlow::Instance()) menus->CloseAll();
+            if (auto* screens = ScreenEvents::Current()) screens->ReplayStarting();
             StartAtTake(clock.UnscaledTime());
             engine::Log::Info("replaying the mix from its take's first sample: " + std::to_string(mix.actions.size() - next) +
                               " actions in the take, " + std::to_string(next) + " before it");

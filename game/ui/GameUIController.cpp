@@ -54,6 +54,10 @@ void GameUIController::ThemeFailed(const std::string& file) {
     }
 }
 
+void GameUIController::ReplayStarting() {
+    if (auto* menus = MenuFlow::Instance()) menus->CloseAll();
+}
+
 void GameUIController::MatchCanvases() {
     const engine::Vec2 s = matchedScreen = GetEngine().ScreenSize();
     // For the 1080 x 1920 reference this is IsUIMatchWidth; a landscape arrangement has its own reference.

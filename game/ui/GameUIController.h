@@ -80,6 +80,7 @@ public:
     void LevelEnded(bool win) override { ShowGameEnd(win); }
     void InterstitialComing(std::function<void()> show) override { ShowPopUpAds(std::move(show)); }
     void MrecShown() override { ShowUIMREC(); }
+    void ReplayStarting() override;
 
     void ListFields(engine::FieldVisitor& f) override;
 
