@@ -418,7 +418,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     auto& keys = stage.AddComponent<KeyboardPlay>();
     keys.conductor = &conductor;
     keys.autoControl = &autoMix.GetObject();
-    for (const char* path : {"TopBar/Back", "TopBar/Win", kStageResetPath, kStageAutoPath})
+    for (const char* path : {"TopBar/Back", "TopBar/Win", "Record", kStageResetPath, kStageAutoPath})
         if (engine::Object* o = stage.Find(path)) keys.controls.emplace_back(o->GetComponent<UIButton>());
     engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});
     Look(help, "", {0.08f, 0.06f, 0.14f, 0.9f});

@@ -1,8 +1,8 @@
 // The game by keys alone, off the stage as on it: a player who never touches the
 // mouse goes from the splash through the daily bonus, the settings, the shop,
-// the level list and the quit question into a stage, drops a beat, wins and
-// answers the rating dialog; and over every panel, Enter on the focused control
-// does what a click on it does.
+// the level list and the quit question (from a game controller) into a stage,
+// drops a beat, records a take, wins and answers the rating dialog; and over
+// every panel, Enter on the focused control does what a click on it does.
 #include "game/ui/MenuFocus.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,13 @@
 #include "engine/ui/Toggle.h"
 #include "game/services/DataController.h"
 #include "game/stage/BeatController.h"
+#include "game/takes/MixRecorder.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/UIRateUs.h"
 #include "game/ui/UISettings.h"
 #include "tests/game/ui/MenuFixture.h"
 #include "tests/kit/GameFixture.h"
+#include "tests/kit/TempDir.h"
 #include "tests/kit/Until.h"
 
 namespace {
@@ -175,6 +177,20 @@ TEST_F(KeyboardOnlyPlayerTest, FromTheSplashThroughEveryPanelIntoAStageAndBackBy
     ASSERT_EQ(beats->ListBeatActive().size(), 1u) << "a beat dropped by keys";
     e->AdvanceSeconds(1);
     auto* stageKeys = e->FindByType<game::KeyboardPlay>();
+    // Record by keys: Enter starts a take, Enter again ends it with its mix file.
+    auto* take = game::MixRecorder::Instance();
+    ASSERT_NE(take, nullptr);
+    kit::TempDir takes{"keys"};
+    take->Folder = takes.path.string();
+    Object& record = *stageKeys->GetObject().Find("Record");
+    for (int i = 0; i < 30 && stageKeys->Focused() != &record; ++i) Key("tab");
+    ASSERT_EQ(stageKeys->Focused(), &record) << "Tab reaches the Record control";
+    Key("return");
+    EXPECT_TRUE(take->IsRecording());
+    e->AdvanceSeconds(1);
+    Key("return");
+    EXPECT_FALSE(take->IsRecording());
+    EXPECT_FALSE(take->LastMix().empty()) << "the take closed with its mix file";
     ASSERT_NE(stageKeys->GetObject().Find("TopBar/Win"), nullptr);
     Object& win = *stageKeys->GetObject().Find("TopBar/Win");
     for (int i = 0; i < 30 && stageKeys->Focused() != &win; ++i) Key("tab");
