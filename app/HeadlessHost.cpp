@@ -46,6 +46,10 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
     }
     if (const int signal = StopSignal()) engine::Log::Info(StopSignalName(signal) + ": quitting");
     runtime.Shutdown();
+    if (!runtime.Failure().empty()) {
+        std::cerr << "quiv: " << runtime.Failure() << "\n";
+        return 1;
+    }
     return 0;
 }
 

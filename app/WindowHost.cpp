@@ -101,6 +101,10 @@ int RunWindow(const Options& options) {
     }
     if (const int signal = StopSignal()) engine::Log::Info(StopSignalName(signal) + ": quitting");
     runtime.Shutdown();
+    if (!runtime.Failure().empty()) {
+        std::cerr << "quiv: " << runtime.Failure() << "\n";
+        return 1;
+    }
     return 0;
 }
 
