@@ -7,7 +7,7 @@
 namespace {
 
 TEST(GameSoundsTest, TheButtonsClickAndTheStageHasItsWinJingle) {
-    const auto generated = std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "ui";
+    const auto generated = std::filesystem::path(QUIV_GENERATED_DIR) / "music" / "ui";
     ASSERT_TRUE(std::filesystem::exists(generated / "click.wav") && std::filesystem::exists(generated / "win.wav"))
         << "the music target renders them before the tests";
     kit::TempDir dir{"e2e"};
@@ -30,7 +30,7 @@ nlohmann::json MusicSource(const nlohmann::json& answer) {
 }
 
 TEST(GameSoundsTest, HomeMusicPlaysAtHomeFadesOutForAStageAndComesBackHome) {
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "home" / "home.wav"));
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(QUIV_GENERATED_DIR) / "music" / "home" / "home.wav"));
     struct Case {
         const char* bgm;  // the stored music switch
         float volume;     // the music source's volume at home
@@ -78,7 +78,7 @@ TEST(GameSoundsTest, HomeMusicPlaysAtHomeFadesOutForAStageAndComesBackHome) {
 // `record raw` takes the plain sum of the voices, before the master bus: at home that is the home
 // music itself, sample for sample, while `record start` beside it keeps what is heard.
 TEST(GameSoundsTest, ARawRecordingIsThePlainSumBeforeTheMasterBus) {
-    const auto home = engine::AudioClip::Load((std::filesystem::path(QUIV_BINARY_DIR) / "generated" / "music" / "home" / "home.wav").string());
+    const auto home = engine::AudioClip::Load((std::filesystem::path(QUIV_GENERATED_DIR) / "music" / "home" / "home.wav").string());
     ASSERT_TRUE(home);
     kit::TempDir dir{"e2e"};
     e2e::SkipDailyBonus(dir.path / "data");

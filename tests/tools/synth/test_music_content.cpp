@@ -80,7 +80,7 @@ TEST(MusicContentTest, EveryThemeReadsWithoutAWordAndCoversAWholeMix) {
 }
 
 TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
-    const fs::path music = fs::path(QUIV_BINARY_DIR) / "generated" / "music";
+    const fs::path music = fs::path(QUIV_GENERATED_DIR) / "music";
     const auto index = nlohmann::json::parse(kit::ReadFile((music / "index.json").string()), nullptr, false);
     ASSERT_TRUE(index.is_object()) << music / "index.json";
     EXPECT_EQ(index["themes"].size(), Themes());
@@ -102,7 +102,7 @@ TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
 // The home screen's music: one track of every loop of its recipe, each verse in its cycle, that
 // repeats without a seam, with room left under the interface sounds.
 TEST(MusicContentTest, TheBuildRenderedTheHomeMusicAsOneSeamlessTrack) {
-    const fs::path music = fs::path(QUIV_BINARY_DIR) / "generated" / "music";
+    const fs::path music = fs::path(QUIV_GENERATED_DIR) / "music";
     const auto index = nlohmann::json::parse(kit::ReadFile((music / "index.json").string()), nullptr, false);
     ASSERT_TRUE(index.is_object());
     ASSERT_EQ(index["mixdowns"].size(), 1u);
@@ -133,7 +133,7 @@ TEST(MusicContentTest, TheBuildRenderedTheInterfaceSounds) {
     // A click short enough to feel instant; a jingle that celebrates without holding the player up.
     for (const Case c : {Case{"ui/click.wav", 0.04, 0.08}, Case{"ui/win.wav", 1.5, 2.5}}) {
         int rate = 0;
-        const auto audio = synth::ReadWav((fs::path(QUIV_BINARY_DIR) / "generated" / "music" / c.file).string(), &rate);
+        const auto audio = synth::ReadWav((fs::path(QUIV_GENERATED_DIR) / "music" / c.file).string(), &rate);
         ASSERT_TRUE(audio) << c.file;
         EXPECT_EQ(rate, 48000) << c.file;
         const double seconds = double(audio->Frames()) / rate;

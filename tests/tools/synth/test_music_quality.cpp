@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const std::vector<synth::RenderedTheme>& Music() {
     static const auto music = [] {
-        const auto m = synth::ReadRendered((fs::path(QUIV_BINARY_DIR) / "generated" / "music").string());
+        const auto m = synth::ReadRendered((fs::path(QUIV_GENERATED_DIR) / "music").string());
         return m ? *m : std::vector<synth::RenderedTheme>{};
     }();
     return music;
@@ -112,7 +112,7 @@ void RandomFivePerformerMixesAreLoudAndKeepTheirPunch() {
 
 // The win jingle over the loudest stack of a theme, wherever it lands in the loop, never clips.
 void TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak() {
-    const auto win = synth::ReadWav((fs::path(QUIV_BINARY_DIR) / "generated" / "music" / "ui" / "win.wav").string());
+    const auto win = synth::ReadWav((fs::path(QUIV_GENERATED_DIR) / "music" / "ui" / "win.wav").string());
     ASSERT_TRUE(win);
     for (size_t t = 0; t < Music().size(); ++t) {
         const auto& theme = Music()[t];
