@@ -521,6 +521,11 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
     auto themes = ParseAll(text, sink, Mode::Game, check, progress);
     if (!themes) return report;
     if (check != CatalogueCheck::PathsOnly) CheckAnimations(*themes, sink);
+    // Checked, the skeletons go: each theme's are decoded again when its stage opens
+    // (BeatController::SetUp), so a theme costs its paths until then, however many there are.
+    if (check == CatalogueCheck::Lengths)
+        for (ParsedTheme& t : *themes)
+            for (ParsedBeat& b : t.listBeats) b.beat.animActive.reset();
     std::map<std::string, int> names;
     for (ParsedTheme& t : *themes) {
         if (t.bad) continue;

@@ -37,9 +37,10 @@ namespace game {
 enum class CatalogueCheck {
     PathsOnly,  // resolve every path and check the file is there; nothing decoded
     Lengths,    // the game's: also read every clip's length from its header (no samples), decode the
-                // skeletons and check the animations and skins the stage asks for; the loops are
-                // decoded when their theme's stage opens (ThemeClips.h)
-    Full,       // as Lengths, and decode every clip too
+                // skeletons to check the animations and skins the stage asks for, then let them go;
+                // the loops and skeletons are decoded when their theme's stage opens (ThemeClips.h,
+                // BeatController::SetUp)
+    Full,       // as Lengths, keeping the skeletons, and decode every clip too
 };
 
 struct CatalogueProblem {

@@ -10,6 +10,8 @@
 #include "game/widgets/UIButton.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/ui/SkeletonPlayer.h"
 
 namespace game {
 
@@ -68,6 +70,12 @@ void BeatController::SetUp(int themeIndex) {
     ShowDecor(themeIndex);
     currentThemeIndex = themeIndex;
     session.themeIndex = themeIndex;
+    // The theme's performer skeletons, decoded for its stage alone (the catalogue keeps their paths).
+    for (BeatItemData& beat : listThemeBeats[size_t(themeIndex)].Beats)
+        if (!beat.animActive && !beat.animActivePath.empty() && !beat.LeftOut) {
+            beat.animActive = engine::LoadSkeleton(beat.animActivePath);
+            if (!beat.animActive) engine::Log::Error("the performer skeleton " + beat.animActivePath + " cannot be read any more");
+        }
     const ThemeBeat& theme = listThemeBeats[size_t(themeIndex)];
     clips.reset();
     std::vector<ClipWork> work = ClipsToDecode(theme);
@@ -307,9 +315,13 @@ void BeatController::StopAll() {
     for (const auto& decor : themes)
         if (decor) decor->SetActive(false);
     onStopAll.Invoke();
-    // The loops go with the stage (the tiles and their players let go of theirs as they are destroyed).
+    // The loops go with the stage (the tiles and their players let go of theirs as they are destroyed),
+    // and so do the skeletons read from files.
     decoding = {};
     clips.reset();
+    if (currentThemeIndex >= 0 && size_t(currentThemeIndex) < listThemeBeats.size())
+        for (BeatItemData& beat : listThemeBeats[size_t(currentThemeIndex)].Beats)
+            if (!beat.animActivePath.empty()) beat.animActive.reset();
 }
 
 void BeatController::Assign(BeatItem& tile, HumanItem& performer) {

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsLengthsAndSkeletonsButNoSamples) {
+TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsLengthsButNoSamplesOrSkeletons) {
     kit::WriteFile(root / "catalogue.json", Good().dump());
     engine::LogCapture log;
     const game::BeatCatalogueData cat = game::LoadCatalogue();
@@ -46,9 +46,10 @@ TEST_F(CatalogueLoaderTest, AGoodCatalogueLoadsWholeWithItsLengthsAndSkeletonsBu
     EXPECT_EQ(b.imgHumanIdle, "sprites/t/idle.svg");
     EXPECT_EQ(b.imgHumanInActive, "sprites/t/inactive.svg");
     EXPECT_TRUE(b.IsVideo);
-    ASSERT_NE(b.animActive, nullptr);
-    EXPECT_NE(b.animActive->FindAnimation("Sound_2"), nullptr);
-    // The loops are decoded when their stage opens; their lengths come from the headers.
+    // The skeletons were checked and let go, and the loops not decoded: both are decoded when their
+    // stage opens; the lengths come from the headers.
+    EXPECT_EQ(b.animActive, nullptr);
+    EXPECT_EQ(b.animActivePath, "skeletons/t.json");
     ASSERT_EQ(b.Verses.size(), 2u);
     EXPECT_EQ(b.Verses[0], nullptr);
     EXPECT_EQ(b.Verses[1], nullptr);
