@@ -15,20 +15,20 @@ nlohmann::json Performer(const nlohmann::json& answer, const std::string& name, 
 TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
     kit::TempDir dir{"e2e"};
     e2e::SkipDailyBonus(dir.path / "data");
-    // Pop's performers stand Human_1 to Human_5 from the left; its first tiles are beat, hats, claps.
+    // Pop's performers stand Human_1 to Human_7 from the left; its first tiles are beat, hats, claps.
     const auto run = e2e::RunQuiv(dir.path,
                                   "wait 6.6\nclick Canvas/Home/Theme_0\nwait 1\n"
                                   "key tab\nkey return\nkey return\nwait 1\n"  // beat on Human_1, hats on Human_2
                                   "inspect HumanItem\n"                        // 7
-                                  "key up\nkey left\nkey m\n"                  // Human_3, then Human_2: mute
-                                  "inspect BeatItem\n"                         // 11
-                                  "key left\nkey h\ninspect HumanItem\n"       // Human_1: solo (14)
+                                  "key up\nkey left\nkey left\nkey m\n"        // Human_4 over claps, Human_3, Human_2: mute
+                                  "inspect BeatItem\n"                         // 12
+                                  "key left\nkey h\ninspect HumanItem\n"       // Human_1: solo (15)
                                   "key right\nkey delete\nwait 1\n"            // Human_2: beat off
-                                  "inspect HumanItem\ninspect KeyboardPlay\n"     // 18, 19
-                                  "key f1\ninspect KeyboardPlay\n"                 // 21
-                                  "key escape\ninspect KeyboardPlay\nquit\n",     // Escape closes it first (23)
+                                  "inspect HumanItem\ninspect KeyboardPlay\n"     // 19, 20
+                                  "key f1\ninspect KeyboardPlay\n"                 // 22
+                                  "key escape\ninspect KeyboardPlay\nquit\n",     // Escape closes it first (24)
                                   "--headless");
-    ASSERT_EQ(run.answers.size(), 25u) << run.raw << run.err;
+    ASSERT_EQ(run.answers.size(), 26u) << run.raw << run.err;
     for (const auto& a : run.answers) ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
 
     EXPECT_FALSE(Performer(run.answers[7], "Human_1", "beat").is_null());
@@ -37,17 +37,17 @@ TEST(KeyboardSessionTest, DropsMutesSolosAndTakesOffWithKeysOnly) {
     EXPECT_EQ(Performer(run.answers[7], "Human_1", "status"), "Active");
 
     int muted = 0;
-    for (const auto& c : run.answers[11]["components"]) muted += c["fields"]["muted"].get<bool>() ? 1 : 0;
+    for (const auto& c : run.answers[12]["components"]) muted += c["fields"]["muted"].get<bool>() ? 1 : 0;
     EXPECT_EQ(muted, 1) << "Human_2's loop";
-    EXPECT_EQ(Performer(run.answers[14], "Human_1", "isPlaySingle"), true);
-    EXPECT_EQ(Performer(run.answers[14], "Human_2", "status"), "InActive");
+    EXPECT_EQ(Performer(run.answers[15], "Human_1", "isPlaySingle"), true);
+    EXPECT_EQ(Performer(run.answers[15], "Human_2", "status"), "InActive");
 
-    EXPECT_FALSE(Performer(run.answers[18], "Human_1", "beat").is_null());
-    EXPECT_TRUE(Performer(run.answers[18], "Human_2", "beat").is_null()) << "taken off";
-    EXPECT_EQ(run.answers[19]["components"][0]["fields"]["takesKeys"], true);
-    EXPECT_EQ(run.answers[21]["components"][0]["fields"]["helpShown"], true);
-    EXPECT_EQ(run.answers[23]["components"][0]["fields"]["helpShown"], false);
-    EXPECT_EQ(run.answers[23]["components"][0]["fields"]["takesKeys"], true) << "still on the stage, no question asked";
+    EXPECT_FALSE(Performer(run.answers[19], "Human_1", "beat").is_null());
+    EXPECT_TRUE(Performer(run.answers[19], "Human_2", "beat").is_null()) << "taken off";
+    EXPECT_EQ(run.answers[20]["components"][0]["fields"]["takesKeys"], true);
+    EXPECT_EQ(run.answers[22]["components"][0]["fields"]["helpShown"], true);
+    EXPECT_EQ(run.answers[24]["components"][0]["fields"]["helpShown"], false);
+    EXPECT_EQ(run.answers[24]["components"][0]["fields"]["takesKeys"], true) << "still on the stage, no question asked";
 }
 
 // The focus's field in an `inspect MenuFocus` answer.
