@@ -75,6 +75,19 @@ struct BeatItemData {
     int64_t VerseLength(int index) const;
 };
 
+// A combination a theme rewards: every beat it names (by ID), or a beat of every
+// category it names, heard unmuted for one whole cycle. While it holds, its
+// scene plays: the lights take its colour and its bonus loop joins the mix.
+struct ComboData {
+    std::string Name;                     // unique in its theme; the saved game knows it by "<theme>/<name>"
+    std::string Hint;                     // what the combo book shows before it is found
+    std::vector<int> Beats;               // beat IDs of the theme; or
+    std::vector<std::string> Categories;  // category names (BeatCategory.h)
+    std::string BonusPath;                // the bonus loop (content path); "" for none
+    std::shared_ptr<const engine::AudioClip> Bonus;  // decoded with the theme's loops (or given in memory)
+    std::string Lights = "ffffff";        // the scene's light colour, "RRGGBB"
+};
+
 // One theme's sound content and decor.
 struct ThemeBeat {
     std::string Background;          // stage background sprite
@@ -84,6 +97,7 @@ struct ThemeBeat {
     std::string Name;   // short name: folders, messages, quiv-author --theme ("pop")
     std::string Title;  // shown on the home screen ("Pop")
     float Tempo = 0;    // beats per minute, for the home screen; 0 when not given
+    std::vector<ComboData> Combos;
 };
 
 // Where a performer stands and how it looks: stage units (origin at the stage's

@@ -1,6 +1,7 @@
 #include "game/content/CatalogueLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/SkeletonPlayer.h"
+#include "game/content/BeatCategory.h"
 
 namespace game {
 namespace {
@@ -191,7 +193,13 @@ struct ParsedBeat {
     bool ownId = false;  // the file gives its id
     std::string label;
 };
+struct ParsedCombo {
+    ComboData combo;
+    bool bad = false;
+    std::string label;
+};
 struct ParsedTheme {
+    std::vector<ParsedCombo> listCombos;
     ThemeBeat beats;
     ThemeHuman humans;
     std::vector<ParsedBeat> listBeats;
@@ -292,6 +300,67 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
     return out;
 }
 
+bool IsColour(std::string_view text) {
+    if (text.starts_with('#')) text.remove_prefix(1);
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit((unsigned char)c); });
+}
+
+// A combo's own members; whether its beats are the theme's is checked once the IDs are known (CheckCombos).
+ParsedCombo ParseCombo(const Json& j, const std::string& themeLabel, size_t index, const Sink& sink, Mode mode,
+                       CatalogueCheck check, Decoded& decoded) {
+    ParsedCombo out;
+    const std::string name = PeekName(j);
+    out.label = themeLabel + " combo " + std::to_string(index) + (name.empty() ? "" : " (" + Quote(name) + ")");
+    Entry e(j, out.label, "combo", sink, mode, {"name", "hint", "beats", "categories", "bonus", "lights"});
+    ComboData& c = out.combo;
+    c.Name = e.Text("name", true);
+    c.Hint = e.Text("hint", false);
+    if (const Json* beats = e.List("beats", false)) {
+        for (const Json& b : *beats) {
+            if (b.is_number_integer() && b.get<int64_t>() >= 0 && b.get<int64_t>() <= std::numeric_limits<int>::max())
+                c.Beats.push_back(int(b.get<int64_t>()));
+            else e.Fail("beats: expected beat IDs (whole numbers from 0), found " + (b.is_number() ? b.dump() : std::string(TypeName(b))));
+        }
+    }
+    if (const Json* categories = e.List("categories", false)) {
+        for (const Json& k : *categories) {
+            if (!k.is_string()) {
+                e.Fail(std::string("categories: expected category names, found ") + TypeName(k));
+                continue;
+            }
+            c.Categories.push_back(k.get<std::string>());
+            const auto category = CategoryNamed(c.Categories.back());
+            if (mode == Mode::Game && (!category || *category == BeatCategory::Other))
+                e.Fail("categories: " + Quote(c.Categories.back()) +
+                       " is not a category (drums, bass, chords, melody, voice, effects)");
+        }
+    }
+    c.BonusPath = e.Text("bonus", false);
+    c.Lights = e.Text("lights", false, "ffffff");
+    if (mode == Mode::Game && !e.Bad()) {
+        if (c.Name.empty()) e.Fail("name is empty");
+        const bool beats = e.Member("beats", false), categories = e.Member("categories", false);
+        if (beats == categories)
+            e.Fail(beats ? "names both beats and categories; a combo is one or the other"
+                         : "names neither beats nor categories");
+        else if (c.Beats.empty() && c.Categories.empty()) e.Fail(beats ? "beats is empty" : "categories is empty");
+        for (size_t i = 0; i < c.Beats.size(); ++i)
+            if (std::count(c.Beats.begin(), c.Beats.begin() + long(i), c.Beats[i]))
+                e.Fail("beats: beat " + std::to_string(c.Beats[i]) + " is named twice");
+        for (size_t i = 0; i < c.Categories.size(); ++i)
+            if (std::count(c.Categories.begin(), c.Categories.begin() + long(i), c.Categories[i]))
+                e.Fail("categories: " + Quote(c.Categories[i]) + " is named twice");
+        if (!IsColour(c.Lights)) e.Fail("lights: " + Quote(c.Lights) + " is not a colour \"RRGGBB\"");
+        if (!c.BonusPath.empty() && CheckFile(e, "bonus", c.BonusPath) && check == CatalogueCheck::Full) {
+            c.Bonus = decoded.Clip(c.BonusPath);
+            if (!c.Bonus) e.Fail("bonus file " + c.BonusPath + " cannot be decoded");
+        } else if (!c.BonusPath.empty() && !e.Bad() && check == CatalogueCheck::Lengths && !decoded.Probe(c.BonusPath))
+            e.Fail("bonus file " + c.BonusPath + " is not a usable sound file");
+    }
+    out.bad = e.Bad();
+    return out;
+}
+
 HumanSpot ParseHuman(const Json& j, const std::string& label, const Sink& sink, Mode mode, bool& bad) {
     Entry e(j, label, "theme", sink, mode, {"name", "x", "y", "skin"});
     HumanSpot h;
@@ -310,7 +379,7 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
     const std::string name = PeekName(j);
     out.label = name.empty() ? "theme " + std::to_string(index) : "theme " + Quote(name);
     Entry e(j, out.label, "theme", sink, mode,
-            {"name", "title", "bpm", "background", "loudspeaker", "performers", "beats"});
+            {"name", "title", "bpm", "background", "loudspeaker", "performers", "beats", "combos"});
     ThemeBeat& t = out.beats;
     t.Name = e.Text("name", true);
     t.Title = e.Text("title", false);
@@ -339,6 +408,9 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
         for (size_t b = 0; b < beats->size(); ++b) out.listBeats.push_back(ParseBeat((*beats)[b], out.label, b, sink, mode, check, decoded));
         if (mode == Mode::Game && beats->empty()) e.Fail("has no beats");
     }
+    if (const Json* combos = e.List("combos", false))
+        for (size_t c = 0; c < combos->size(); ++c)
+            out.listCombos.push_back(ParseCombo((*combos)[c], out.label, c, sink, mode, check, decoded));
     if (mode == Mode::Game) {
         // A missing or wrong-typed member is reported once, not again as empty.
         auto isText = [&](const char* key) { const Json* m = e.Member(key, false); return m && m->is_string(); };
@@ -385,6 +457,31 @@ void CheckIds(std::vector<ParsedTheme>& themes, const Sink& sink, Mode mode) {
     }
 }
 
+// A combo names beats of its own theme, each one there (a beat left out would keep it from ever
+// holding), and a name no earlier combo of the theme has: the saved game knows it by that name.
+void CheckCombos(std::vector<ParsedTheme>& themes, const Sink& sink, Mode mode) {
+    if (mode != Mode::Game) return;
+    for (ParsedTheme& t : themes) {
+        std::map<int, const ParsedBeat*> beats;
+        for (const ParsedBeat& b : t.listBeats) beats.emplace(b.beat.ID, &b);
+        std::set<std::string> names;
+        for (ParsedCombo& c : t.listCombos) {
+            if (c.bad) continue;
+            auto fail = [&](const std::string& what) {
+                sink.Add(LogLevel::Error, c.label, what + " (combo left out)");
+                c.bad = true;
+            };
+            for (int id : c.combo.Beats) {
+                const auto it = beats.find(id);
+                if (it == beats.end()) fail("beats: " + std::to_string(id) + " is not a beat of " + t.label);
+                else if (it->second->bad) fail("beats: " + it->second->label + " was left out");
+                if (c.bad) break;
+            }
+            if (!c.bad && !names.insert(c.combo.Name).second) fail("the name is used by an earlier combo of the theme");
+        }
+    }
+}
+
 // The parsed themes of a text, or nullopt when it is not a catalogue at all.
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
                                                  CatalogueCheck check, const std::function<void(float)>& progress = {}) {
@@ -420,6 +517,7 @@ std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Si
         if (progress) progress(float(t + 1) / float(themes->size()));
     }
     CheckIds(out, sink, mode);
+    CheckCombos(out, sink, mode);
     return out;
 }
 
@@ -542,6 +640,8 @@ CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, 
             hole.LeftOut = true;
             t.beats.Beats.push_back(std::move(hole));
         }
+        for (ParsedCombo& c : t.listCombos)
+            if (!c.bad) t.beats.Combos.push_back(std::move(c.combo));
         report.Catalogue.listThemeBeats.push_back(std::move(t.beats));
         report.Catalogue.listThemeHumans.push_back(std::move(t.humans));
     }
@@ -575,6 +675,7 @@ std::optional<BeatCatalogueData> ParseCatalogueForEditing(std::string_view text,
     BeatCatalogueData out;
     for (ParsedTheme& t : *themes) {
         for (ParsedBeat& b : t.listBeats) t.beats.Beats.push_back(std::move(b.beat));
+        for (ParsedCombo& c : t.listCombos) t.beats.Combos.push_back(std::move(c.combo));
         out.listThemeBeats.push_back(std::move(t.beats));
         out.listThemeHumans.push_back(std::move(t.humans));
     }
@@ -592,6 +693,18 @@ void PutThemeHead(Json& theme, const ThemeBeat& t, bool everyMember) {
     if (everyMember || t.Tempo != 0) theme["bpm"] = NumberJson(t.Tempo);
     theme["background"] = t.Background;
     theme["loudspeaker"] = t.LoudImage;
+}
+
+// A combo as the file and the `catalogue` answer give it: its beats or its categories, whichever it names.
+Json ComboJson(const ComboData& c, bool everyMember) {
+    Json combo = Json::object();
+    combo["name"] = c.Name;
+    if (everyMember || !c.Hint.empty()) combo["hint"] = c.Hint;
+    if (!c.Categories.empty()) combo["categories"] = c.Categories;
+    else combo["beats"] = c.Beats;
+    if (everyMember || !c.BonusPath.empty()) combo["bonus"] = PathJson(c.BonusPath);
+    if (everyMember || c.Lights != "ffffff") combo["lights"] = c.Lights;
+    return combo;
 }
 
 Json PerformersJson(const ThemeHuman& h) {
@@ -635,6 +748,11 @@ Json CatalogueFileJson(const BeatCatalogueData& catalogue) {
             beats.push_back(std::move(beat));
         }
         theme["beats"] = std::move(beats);
+        if (!t.Combos.empty()) {
+            Json combos = Json::array();
+            for (const ComboData& c : t.Combos) combos.push_back(ComboJson(c, false));
+            theme["combos"] = std::move(combos);
+        }
         themes.push_back(std::move(theme));
     }
     Json root = Json::object();
@@ -674,6 +792,9 @@ Json CatalogueToJson(const BeatCatalogueData& catalogue) {
             beats.push_back(std::move(beat));
         }
         theme["beats"] = std::move(beats);
+        Json combos = Json::array();
+        for (const ComboData& c : t.Combos) combos.push_back(ComboJson(c, true));
+        theme["combos"] = std::move(combos);
         themes.push_back(std::move(theme));
     }
     return Json{{"themes", std::move(themes)}};

@@ -20,6 +20,10 @@ std::vector<ClipWork> ClipsToDecode(const ThemeBeat& theme) {
                             verse.Path});
         }
     }
+    for (const ComboData& combo : theme.Combos) {
+        if (combo.Bonus || combo.BonusPath.empty() || !seen.insert(combo.BonusPath).second) continue;
+        work.push_back({"theme \"" + theme.Name + "\" combo \"" + combo.Name + "\" bonus", combo.BonusPath});
+    }
     return work;
 }
 

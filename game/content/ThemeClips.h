@@ -30,7 +30,7 @@ struct ThemeClips {
     bool Ok() const { return Error.empty(); }
 };
 
-// What a theme still has to decode: each verse file once, with the entry it belongs to.
+// What a theme still has to decode: each verse file and combo bonus loop once, with the entry it belongs to.
 struct ClipWork {
     std::string Label;  // e.g. theme "pop" beat 4 ("bass") verse 1
     std::string Path;

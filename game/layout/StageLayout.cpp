@@ -17,6 +17,7 @@
 #include "game/takes/AutoMix.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
+#include "game/stage/ComboWatcher.h"
 #include "game/stage/CycleMarks.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/KeyboardPlay.h"
@@ -290,6 +291,15 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     conductor.listThemeBeats = catalogue.listThemeBeats;
 
     conductor.themeBackground = &Look(kit::Fill(e, "Background", &stage), "");
+    // A combo's scene: its lights wash over the backdrop (shown while it plays), its bonus loop on a player of its own.
+    engine::Object& combos = kit::Fill(e, "ComboLights", &stage);
+    auto& watcher = combos.AddComponent<ComboWatcher>();
+    watcher.conductor = &conductor;
+    watcher.backdrop = conductor.themeBackground;
+    watcher.lights = &Look(combos, "");
+    auto& bonus = combos.AddComponent<engine::AudioSource>();
+    bonus.SetLoop(false);
+    watcher.bonusSource = &bonus;
 
     // Loudspeakers in the top corners under the top bar, behind the performers.
     engine::Object& louds = kit::Fill(e, "Loudspeakers", &stage);
@@ -413,6 +423,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     toastLabel.RaycastTarget = false;
     auto& toast = toastObject.AddComponent<UIToast>();
     toast.label = &toastLabel;
+    watcher.toast = &toast;
 
     // Keys: the focus reaches the stage's controls after the tiles; F1 shows what each key does.
     auto& keys = stage.AddComponent<KeyboardPlay>();

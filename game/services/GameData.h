@@ -25,9 +25,13 @@ struct GameData {
     std::vector<int> WeaponUnlockProgress;
     std::vector<int> DecoItemInUseIDs;
     std::vector<std::string> DecoItemIDs;
+    // The combos found, as "<theme>/<combo>" (a save from before combos has none).
+    std::vector<std::string> Combos;
+    // The levels whose goal has paid its coins.
+    std::vector<int> GoalsPaid;
     QUIV_RECORD(GameData, ChestKey, Coin, BestScore, LevelCycleCount, LevelIndex, Levels, BeatsLock, SkinID, WeaponID,
                 LastUnlockItemByLevel, SkinIDs, SkinUnlockProgress, WeaponIDs, WeaponUnlockProgress, DecoItemInUseIDs,
-                DecoItemIDs)
+                DecoItemIDs, Combos, GoalsPaid)
 };
 
 struct GameStats {

@@ -150,6 +150,7 @@ public:
     // The tile of the grid with catalogue ID `id`; none when the grid has no such tile.
     BeatItem* TileById(int id) const;
     int Ticks() const { return ticks; }  // clock ticks since the set-up
+    const ThemeClips* Clips() const { return clips.get(); }  // the theme's decoded loops; none before TakeClips
 
     // ----- the pairing and the drag, owned here -----
     // A drop of `tile` on `performer`: a beat the performer held goes back to

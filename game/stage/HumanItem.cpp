@@ -132,7 +132,9 @@ void HumanItem::ShowStatusWhenHeard(HumanStatus s) {
 
 void HumanItem::PlayAnim(int verseIndex) {
     if (!spineAnim) return;
-    const std::string name = "Sound_" + std::to_string(verseIndex + 1);
+    std::string name = "Sound_" + std::to_string(verseIndex + 1);
+    if (const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr)
+        if (const auto& data = graphic->DataAsset(); specialMove && data && data->FindAnimation(kSpecialMove)) name = kSpecialMove;
     // A skeleton without this verse's animation keeps what it plays; say so once, not every tick.
     if (const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr)
         if (const auto& data = graphic->DataAsset(); data && !data->FindAnimation(name)) {

@@ -45,6 +45,7 @@ class HumanItem : public engine::Component,
 public:
     static constexpr float kSlideDistance = 300;  // canvas units
     static constexpr float kSlideSeconds = 0.3f;
+    static constexpr const char* kSpecialMove = "Special";  // a combo scene's dance, where a skeleton has it
 
     // ----- set in the layout -----
     engine::Ref<engine::Image> avatar;            // the body: takes taps and drops
@@ -80,6 +81,10 @@ public:
     // Plays "Sound_<verseIndex + 1>", once, mixing from the previous animation.
     void PlayAnim(int verseIndex);
     void StopAnim();
+    // A combo's scene: while on, its dance is the skeleton's "Special" animation where it has one
+    // (its verse's dance where not), from the next tick.
+    void SetSpecialMove(bool on) { specialMove = on; }
+    bool SpecialMove() const { return specialMove; }
     void ToggleAudio();  // the audio toggle
     void PlaySingle();   // the headphone toggle
     // Takes the beat off with the slide (a tap on the performer, the reset control).
@@ -110,6 +115,7 @@ private:
     int look = 0;
     bool sliding = false;  // a beat-off slide is under way (restY holds where it started)
     float restY = 0;
+    bool specialMove = false;
     std::string missingAnim;  // the last animation asked for and not found (warned once)
 };
 

@@ -37,21 +37,13 @@
 #include "engine/ui/Image.h"
 #include "game/services/Singleton.h"
 #include "game/content/BeatCatalogue.h"
+#include "game/content/BeatCategory.h"
 
 namespace game {
 
 class BeatController;
 class BeatItem;
 class HumanItem;
-
-// What a loop does in a mix, in the order a build adds them.
-enum class BeatCategory { Drums, Bass, Chords, Melody, Voice, Effects, Other };
-inline constexpr int kBeatCategoryCount = 7;
-const char* Name(BeatCategory c);
-// The category of a beat: an effect by its loop's name (effects borrow the keys
-// player's art), else from its performer art (skeletons/<category>.json,
-// idle_<category>.svg), else from its loop's name; Other when none tells.
-BeatCategory CategoryOf(const BeatItemData& beat);
 
 class AutoMix : public Singleton<AutoMix> {
     QUIV_COMPONENT(AutoMix)

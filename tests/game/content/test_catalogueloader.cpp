@@ -389,6 +389,95 @@ TEST_F(CatalogueLoaderTest, TheAutomationViewListsIdsVerseLengthsAndPerformers) 
     EXPECT_TRUE(paths["themes"][0]["beats"][1]["verses"][0]["samples"].is_null());
 }
 
+// A theme's combos: a good one loads with every member; a bad one is named, left out alone, and the theme stays.
+TEST_F(CatalogueLoaderTest, ABadComboIsNamedAndLeftOutAndItsThemeStays) {
+    using Edit = std::function<void(Json&)>;
+    auto combos = [](Json& d) -> Json& { return d["themes"][0]["combos"]; };
+    auto first = [&](Json& d) -> Json& { return combos(d)[0]; };
+    struct Case {
+        Edit edit;
+        std::string message;  // "": loads without a word
+    };
+    const Case cases[] = {
+        {[](Json&) {}, ""},
+        {[&](Json& d) { first(d)["beats"] = {0, 3}; },
+         "theme \"one\" combo 0 (\"AB\"): beats: 3 is not a beat of theme \"one\" (combo left out)"},
+        {[&](Json& d) { first(d)["categories"] = {"drums"}; }, "combo 0 (\"AB\"): names both beats and categories"},
+        {[&](Json& d) { first(d).erase("beats"); }, "combo 0 (\"AB\"): names neither beats nor categories"},
+        {[&](Json& d) { first(d)["beats"] = Json::array(); }, "combo 0 (\"AB\"): beats is empty"},
+        {[&](Json& d) { first(d)["beats"] = {0, 0}; }, "combo 0 (\"AB\"): beats: beat 0 is named twice"},
+        {[&](Json& d) { first(d)["beats"] = {"a"}; },
+         "combo 0 (\"AB\"): beats: expected beat IDs (whole numbers from 0), found a text (combo left out)"},
+        {[&](Json& d) { first(d)["beats"] = {-2}; }, "combo 0 (\"AB\"): beats: expected beat IDs (whole numbers from 0), found -2"},
+        {[&](Json& d) { first(d)["lights"] = "red"; }, "combo 0 (\"AB\"): lights: \"red\" is not a colour"},
+        {[&](Json& d) { first(d)["bonus"] = "music/t/none.wav"; },
+         "combo 0 (\"AB\"): bonus file music/t/none.wav not found (combo left out)"},
+        {[&](Json& d) { first(d)["bonus"] = "../x.wav"; }, "combo 0 (\"AB\"): bonus path \"../x.wav\" climbs out of the content folder"},
+        {[&](Json& d) { first(d).erase("name"); }, "theme \"one\" combo 0: name is missing (combo left out)"},
+        {[&](Json& d) { first(d)["hint"] = 4; }, "combo 0 (\"AB\"): hint: expected a text, found a number"},
+        {[&](Json& d) { first(d) = "AB"; }, "theme \"one\" combo 0: expected an object, found a text"},
+        {[&](Json& d) { combos(d)[1]["name"] = "AB"; },
+         "combo 1 (\"AB\"): the name is used by an earlier combo of the theme (combo left out)"},
+        {[&](Json& d) { combos(d)[1]["categories"] = {"drums", "kazoo"}; },
+         "combo 1 (\"All\"): categories: \"kazoo\" is not a category (drums, bass, chords, melody, voice, effects)"},
+        {[&](Json& d) { d["themes"][0]["beats"][1]["iconOn"] = 3; },
+         "combo 0 (\"AB\"): beats: theme \"one\" beat 1 (\"b\") was left out (combo left out)"},
+    };
+    for (const Case& c : cases) {
+        Json doc = Good();
+        doc["themes"][0]["combos"] = Json::parse(R"([
+            {"name": "AB", "hint": "a and b", "beats": [0, 1], "bonus": "music/t/c_v1.wav", "lights": "ff8000"},
+            {"name": "All", "categories": ["drums", "bass"]}])");
+        c.edit(doc);
+        const game::CatalogueReport report = Read(doc);
+        bool found = false;
+        for (const auto& p : report.Problems) {
+            EXPECT_EQ(p.Text.rfind("cat.json: ", 0), 0u) << p.Text;
+            found = found || (!c.message.empty() && p.Text.find(c.message) != std::string::npos);
+        }
+        if (c.message.empty()) EXPECT_TRUE(report.Problems.empty()) << report.Problems[0].Text;
+        else EXPECT_TRUE(found) << c.message << "\n" << (report.Problems.empty() ? "(no problem)" : report.Problems[0].Text);
+        ASSERT_EQ(report.Catalogue.listThemeBeats.size(), 2u) << c.message;
+        const auto& loaded = report.Catalogue.listThemeBeats[0].Combos;
+        const bool firstBad = c.message.find("combo 0") != std::string::npos,
+                   secondBad = c.message.find("combo 1") != std::string::npos;
+        ASSERT_EQ(loaded.size(), size_t(2 - firstBad - secondBad)) << c.message;
+        if (c.message.empty()) {
+            EXPECT_EQ(loaded[0].Name, "AB");
+            EXPECT_EQ(loaded[0].Hint, "a and b");
+            EXPECT_EQ(loaded[0].Beats, (std::vector<int>{0, 1}));
+            EXPECT_EQ(loaded[0].BonusPath, "music/t/c_v1.wav");
+            EXPECT_EQ(loaded[0].Lights, "ff8000");
+            EXPECT_EQ(loaded[1].Categories, (std::vector<std::string>{"drums", "bass"}));
+            EXPECT_EQ(loaded[1].Lights, "ffffff");
+        }
+    }
+}
+
+// The file keeps its combos through an edit, and the `catalogue` answer lists them.
+TEST_F(CatalogueLoaderTest, CombosSurviveAnEditAndTheAutomationViewListsThem) {
+    Json doc = Good();
+    doc["themes"][1]["combos"] = Json::parse(R"([{"name": "DE", "beats": [3, 4], "lights": "00ff00"},
+                                                 {"name": "Low", "hint": "the low end", "categories": ["bass"]}])");
+    std::vector<std::string> problems;
+    const auto cat = game::ParseCatalogueForEditing(doc.dump(), "cat.json", problems);
+    ASSERT_TRUE(cat) << (problems.empty() ? "" : problems[0]);
+    const std::string text = game::CatalogueFileText(*cat);
+    EXPECT_NE(text.find("      \"combos\": [\n        {\n          \"name\": \"DE\",\n          \"beats\": [3, 4],\n"
+                        "          \"lights\": \"00ff00\"\n        },\n"),
+              std::string::npos)
+        << text;
+    const auto again = game::ParseCatalogueForEditing(text, "cat.json", problems);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(game::CatalogueFileText(*again), text);
+
+    const Json view = game::CatalogueToJson(Read(doc).Catalogue);
+    EXPECT_EQ(view["themes"][0]["combos"], Json::array());
+    EXPECT_EQ(view["themes"][1]["combos"], Json::parse(R"([
+        {"name": "DE", "hint": "", "beats": [3, 4], "bonus": null, "lights": "00ff00"},
+        {"name": "Low", "hint": "the low end", "categories": ["bass"], "bonus": null, "lights": "ffffff"}])"));
+}
+
 // The shipped catalogue: complete, in step with the loop recipes, and in its stable layout.
 class CatalogueContentTest : public ::testing::Test {
 protected:

@@ -28,7 +28,7 @@ TEST_F(DataControllerTest, EmptyStoreGivesFirstRunValuesAndStoresOnlyMarkerAndDa
     EXPECT_EQ(engine::ToJson(d),
               R"({"ChestKey":0,"Coin":0,"BestScore":0,"LevelCycleCount":0,"LevelIndex":1,"Levels":[1],"BeatsLock":[],)"
               R"("SkinID":0,"WeaponID":0,"LastUnlockItemByLevel":-1,"SkinIDs":[0],"SkinUnlockProgress":[0,0,0],)"
-              R"("WeaponIDs":[],"WeaponUnlockProgress":[0,0],"DecoItemInUseIDs":[],"DecoItemIDs":[]})")
+              R"("WeaponIDs":[],"WeaponUnlockProgress":[0,0],"DecoItemInUseIDs":[],"DecoItemIDs":[],"Combos":[],"GoalsPaid":[]})")
         << "LevelIndex is raised from 0 to 1 by the global state's start";
     EXPECT_EQ(GlobalController::CurrentLevelIndex, 1);
     EXPECT_EQ(engine::ToJson(Data().Stats), R"({"GamePlayCount":0,"TotalScore":0})");
