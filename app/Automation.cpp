@@ -11,6 +11,7 @@
 #include "engine/core/PrefStore.h"
 #include "game/layout/Game.h"
 #include "game/content/CatalogueLoader.h"
+#include "game/stage/ComboWatcher.h"
 
 namespace app {
 namespace {
@@ -339,6 +340,10 @@ void Automation::RegisterInspect() {
     Register("catalogue", [](const Args&, ordered_json& a) -> std::string {
         ordered_json j = game::CatalogueToJson(*game::CurrentCatalogue());
         a["themes"] = j.is_object() && j.contains("themes") ? j["themes"] : j;
+        // Whether the player has found each combo is the saved game's.
+        for (auto& theme : a["themes"])
+            for (auto& combo : theme["combos"])
+                combo["found"] = game::ComboWatcher::IsFound(theme["name"].get<std::string>(), combo["name"].get<std::string>());
         return {};
     });
 }

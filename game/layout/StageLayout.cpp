@@ -292,11 +292,11 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
 
     conductor.themeBackground = &Look(kit::Fill(e, "Background", &stage), "");
     // A combo's scene: its lights wash over the backdrop (shown while it plays), its bonus loop on a player of its own.
-    engine::Object& combos = kit::Fill(e, "ComboLights", &stage);
+    engine::Object& combos = kit::Fill(e, "Combos", &stage);
     auto& watcher = combos.AddComponent<ComboWatcher>();
     watcher.conductor = &conductor;
     watcher.backdrop = conductor.themeBackground;
-    watcher.lights = &Look(combos, "");
+    watcher.lights = &Look(kit::Fill(e, "Lights", &combos), "");
     auto& bonus = combos.AddComponent<engine::AudioSource>();
     bonus.SetLoop(false);
     watcher.bonusSource = &bonus;

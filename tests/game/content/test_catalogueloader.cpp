@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "game/content/BeatCategory.h"
 #include "tests/game/content/CatalogueFixture.h"
 
 namespace {
@@ -582,6 +583,35 @@ TEST_F(CatalogueContentTest, TheGameLoadsItWithoutAProblem) {
                 if (v) {
                     EXPECT_EQ(v->Frames(), t.Beats[0].Verses[0]->Frames()) << t.Name << "/" << b.Name;
                 }
+}
+
+// Every theme offers three combos or more, each one a stage can hold: its beats free to drop (no
+// video lock), no more of them than performers, its categories among the theme's loops, its bonus
+// loop as long as the theme's loops.
+TEST_F(CatalogueContentTest, EveryThemeHasThreeCombosAPlayerCanHold) {
+    if (!fs::exists(fs::path(engine::Resources::GeneratedRoot()) / "music" / "index.json"))
+        GTEST_SKIP() << "the generated loops are not built";
+    const game::CatalogueReport report = game::ReadCatalogue(text, "catalogue.json", CatalogueCheck::Full);
+    const auto& themes = report.Catalogue.listThemeBeats;
+    ASSERT_EQ(themes.size(), 3u);
+    for (size_t t = 0; t < themes.size(); ++t) {
+        const game::ThemeBeat& theme = themes[t];
+        EXPECT_GE(theme.Combos.size(), 3u) << theme.Name;
+        const size_t performers = report.Catalogue.listThemeHumans[t].Humans.size();
+        std::set<std::string> categories;
+        for (const game::BeatItemData& b : theme.Beats) categories.insert(game::Name(game::CategoryOf(b)));
+        for (const game::ComboData& c : theme.Combos) {
+            const std::string what = theme.Name + "/" + c.Name;
+            EXPECT_FALSE(c.Hint.empty()) << what;
+            EXPECT_LE(std::max(c.Beats.size(), c.Categories.size()), performers) << what;
+            for (int id : c.Beats)
+                for (const game::BeatItemData& b : theme.Beats)
+                    if (b.ID == id) EXPECT_FALSE(b.IsVideo) << what << ": beat " << b.Name << " is behind a video";
+            for (const std::string& k : c.Categories) EXPECT_TRUE(categories.count(k)) << what << ": " << k;
+            ASSERT_NE(c.Bonus, nullptr) << what;
+            EXPECT_EQ(c.Bonus->Frames(), theme.Beats[0].Verses[0]->Frames()) << what;
+        }
+    }
 }
 
 }  // namespace
