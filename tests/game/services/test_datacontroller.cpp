@@ -194,6 +194,30 @@ TEST_F(DataControllerTest, ABadEntryOfAListLosesOnlyThatEntry) {
     EXPECT_TRUE(log.Contains("DecoItemIDs[1]: expected a string"));
 }
 
+// The combos found: a save from before them loads with none, and a damaged one loses only what is damaged.
+TEST_F(DataControllerTest, TheCombosFoundLoadFromOldAndDamagedSaves) {
+    struct Case {
+        const char* stored;
+        std::vector<std::string> combos;
+        int coin;
+    };
+    const Case cases[] = {
+        {R"({"Coin":5,"Levels":[1]})", {}, 5},                                       // from before combos
+        {R"({"Coin":5,"Combos":["pop/Full Band","hiphop/Cypher"]})", {"pop/Full Band", "hiphop/Cypher"}, 5},
+        {R"({"Coin":5,"Combos":["pop/Full Band",7,null,"electro/Arp Storm"]})", {"pop/Full Band", "electro/Arp Storm"}, 5},
+        {R"({"Coin":"x","Combos":["pop/Full Band"]})", {"pop/Full Band"}, 0},        // another member damaged
+        {R"({"Coin":5,"Combos":"pop/Full Band"})", {}, 5},                           // the member itself damaged
+    };
+    for (const Case& c : cases) {
+        engine::Prefs().DeleteAll();
+        engine::Prefs().SetInt("Data163920210421", 0);
+        engine::Prefs().SetString("com.quiv.game.gamedata", c.stored);
+        Start();
+        EXPECT_EQ(Data().Data.Combos, c.combos) << c.stored;
+        EXPECT_EQ(Data().Data.Coin, c.coin) << c.stored;
+    }
+}
+
 // Every damaged text read gets its own copy: a later one never replaces an
 // earlier one, the same text is not kept twice, and the copies are bounded.
 TEST_F(DataControllerTest, EachDamagedTextIsKeptUnderItsOwnNameUpToABound) {
