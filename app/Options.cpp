@@ -52,6 +52,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
     cli.add_flag("--automation", o.automation, "Open the window and also take automation commands on standard input");
     cli.add_option("--font", font, "Font file for all text instead of Noto Sans CJK")->option_text("FILE");
+    std::string language;
+    cli.add_option("--language", language,
+                   "Show the texts in this language for this run: en, ru or zh_CN (default: the one chosen in the Settings, "
+                   "else the desktop's from LANGUAGE, LC_ALL, LC_MESSAGES, LANG; English when none is there)")
+        ->option_text("CODE");
     std::string start;
     cli.add_option("--start", start, "Open this screen set first instead of the splash (e.g. Sandbox)")->option_text("NAME");
     cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
@@ -125,6 +130,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!contentDir.empty()) o.contentDir = contentDir;
     if (cli.count("--seed")) o.seed = seed;
     if (!font.empty()) o.font = font;
+    if (!language.empty()) o.language = language;
     if (!start.empty()) o.start = start;
     if (!window.empty()) {
         auto size = ParseSize(window);

@@ -34,6 +34,7 @@ struct Options {
     int audioBuffer = 512;                  // device buffer in frames: 256 in a window unless given, 512 headless
     Size window{540, 960};
     std::optional<std::string> font;
+    std::optional<std::string> language;  // a language code instead of the stored choice and the desktop's
     std::optional<std::string> start;       // a screen set to open first (developers: "Sandbox")        // instead of the Debian Noto CJK font
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>  // setenv
 
-#include "app/StopSignals.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/sdk/ServiceSettings.h"
 #include "game/layout/Game.h"
+#include "game/services/Language.h"
 
 namespace app {
 
@@ -45,6 +45,8 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
         engine::Log::Error("no usable data folder: preferences are kept in memory for this run only");
     }
     if (o.contentDir) engine::Resources::SetContentRoot(*o.contentDir);
+    // After the store: the Settings' choice is in it.
+    engine::Log::Info("language " + game::Language::Choose(o.language));
     // Content packs live beside the player's data (docs/content.md).
     engine::Resources::SetPacksRoot(dataDir ? *dataDir + "/packs" : std::string());
     engine::Rand().Reseed(o.seed ? *o.seed : engine::ClockSeed());
@@ -62,19 +64,12 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     audioConfig.masterBus = true;  // what the player hears, recordings included, goes through the master bus
     audio = std::make_unique<engine::AudioSystem>(audioConfig);
     engine::SetCurrentAudio(audio.get());
-    if (o.record && !audio->StartRecording(*o.record)) {
-        refusal = "cannot record into " + *o.record + ": " + audio->RecordingFailure();
-        return;
-    }
+    if (o.record) audio->StartRecording(*o.record);
 
     engine = std::make_unique<engine::Engine>(config);
     engine->SetScreenSize({float(o.screen.w), float(o.screen.h)});
     // The mix renders (offline) or records (device) what this frame's timed calls asked for.
     engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio->Update(engine->GetClock().UnscaledTime()); });
-    // A stop signal ends whatever runs frames (a long `wait` too); the host then quits as `quit` does.
-    engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] {
-        if (StopSignal()) engine->RequestQuit();
-    });
     ui = std::make_unique<engine::UiSystem>(*engine);
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;
@@ -102,11 +97,7 @@ void Runtime::OpenFirstScreenSet() {
 void Runtime::Shutdown() {
     if (shutDown || !engine) return;
     shutDown = true;
-    if (audio && (audio->IsRecording() || options.record)) {
-        const bool whole = audio->StopRecording();
-        // A --record take that could not be written whole (a full disk) fails the run.
-        if (options.record && !whole) failure = "the recording " + *options.record + " is not whole: " + audio->RecordingFailure();
-    }
+    if (audio && audio->IsRecording()) audio->StopRecording();
     if (engine::Prefs().HasFolder()) engine::Prefs().Save();
 }
 

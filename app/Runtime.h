@@ -37,15 +37,13 @@ public:
     const std::string& Refusal() const { return refusal; }  // "" when the run is set up
 
     void OpenFirstScreenSet();
-    // Stops a --record take and flushes the preference store; safe to call more than once.
+    // Flushes the preference store; safe to call more than once.
     void Shutdown();
-    // After Shutdown: why the run failed though it ran ("" when it did not): a --record take not written whole.
-    const std::string& Failure() const { return failure; }
 
 private:
     Options options;
     engine::DataDirLock folderLock;
-    std::string refusal, failure;
+    std::string refusal;
     std::optional<std::string> dataDir;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Engine> engine;

@@ -92,13 +92,11 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
     std::string temp = path + std::string(kTempInfix) + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        result.code = errno;
-        result.error = "cannot create a temporary file in " + dir + ": " + SystemError(result.code);
+        result.error = "cannot create a temporary file in " + dir + ": " + SystemError(errno);
         return result;
     }
     auto fail = [&](const std::string& what) {
-        result.code = errno;
-        result.error = what + ": " + SystemError(result.code);
+        result.error = what + ": " + SystemError(errno);
         ::close(fd);
         ::unlink(temp.c_str());
         return result;
@@ -117,14 +115,12 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
     }
     if (::fsync(fd) != 0) return fail("cannot sync " + temp);
     if (::close(fd) != 0) {
-        result.code = errno;
-        result.error = "cannot close " + temp + ": " + SystemError(result.code);
+        result.error = "cannot close " + temp + ": " + SystemError(errno);
         ::unlink(temp.c_str());
         return result;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        result.code = errno;
-        result.error = "cannot rename " + temp + " to " + path + ": " + SystemError(result.code);
+        result.error = "cannot rename " + temp + " to " + path + ": " + SystemError(errno);
         ::unlink(temp.c_str());
         return result;
     }

@@ -31,6 +31,15 @@ const std::string& InstalledContent() {
     return dir;
 }
 
+std::string InstalledLocale() {
+#ifdef QUIV_INSTALLED_LOCALE_FROM_BIN
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return (program.parent_path() / QUIV_INSTALLED_LOCALE_FROM_BIN).lexically_normal().string();
+#endif
+    return std::string();
+}
+
 std::string& Root() {
     static std::string root =
         InstalledContent().empty() ? fs::path(QUIV_CONTENT_DIR).lexically_normal().string() : InstalledContent();
@@ -49,6 +58,15 @@ const std::string& PacksRoot() { return Packs(); }
 void SetPacksRoot(std::string_view root) { Packs() = root.empty() ? std::string() : fs::path(root).lexically_normal().string(); }
 
 const std::string& ContentRoot() { return Root(); }
+
+const std::string& LocaleRoot() {
+#ifndef QUIV_LOCALE_DIR
+#define QUIV_LOCALE_DIR "locale"
+#endif
+    static const std::string root = InstalledContent().empty() ? fs::path(QUIV_LOCALE_DIR).lexically_normal().string()
+                                                                : InstalledLocale();
+    return root;
+}
 
 const std::string& GeneratedRoot() {
 #ifdef QUIV_GENERATED_DIR

@@ -33,6 +33,9 @@ std::string PackOf(std::string_view relative);
 // Where the build puts generated content (the synthesised loops); Path looks
 // there for a file the content folder lacks. Empty when the build names none.
 const std::string& GeneratedRoot();
+// The folder of the message catalogues (<code>/LC_MESSAGES/quiv.mo): the one the build makes
+// (QUIV_LOCALE_DIR), or an installed program's <prefix>/share/locale.
+const std::string& LocaleRoot();
 // False (and an error naming the folder) when it is not a folder; the old root stays.
 bool SetContentRoot(std::string_view root);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Calendar.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/Random.h"
 
@@ -12,17 +13,9 @@ std::vector<void**>& Slots() {
     static std::vector<void**> slots;
     return slots;
 }
-struct AddedReset {
-    void (*reset)();
-    Services::Lasts lasts;
-};
-std::vector<AddedReset>& Resets() {
-    static std::vector<AddedReset> resets;
+std::vector<void (*)()>& Resets() {
+    static std::vector<void (*)()> resets;
     return resets;
-}
-void RunResets(bool process) {
-    for (const AddedReset& r : Resets())
-        if (process || r.lasts == Services::Lasts::Launch) r.reset();
 }
 }  // namespace
 
@@ -40,18 +33,21 @@ namespace Services {
 
 void detail::Track(void** slot) { Slots().push_back(slot); }
 
-bool AtReset(void (*reset)(), Lasts lasts) {
-    Resets().push_back({reset, lasts});
+bool AtReset(void (*reset)()) {
+    Resets().push_back(reset);
     return true;
 }
 
-void ResetStatics() { RunResets(false); }
+void ResetStatics() {
+    for (void (*reset)() : Resets()) reset();
+}
 
 void Reset() {
     for (void** slot : Slots()) *slot = nullptr;
-    RunResets(true);
+    ResetStatics();
     Prefs() = PrefStore();
     Rand() = Random();
+    Texts() = Translation();
     Calendar::SetNowOverride(std::nullopt);
     Calendar::SetCultureOverride(std::nullopt);
     Calendar::SetRegionOverride(std::nullopt);

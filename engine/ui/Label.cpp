@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/ui/UILayout.h"
 
@@ -75,8 +77,52 @@ void Label::Draw(const DrawContext& context) const {
     context.renderer.DrawText(scaledText, box, style);
 }
 
+void Label::SetTr(std::string msgid, std::vector<std::string> args, std::string frame) {
+    textId = std::move(msgid);
+    textArgs = std::move(args);
+    textFrame = std::move(frame);
+    const std::string translated = Tr(textId);
+    std::vector<std::string_view> views(textArgs.begin(), textArgs.end());
+    std::string filled;
+    // Fill takes an initializer list; the arguments are few, so spell them out.
+    switch (views.size()) {
+        case 0: filled = translated; break;
+        case 1: filled = Fill(translated, {views[0]}); break;
+        case 2: filled = Fill(translated, {views[0], views[1]}); break;
+        default: filled = Fill(translated, {views[0], views[1], views[2]}); break;
+    }
+    Text = Fill(textFrame, {filled});
+    textSet = Text;
+}
+
+void Label::Retranslate() {
+    if (textId.empty()) return;
+    if (Text != textSet) {
+        textId.clear();  // set by other code since: its owner keeps it
+        return;
+    }
+    SetTr(textId, textArgs, textFrame);
+}
+
+gfx::TextBlock Label::Layout(float scale, Vec2 box, gfx::TextMeasure& measure) const {
+    const auto runs = gfx::ParseRichText(std::fabs(scale - 1) < 1e-4f ? Text : ScaleSizeTags(Text, scale),
+                                         {std::max(1, int(std::lround(FontSize * scale))), Color, Bold});
+    const int a = int(Alignment);
+    const gfx::HAlign h = a % 3 == 0 ? gfx::HAlign::Left : a % 3 == 1 ? gfx::HAlign::Center : gfx::HAlign::Right;
+    const gfx::VAlign v = a / 3 == 0 ? gfx::VAlign::Top : a / 3 == 1 ? gfx::VAlign::Middle : gfx::VAlign::Bottom;
+    return gfx::LayoutText(runs, {box.x, box.y, h, v, Wrap}, measure);
+}
+
+void RetranslateLabels(Engine& e) {
+    e.VisitAll([](Object& o) {
+        for (Label* label : o.GetComponents<Label>()) label->Retranslate();
+        return true;
+    });
+}
+
 void Label::ListFields(FieldVisitor& f) {
     f.Value("Text", Text);
+    f.Value("TextId", textId);
     ListGraphicFields(f);
     f.Value("FontSize", FontSize);
     f.Enum("Alignment", TextAlignmentName(Alignment));

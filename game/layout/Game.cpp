@@ -154,7 +154,7 @@ void BuildSplash(engine::Engine& e, const LaunchOptions& options, const ItemCont
     fill.FillAmount = 0;
     auto& progress = bar.AddComponent<UIProgress>();
     progress.fill = &fill;
-    auto& text = kit::Text(kit::Panel(e, "LoadingText", &canvas, {0, -650}, {800, 100}), "加载中.", 48);
+    auto& text = kit::Text(kit::Panel(e, "LoadingText", &canvas, {0, -650}, {800, 100}), kit::Plain(SplashController::kLoadingTexts[0]), 48);
     auto& splash = canvas.AddComponent<SplashController>();
     splash.loadingBar = &progress;
     splash.loadTxt = &text;
@@ -262,9 +262,9 @@ void GeneratedThemeButton(engine::Engine& e, engine::Object& button, const Theme
     // As large as the shipped titles while it fits the 540 units between the badge and the play mark.
     const float size = std::min(96.0f, 540.0f / (0.62f * float(std::max<size_t>(title.size(), 1)))) * scale;
     const engine::Vec2 area = engine::Vec2{540, 160} * scale;
-    kit::Text(kit::Panel(e, "TitleShadow", &button, at(470, 128), area), "<b>" + title + "</b>", size, {0, 0, 0, 0.3f})
+    kit::Text(kit::Panel(e, "TitleShadow", &button, at(470, 128), area), kit::Literal("<b>" + title + "</b>"), size, {0, 0, 0, 0.3f})
         .RaycastTarget = false;
-    kit::Text(kit::Panel(e, "Title", &button, at(470, 122), area), "<b>" + title + "</b>", size).RaycastTarget = false;
+    kit::Text(kit::Panel(e, "Title", &button, at(470, 122), area), kit::Literal("<b>" + title + "</b>"), size).RaycastTarget = false;
 }
 
 void BuildHome(engine::Engine& e, engine::Object& canvas, engine::Camera& camera, const BeatCatalogueData& catalogue, GameUIController& ui,
@@ -275,7 +275,7 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, engine::Camera& camera
     kit::Picture(kit::Panel(e, "Logo", &home, {0, 640}, {700, 350}), "sprites/ui/logo.svg");
     engine::Object& coins = kit::Panel(e, "Coins", &home, {330, 880}, {300, 90});
     kit::Picture(kit::Panel(e, "Icon", &coins, {-100, 0}, {80, 80}), "sprites/ui/coin.svg");
-    ui.txtCoin = &kit::Text(kit::Panel(e, "Value", &coins, {40, 0}, {200, 90}), "0", 52);
+    ui.txtCoin = &kit::Text(kit::Panel(e, "Value", &coins, {40, 0}, {200, 90}), kit::Literal("0"), 52);
     engine::Ref<StageController> flowRef = &flow;
     const auto& themes = catalogue.listThemeBeats;
     // Three themes in the shipped places; more (content packs) share the same room above the menu row,
@@ -306,16 +306,16 @@ void BuildHome(engine::Engine& e, engine::Object& canvas, engine::Camera& camera
     for (const bool next : {false, true}) {
         engine::Object& turn = kit::Panel(e, next ? "Next" : "Previous", &bar, {next ? 350.0f : -350.0f, 0}, {200, 90});
         kit::Picture(turn, "sprites/ui/button.svg");
-        kit::Text(kit::Fill(e, "Label", &turn), next ? "<b>NEXT</b>" : "<b>PREV</b>", 40, kInk);
+        kit::Text(kit::Fill(e, "Label", &turn), next ? kit::Bold("NEXT") : kit::Bold("PREV"), 40, kInk);
         turn.AddComponent<UIButton>().onPress.AddListener([pagesRef, next] {
             if (pagesRef) next ? pagesRef->Next() : pagesRef->Previous();
         });
     }
     pages.bar = &bar;
-    pages.label = &kit::Text(kit::Panel(e, "Page", &bar, {0, 0}, {460, 90}), "", 44);
+    pages.label = &kit::Text(kit::Panel(e, "Page", &bar, {0, 0}, {460, 90}), {}, 44);
     if (themes.empty())
         kit::Text(kit::Panel(e, "NoThemes", &home, {0, 0}, {900, 300}),
-                  "No themes could be loaded.\nSee the log for the content problems.", 44, kInk);
+                  kit::Plain("No themes could be loaded.\nSee the log for the content problems."), 44, kInk);
 }
 
 // That this run's changes will not be kept, when so: over the menus and panels, under the
@@ -324,7 +324,7 @@ void BuildStorageNotice(engine::Engine& e, engine::Object& canvas) {
     engine::Object& notice = kit::Panel(e, "Notice", &canvas, {0, 820}, {980, 140});
     notice.AddComponent<engine::Group>();  // before the toast, which hides it when created
     kit::Picture(kit::Fill(e, "Back", &notice), "", {0.07f, 0.05f, 0.14f, 0.92f}).RaycastTarget = false;
-    auto& label = kit::Text(kit::Fill(e, "Label", &notice), "", 40);
+    auto& label = kit::Text(kit::Fill(e, "Label", &notice), {}, 40);
     label.RaycastTarget = false;
     auto& toast = notice.AddComponent<UIToast>();
     toast.label = &label;
@@ -341,7 +341,7 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
         // The win panel is taller: its native ad stands between the title and the controls (MenuLayout's).
         kit::Picture(kit::Panel(e, "Panel", &panel, {0, 0}, {900, win ? 1000.0f : 700.0f}), "sprites/ui/panel.svg");
         kit::Text(kit::Panel(e, "Title", &panel, {0, win ? 370.0f : 120.0f}, {800, win ? 160.0f : 200.0f}),
-                  win ? "<b>Great mix!</b>" : "<b>Try again</b>", 80, kInk);
+                  win ? kit::Bold("Great mix!") : kit::Bold("Try again"), 80, kInk);
         (win ? ui.resultWin : ui.resultFail) = &group;
         // The win panel has room for a native ad under its title: the direct network's general slot.
         if (win) {
@@ -364,7 +364,7 @@ void BuildOverlays(engine::Engine& e, engine::Object& canvas, GameUIController& 
     mrec.SetActive(false);
     engine::Object& popup = kit::Fill(e, "PopUpAds", &canvas);
     ui.PopUpAds = &kit::Picture(popup, "", {0, 0, 0, 0});
-    ui.PopUpAdsTxt = &kit::Text(kit::Fill(e, "Text", &popup), "", 64);
+    ui.PopUpAdsTxt = &kit::Text(kit::Fill(e, "Text", &popup), {}, 64);
     popup.SetActive(false);
     engine::Object& cover = kit::Fill(e, "Cover", &canvas);
     ui.cover = &kit::Picture(cover, "sprites/ui/cover.svg");

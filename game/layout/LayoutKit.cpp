@@ -28,9 +28,10 @@ engine::Image& Picture(engine::Object& o, const std::string& sprite, engine::Col
     return image;
 }
 
-engine::Label& Text(engine::Object& o, const std::string& text, float size, engine::Color color) {
+engine::Label& Text(engine::Object& o, const Words& words, float size, engine::Color color) {
     auto& label = o.AddComponent<engine::Label>();
-    label.Text = text;
+    if (!words.msgid.empty()) label.SetTr(words.msgid, {}, words.frame);
+    else label.Text = words.literal;
     label.FontSize = size;
     label.Color = color;
     label.Alignment = engine::TextAlignment::MiddleCenter;

@@ -3,7 +3,8 @@
 // centre unless anchors say otherwise).
 //
 //   engine::Object& title = kit::Panel(e, "Title", &canvas, {0, 800}, {1000, 120});
-//   kit::Text(title, "Quiv", 72);
+//   kit::Text(title, kit::Bold("Settings"), 72);   // shown in the player's language
+//   kit::Text(value, kit::Literal("0"), 52);        // a number, no words
 #pragma once
 #include <string>
 
@@ -25,8 +26,19 @@ engine::Object& Panel(engine::Engine& e, const std::string& name, engine::Object
 engine::Object& Fill(engine::Engine& e, const std::string& name, engine::Object* parent);
 // An image on the object (sprite path; empty: a flat colour).
 engine::Image& Picture(engine::Object& o, const std::string& sprite, engine::Color color = engine::Color::White());
+// What a label shows: English words (a catalogue entry, translated where shown) in a rich-text
+// frame, or a literal text that has no words (a number, a sign). Bold and Plain are markers that
+// the catalogue check extracts.
+struct Words {
+    std::string msgid, frame = "%s", literal;
+    bool Empty() const { return msgid.empty() && literal.empty(); }
+};
+inline Words Plain(const char* msgid) { return {msgid, "%s", {}}; }
+inline Words Bold(const char* msgid) { return {msgid, "<b>%s</b>", {}}; }
+inline Words Literal(std::string text) { return {{}, "%s", std::move(text)}; }
+
 // A centred label on the object.
-engine::Label& Text(engine::Object& o, const std::string& text, float size, engine::Color color = engine::Color::White());
+engine::Label& Text(engine::Object& o, const Words& words, float size, engine::Color color = engine::Color::White());
 // A root canvas (1080 x 1920 reference, matching width or height by `match`) and the main orthographic camera.
 engine::Object& CanvasWithCamera(engine::Engine& e, const std::string& name, float match = 0.5f);
 

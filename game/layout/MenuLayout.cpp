@@ -1,5 +1,6 @@
 #include "game/layout/MenuLayout.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/InputField.h"
@@ -40,18 +41,18 @@ using Action = std::function<void()>;
 
 // A control: a picture (or a plain button with a label) that calls `action` when tapped.
 engine::Object& Control(engine::Engine& e, const std::string& name, engine::Object* parent, engine::Vec2 at,
-                        engine::Vec2 size, const std::string& sprite, const std::string& label = {}, Action action = {},
+                        engine::Vec2 size, const std::string& sprite, const kit::Words& label = {}, Action action = {},
                         float fontSize = 48) {
     engine::Object& o = kit::Panel(e, name, parent, at, size);
     kit::Picture(o, sprite);
-    if (!label.empty()) kit::Text(kit::Fill(e, "Label", &o), label, fontSize).RaycastTarget = false;
+    if (!label.Empty()) kit::Text(kit::Fill(e, "Label", &o), label, fontSize).RaycastTarget = false;
     auto& button = o.AddComponent<UIButton>();
     if (action) button.onPress.AddListener(std::move(action));
     return o;
 }
 
 engine::Label& Caption(engine::Engine& e, const std::string& name, engine::Object* parent, engine::Vec2 at,
-                       engine::Vec2 size, const std::string& text, float fontSize, engine::Color color = kInk) {
+                       engine::Vec2 size, const kit::Words& text, float fontSize, engine::Color color = kInk) {
     auto& label = kit::Text(kit::Panel(e, name, parent, at, size), text, fontSize, color);
     label.RaycastTarget = false;
     return label;
@@ -65,12 +66,12 @@ engine::Image& Mark(engine::Engine& e, const std::string& name, engine::Object* 
 }
 
 // A dialog: a full-screen dimmed backdrop (blocks what lies beneath) and a panel box; returns the box.
-engine::Object& Dialog(engine::Engine& e, engine::Object& root, engine::Vec2 size, const std::string& title,
+engine::Object& Dialog(engine::Engine& e, engine::Object& root, engine::Vec2 size, const kit::Words& title,
                        float titleY) {
     kit::Picture(kit::Fill(e, "Backdrop", &root), "", {0, 0, 0, 0.55f});
     engine::Object& box = kit::Panel(e, "Box", &root, {0, 0}, size);
     kit::Picture(box, "sprites/ui/panel.svg").RaycastTarget = false;
-    if (!title.empty()) Caption(e, "Title", &box, {0, titleY}, {size.x - 120, 110}, "<b>" + title + "</b>", 72);
+    if (!title.Empty()) Caption(e, "Title", &box, {0, titleY}, {size.x - 120, 110}, title, 72);
     return box;
 }
 
@@ -130,19 +131,19 @@ ShopItem& BuildShopCardTemplate(engine::Engine& e, engine::Object& parent) {
     card.AddComponent<UIButton>();
     item.avatar = &Mark(e, "Avatar", &card, {0, 70}, {240, 240}, "");
     item.select = &Mark(e, "Selected", &card, {105, 165}, {70, 70}, "sprites/ui/check.svg").GetObject();
-    auto& note = Caption(e, "UnlockAtLevel", &card, {0, -120}, {280, 140}, "", 40, kMuted);
+    auto& note = Caption(e, "UnlockAtLevel", &card, {0, -120}, {280, 140}, {}, 40, kMuted);
     note.GetObject().SetActive(false);  // shown by a card whose item waits for a level
     item.txtUnlockAtLevel = &note;
     engine::Object& buy = Control(e, "Purchase", &card, {0, -140}, {240, 84}, "sprites/ui/button.svg");
     item.btnPurchase = &buy;
     item.btnPurchaseCanvasGroup = &buy.AddComponent<engine::Group>();
     Mark(e, "Coin", &buy, {-70, 4}, {56, 56}, "sprites/ui/coin.svg");
-    item.txtCost = &Caption(e, "Cost", &buy, {30, 4}, {140, 70}, "0", 44, engine::Color::White());
+    item.txtCost = &Caption(e, "Cost", &buy, {30, 4}, {140, 70}, kit::Literal("0"), 44, engine::Color::White());
     engine::Object& video = Control(e, "WatchAds", &card, {0, -60}, {240, 72}, "sprites/ui/button.svg");
     Mark(e, "Icon", &video, {-70, 0}, {60, 60}, "sprites/ui/video.svg");
     item.btnWatchAds = &video;
-    item.txtUC = &Caption(e, "Videos", &video, {30, 0}, {140, 64}, "1", 40, engine::Color::White());
-    item.btnUse = &Control(e, "Use", &card, {0, -140}, {240, 84}, "sprites/ui/button.svg", "<b>USE</b>");
+    item.txtUC = &Caption(e, "Videos", &video, {30, 0}, {140, 64}, kit::Literal("1"), 40, engine::Color::White());
+    item.btnUse = &Control(e, "Use", &card, {0, -140}, {240, 84}, "sprites/ui/button.svg", kit::Bold("USE"));
     card.SetActive(false);
     return item;
 }
@@ -153,12 +154,12 @@ Shop& BuildShop(engine::Engine& e, engine::Object& canvas, GameUIController& ui)
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
     shop.canvasGroup = &group;
-    engine::Object& box = Dialog(e, root, {1000, 1700}, "Shop", 760);
+    engine::Object& box = Dialog(e, root, {1000, 1700}, kit::Bold("Shop"), 760);
     engine::Ref<Shop> shopRef = &shop;
-    Control(e, "Close", &box, {420, 760}, {110, 110}, "sprites/ui/close.svg", "", [shopRef] { if (shopRef) shopRef->Hide(); });
+    Control(e, "Close", &box, {420, 760}, {110, 110}, "sprites/ui/close.svg", {}, [shopRef] { if (shopRef) shopRef->Hide(); });
     engine::Object& coins = kit::Panel(e, "Coins", &box, {-300, 640}, {300, 90});
     Mark(e, "Icon", &coins, {-90, 0}, {80, 80}, "sprites/ui/coin.svg");
-    shop.txtCoin = &Caption(e, "Value", &coins, {40, 0}, {200, 90}, "0", 52);
+    shop.txtCoin = &Caption(e, "Value", &coins, {40, 0}, {200, 90}, kit::Literal("0"), 52);
 
     // The preview wears what is equipped.
     engine::Object& preview = kit::Panel(e, "Manequine", &box, {0, 260}, {300, 480});
@@ -169,12 +170,12 @@ Shop& BuildShop(engine::Engine& e, engine::Object& canvas, GameUIController& ui)
     preview.AddComponent<OutfitPreview>().graphic = &graphic;
     shop.manequine = &preview;
 
-    const char* tabNames[] = {"HEADSETS", "OUTFITS"};
+    const char* tabNames[] = {engine::TrNoop("HEADSETS"), engine::TrNoop("OUTFITS")};
     shop.grids.resize(2);
     shop.scrolls.resize(2);
     for (int t = 0; t < 2; ++t) {
         engine::Object& tab = Control(e, "Tab_" + std::to_string(t), &box, {t == 0 ? 220.0f : -220.0f, -40}, {400, 120},
-                                      "sprites/ui/tab.svg", std::string("<b>") + tabNames[t] + "</b>",
+                                      "sprites/ui/tab.svg", kit::Bold(tabNames[t]),
                                       [shopRef, t] { if (shopRef) shopRef->OnTabSelect(t); });
         shop.tabCanvasGroups.emplace_back(&tab.AddComponent<engine::Group>());
         engine::Object& page = kit::Panel(e, "Page_" + std::to_string(t), &box, {0, -430}, {920, 600});
@@ -187,7 +188,7 @@ Shop& BuildShop(engine::Engine& e, engine::Object& canvas, GameUIController& ui)
     engine::Object& toastObject = kit::Panel(e, "Toast", &box, {0, -150}, {760, 90});
     toastObject.AddComponent<engine::Group>();  // before the toast, which hides it when created
     kit::Picture(kit::Fill(e, "Back", &toastObject), "sprites/ui/bar_back.svg").RaycastTarget = false;
-    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 38);
+    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), {}, 38);
     toastLabel.RaycastTarget = false;
     shop.toast = &toastObject.AddComponent<UIToast>();
     shop.toast->label = &toastLabel;
@@ -210,11 +211,11 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     Hidden(group);
     bonus.canvas = &group;
     bonus.listDailyBonusItemData = items.DailyBonus;
-    engine::Object& box = Dialog(e, root, {960, 1500}, "Daily bonus", 650);
+    engine::Object& box = Dialog(e, root, {960, 1500}, kit::Bold("Daily bonus"), 650);
     bonus.content = &box;
     engine::Object& coins = kit::Panel(e, "Coins", &box, {0, 540}, {300, 90});
     Mark(e, "Icon", &coins, {-90, 0}, {80, 80}, "sprites/ui/coin.svg");
-    bonus.txtCoin = &Caption(e, "Value", &coins, {40, 0}, {200, 90}, "0", 52);
+    bonus.txtCoin = &Caption(e, "Value", &coins, {40, 0}, {200, 90}, kit::Literal("0"), 52);
     List list = MakeList(e, box, {0, 40}, {860, 860}, false, {820, 200});
     bonus.scroll = list.scroll;
     bonus.grid = list.content;
@@ -222,10 +223,10 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     engine::Object& day = kit::Panel(e, "DayTemplate", &root, {0, 0}, {800, 180});
     kit::Picture(day, "sprites/ui/card.svg").RaycastTarget = false;
     auto& card = day.AddComponent<UIDailyBonusItem>();
-    card.txtDay = &Caption(e, "Day", &day, {-250, 0}, {260, 100}, "Day 0", 52);
+    card.txtDay = &Caption(e, "Day", &day, {-250, 0}, {260, 100}, {}, 52);
     card.coinIcon = &Mark(e, "CoinIcon", &day, {40, 0}, {110, 110}, "sprites/ui/coin.svg").GetObject();
     card.avatar = &Mark(e, "Avatar", &day, {40, 0}, {160, 160}, "");
-    card.txtValue = &Caption(e, "Value", &day, {200, 0}, {200, 100}, "0", 56);
+    card.txtValue = &Caption(e, "Value", &day, {200, 0}, {200, 100}, kit::Literal("0"), 56);
     card.checkMark = &Mark(e, "Check", &day, {330, 0}, {90, 90}, "sprites/ui/check.svg").GetObject();
     card.currentMark = &Mark(e, "Current", &day, {330, 0}, {90, 90}, "sprites/ui/current.svg").GetObject();
     card.effectGet = &Confetti(e, day, {0, 60});
@@ -233,10 +234,10 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     bonus.dailyBonusItemPrefab = &card;
 
     engine::Ref<UIDailyBonus> ref = &bonus;
-    bonus.btnClaim = &Control(e, "Claim", &box, {0, -500}, {480, 140}, "sprites/ui/button.svg", "<b>CLAIM</b>",
+    bonus.btnClaim = &Control(e, "Claim", &box, {0, -500}, {480, 140}, "sprites/ui/button.svg", kit::Bold("CLAIM"),
                               [ref] { if (ref) ref->Claim(); }, 60);
     engine::Object& next = Control(e, "ClaimNext", &box, {0, -500}, {560, 140}, "sprites/ui/button.svg",
-                                   "<b>TOMORROW'S NOW</b>", [ref] { if (ref) ref->WatchAdsClaimNext(); }, 48);
+                                   kit::Bold("TOMORROW'S NOW"), [ref] { if (ref) ref->WatchAdsClaimNext(); }, 48);
     Mark(e, "Video", &next, {-300, 60}, {90, 90}, "sprites/ui/video.svg");
     next.SetActive(false);
     bonus.btnClaimNext = &next;
@@ -246,7 +247,7 @@ UIDailyBonus& BuildDailyBonus(engine::Engine& e, engine::Object& canvas, const I
     auto& skipGroup = skip.AddComponent<engine::Group>();
     Hidden(skipGroup);
     kit::Picture(skip, "", {0, 0, 0, 0});
-    kit::Text(kit::Fill(e, "Label", &skip), "<b>No, thanks</b>", 44, kInk).RaycastTarget = false;
+    kit::Text(kit::Fill(e, "Label", &skip), kit::Bold("No, thanks"), 44, kInk).RaycastTarget = false;
     skip.AddComponent<UIButton>().onPress.AddListener([ref] { if (ref) ref->Hide(); });
     skip.SetActive(false);
     bonus.btnSkip = &skipGroup;
@@ -262,10 +263,10 @@ LevelSelectorUI& BuildLevelSelector(engine::Engine& e, engine::Object& canvas, c
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
     selector.canvasGroup = &group;
-    engine::Object& box = Dialog(e, root, {1000, 1760}, "Levels", 780);
+    engine::Object& box = Dialog(e, root, {1000, 1760}, kit::Bold("Levels"), 780);
     selector.content = &box;
     engine::Ref<GameUIController> uiRef = &ui;
-    Control(e, "Close", &box, {420, 790}, {110, 110}, "sprites/ui/close.svg", "", [uiRef] {
+    Control(e, "Close", &box, {420, 790}, {110, 110}, "sprites/ui/close.svg", {}, [uiRef] {
         if (uiRef) uiRef->HideLevelSelector();
     });
     // The list ends above the medium-rectangle ad that comes up with the panel at the bottom, so no
@@ -280,7 +281,7 @@ LevelSelectorUI& BuildLevelSelector(engine::Engine& e, engine::Object& canvas, c
     auto& item = card.AddComponent<LevelItem>();
     item.buttonScript = &card.AddComponent<UIButton>();
     item.avatar = &Mark(e, "Avatar", &card, {-250, 0}, {270, 270}, "");
-    item.txtLevel = &Caption(e, "Number", &card, {60, 0}, {300, 120}, "Lv.1", 72);
+    item.txtLevel = &Caption(e, "Number", &card, {60, 0}, {300, 120}, {}, 72);
     item.currentMark = &Mark(e, "Current", &card, {300, 0}, {120, 120}, "sprites/ui/current.svg").GetObject();
     item.checkMark = &Mark(e, "Check", &card, {300, 0}, {110, 110}, "sprites/ui/check.svg").GetObject();
     engine::Object& lock = kit::Panel(e, "Lock", &card, {300, 0}, {160, 260});
@@ -299,13 +300,13 @@ LevelSelectorUI& BuildLevelSelector(engine::Engine& e, engine::Object& canvas, c
         kit::Picture(field, "", {1, 1, 1, 0.9f});
         auto& input = field.AddComponent<engine::InputField>();
         input.ContentType = engine::InputContent::Integer;
-        input.TextLabel = &Caption(e, "Text", &field, {0, 0}, {200, 90}, "", 48);
+        input.TextLabel = &Caption(e, "Text", &field, {0, 0}, {200, 90}, {}, 48);
         picker.inpLevel = &input;
         engine::Ref<LevelSelectorWidget> p = &picker;
         input.OnValueChanged.Add([p](const std::string& t) { if (p) p->OnLevelInput(t); });
-        Control(e, "Minus", &widget, {-220, 0}, {120, 90}, "sprites/ui/button.svg", "<b>-1</b>", [p] { if (p) p->OnLevelAlter(-1); });
-        Control(e, "Plus", &widget, {220, 0}, {120, 90}, "sprites/ui/button.svg", "<b>+1</b>", [p] { if (p) p->OnLevelAlter(1); });
-        Control(e, "Load", &widget, {390, 0}, {160, 90}, "sprites/ui/button.svg", "<b>GO</b>", [p] { if (p) p->LoadSelectedLevel(); });
+        Control(e, "Minus", &widget, {-220, 0}, {120, 90}, "sprites/ui/button.svg", kit::Literal("<b>-1</b>"), [p] { if (p) p->OnLevelAlter(-1); });
+        Control(e, "Plus", &widget, {220, 0}, {120, 90}, "sprites/ui/button.svg", kit::Literal("<b>+1</b>"), [p] { if (p) p->OnLevelAlter(1); });
+        Control(e, "Load", &widget, {390, 0}, {160, 90}, "sprites/ui/button.svg", kit::Bold("GO"), [p] { if (p) p->LoadSelectedLevel(); });
     }
     root.SetActive(false);
     return selector;
@@ -317,14 +318,15 @@ UISettings& BuildSettings(engine::Engine& e, engine::Object& canvas) {
     engine::Object& root = kit::Fill(e, "Settings", &canvas);
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
-    engine::Object& box = Dialog(e, root, {900, 1000}, "Settings", 380);
+    engine::Object& box = Dialog(e, root, {900, 1000}, kit::Bold("Settings"), 380);
     // Above the medium-rectangle ad that comes up with it at the bottom, so the ad covers no control.
     box.SetLocalPosition({0, 150, box.LocalPosition().z});
-    const char* names[] = {"Music", "Sound", "Vibration"};
+    const char* names[] = {"Music", "Sound", "Vibration"};  // the objects' names
+    const char* labels[] = {engine::TrNoop("Music"), engine::TrNoop("Sound"), engine::TrNoop("Vibration")};
     engine::Toggle* toggles[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const float y = 170.0f - 190.0f * float(i);
-        Caption(e, std::string(names[i]) + "Label", &box, {-170, y}, {400, 110}, std::string("<b>") + names[i] + "</b>", 60)
+        const float y = 230.0f - 160.0f * float(i);
+        Caption(e, std::string(names[i]) + "Label", &box, {-170, y}, {400, 110}, kit::Bold(labels[i]), 60)
             .Alignment = engine::TextAlignment::MiddleLeft;
         engine::Object& o = kit::Panel(e, names[i], &box, {230, y}, {200, 100});
         auto& look = kit::Picture(o, "sprites/ui/switch_on.svg");
@@ -340,7 +342,15 @@ UISettings& BuildSettings(engine::Engine& e, engine::Object& canvas) {
     settings.tgHaptic = toggles[2];
     settings.canvas = &group;
     engine::Ref<UISettings> ref = &settings;
-    Control(e, "Close", &box, {0, -380}, {400, 130}, "sprites/ui/button.svg", "<b>OK</b>", [ref] { if (ref) ref->Hide(); }, 60);
+    // The language: its label, and a control naming the language shown that steps to the next.
+    Caption(e, "LanguageLabel", &box, {-250, -250}, {240, 110}, kit::Bold("Language"), 48).Alignment =
+        engine::TextAlignment::MiddleLeft;
+    engine::Object& language = Control(e, "Language", &box, {140, -250}, {500, 110}, "sprites/ui/button.svg",
+                                       {}, [ref] { if (ref) ref->OnNextLanguage(); });
+    auto& languageText = kit::Text(kit::Fill(e, "Label", &language), {}, 40);
+    languageText.RaycastTarget = false;
+    settings.txtLanguage = &languageText;
+    Control(e, "Close", &box, {0, -400}, {400, 120}, "sprites/ui/button.svg", kit::Bold("OK"), [ref] { if (ref) ref->Hide(); }, 60);
     return settings;
 }
 
@@ -350,19 +360,19 @@ UIRateUs& BuildRateUs(engine::Engine& e, engine::Object& canvas) {
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
     rate.canvas = &group;
-    engine::Object& box = Dialog(e, root, {940, 800}, "Rate Quiv", 280);
+    engine::Object& box = Dialog(e, root, {940, 800}, kit::Bold("Rate Quiv"), 280);
     rate.content = &box;
-    rate.txtSay = &Caption(e, "Say", &box, {0, 120}, {800, 160}, "Enjoying the mix?\nTell us with the stars.", 48);
+    rate.txtSay = &Caption(e, "Say", &box, {0, 120}, {800, 160}, kit::Plain("Enjoying the mix?\nTell us with the stars."), 48);
     engine::Ref<UIRateUs> ref = &rate;
     for (int k = 1; k <= 5; ++k) {
         engine::Object& star = Control(e, "Star_" + std::to_string(k), &box, {-320.0f + 160.0f * float(k - 1), -100},
-                                       {140, 140}, "sprites/ui/star_empty.svg", "", [ref, k] { if (ref) ref->OnStarChosen(k); });
+                                       {140, 140}, "sprites/ui/star_empty.svg", {}, [ref, k] { if (ref) ref->OnStarChosen(k); });
         engine::Object& lit = kit::Fill(e, "Lit", &star);
         kit::Picture(lit, "sprites/ui/star.svg").RaycastTarget = false;
         lit.SetActive(false);
         rate.stars.emplace_back(&lit);
     }
-    Control(e, "Close", &box, {0, -290}, {360, 110}, "", "<b>Not now</b>", [ref] { if (ref) ref->Close(false); }, 44)
+    Control(e, "Close", &box, {0, -290}, {360, 110}, "", kit::Bold("Not now"), [ref] { if (ref) ref->Close(false); }, 44)
         .GetComponent<engine::Image>()->Color = {0, 0, 0, 0};
     return rate;
 }
@@ -378,15 +388,15 @@ PopUp& BuildPopUp(engine::Engine& e, engine::Object& canvas) {
     Hidden(content);
     kit::Picture(box, "sprites/ui/panel.svg");
     popup.content = &content;
-    popup.txtContent = &Caption(e, "Text", &box, {0, 80}, {740, 300}, "", 56);
+    popup.txtContent = &Caption(e, "Text", &box, {0, 80}, {740, 300}, {}, 56);
     engine::Ref<PopUp> ref = &popup;
-    engine::Object& yes = Control(e, "Yes", &box, {-190, -190}, {320, 120}, "sprites/ui/button.svg", "<b>YES</b>", [ref] {
+    engine::Object& yes = Control(e, "Yes", &box, {-190, -190}, {320, 120}, "sprites/ui/button.svg", kit::Bold("YES"), [ref] {
         if (!ref) return;
         ref->OnCallback();
         ref->Hide();
     }, 56);
     popup.yesButton = yes.GetComponent<UIButton>();
-    Control(e, "No", &box, {190, -190}, {320, 120}, "sprites/ui/button.svg", "<b>NO</b>", [ref] { if (ref) ref->Hide(); }, 56);
+    Control(e, "No", &box, {190, -190}, {320, 120}, "sprites/ui/button.svg", kit::Bold("NO"), [ref] { if (ref) ref->Hide(); }, 56);
     return popup;
 }
 
@@ -459,27 +469,27 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     engine::Ref<GameUIController> uiRef = &ui;
     engine::Ref<UISettings> settingsRef = &settings;
     const struct { const char* name; const char* label; Action action; } controls[] = {
-        {"Shop", "SHOP", [shopRef] { if (shopRef) shopRef->Show(); }},
-        {"Levels", "LEVELS", [uiRef] {
+        {"Shop", engine::TrNoop("SHOP"), [shopRef] { if (shopRef) shopRef->Show(); }},
+        {"Levels", engine::TrNoop("LEVELS"), [uiRef] {
              GlobalController::CurrentStage = StageScreen::LevelSelector;
              if (uiRef) uiRef->ShowLevelSelector();
          }},
-        {"Settings", "SETTINGS", [settingsRef] { if (settingsRef) settingsRef->Show(); }},
+        {"Settings", engine::TrNoop("SETTINGS"), [settingsRef] { if (settingsRef) settingsRef->Show(); }},
     };
     // The labels stand 20 units above the banner's band, the controls just above them.
     const float labelY = -960 + kit::kBannerBand + 20 + 28;
     for (int i = 0; i < 3; ++i) {
         const float x = -300.0f + 300.0f * float(i);
         Control(e, controls[i].name, home, {x, labelY + 130}, {190, 190}, std::string("sprites/ui/") + (i == 0 ? "shop" : i == 1 ? "levels" : "settings") + ".svg",
-                "", controls[i].action);
-        Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 56}, std::string("<b>") + controls[i].label + "</b>", 40,
+                {}, controls[i].action);
+        Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 56}, kit::Bold(controls[i].label), 40,
                 engine::Color::White());
     }
     // The shop badge: something unlocked is not owned yet.
     engine::Object* shopButton = home->Find("Shop");
     engine::Object& badge = kit::Panel(e, "Badge", shopButton, {70, 70}, {56, 56});
     kit::Picture(badge, "", {0.9f, 0.2f, 0.3f, 1}).RaycastTarget = false;
-    Caption(e, "Mark", &badge, {0, 0}, {56, 56}, "<b>!</b>", 40, engine::Color::White());
+    Caption(e, "Mark", &badge, {0, 0}, {56, 56}, kit::Literal("<b>!</b>"), 40, engine::Color::White());
     badge.SetActive(false);
     ui.shopNoti = &badge;
 
@@ -494,13 +504,13 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     // The result panels lead on.
     if (engine::Object* win = canvas.Find("ResultWin")) {
         // Under the native ad, which stands between them and the title (Game.cpp's win panel).
-        Control(e, "Next", win, {0, -190}, {480, 140}, "sprites/ui/button.svg", "<b>NEXT LEVEL</b>",
+        Control(e, "Next", win, {0, -190}, {480, 140}, "sprites/ui/button.svg", kit::Bold("NEXT LEVEL"),
                 [menuRef] { if (menuRef) menuRef->Next(); }, 56);
-        Control(e, "Home", win, {0, -360}, {360, 120}, "sprites/ui/button.svg", "<b>HOME</b>",
+        Control(e, "Home", win, {0, -360}, {360, 120}, "sprites/ui/button.svg", kit::Bold("HOME"),
                 [menuRef] { if (menuRef) menuRef->Home(); }, 52);
     }
     if (engine::Object* fail = canvas.Find("ResultFail"))
-        Control(e, "Home", fail, {0, -150}, {360, 120}, "sprites/ui/button.svg", "<b>HOME</b>",
+        Control(e, "Home", fail, {0, -150}, {360, 120}, "sprites/ui/button.svg", kit::Bold("HOME"),
                 [menuRef] { if (menuRef) menuRef->Home(); }, 52);
 }
 

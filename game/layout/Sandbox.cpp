@@ -18,8 +18,8 @@ void BuildSandbox(engine::Engine& e) {
     auto& probe = canvas.AddComponent<SandboxProbe>();
     engine::Ref<SandboxProbe> probeRef = &probe;
 
-    kit::Text(kit::Panel(e, "Title", &canvas, {0, 820}, {1000, 120}), "<b>Sandbox</b>", 72, kInk);
-    kit::Text(kit::Panel(e, "Scripts", &canvas, {0, 690}, {1000, 100}), "每日奖励 · Daily Bonus", 56, kInk);
+    kit::Text(kit::Panel(e, "Title", &canvas, {0, 820}, {1000, 120}), kit::Literal("<b>Sandbox</b>"), 72, kInk);
+    kit::Text(kit::Panel(e, "Scripts", &canvas, {0, 690}, {1000, 100}), kit::Literal("每日奖励 · Daily Bonus"), 56, kInk);
 
     // A quarter of a radial fill, clockwise from the top.
     engine::Object& dial = kit::Panel(e, "RadialFill", &canvas, {-270, 380}, {360, 360});
@@ -38,7 +38,7 @@ void BuildSandbox(engine::Engine& e) {
     // A press target for real-input tests: counts into the probe.
     engine::Object& press = kit::Panel(e, "Press", &canvas, {270, 80}, {360, 140});
     kit::Picture(press, "sprites/sandbox/button.svg");
-    kit::Text(kit::Fill(e, "Label", &press), "Press", 48, engine::Color::White());
+    kit::Text(kit::Fill(e, "Label", &press), kit::Literal("Press"), 48, engine::Color::White());
     press.AddComponent<UIButton>().onPress.AddListener([probeRef] {
         if (!probeRef) return;
         ++probeRef->Presses;
@@ -64,7 +64,7 @@ void BuildSandbox(engine::Engine& e) {
         r.AnchorMin = r.AnchorMax = {0.5f, 1};
         item.SetLocalPosition({0, -70.0f - 130.0f * float(i), 0});
         kit::Picture(item, "sprites/sandbox/button.svg");
-        kit::Text(kit::Fill(e, "Label", &item), "按钮 " + std::to_string(i + 1), 40);
+        kit::Text(kit::Fill(e, "Label", &item), kit::Literal("按钮 " + std::to_string(i + 1)), 40);
         auto& button = item.AddComponent<UIButton>();
         button.draggableRoot = &scroll;
         button.onPress.AddListener([probeRef, name] {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Catalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Animator.h"
@@ -345,7 +346,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     // Record, under the cycle bar: a take of the mix into the music folder, with its running time.
     engine::Object& record = Anchored(e, "Record", &stage, {0.5f, 1}, {0.5f, 1}, kCentre, {0, -230}, {220, 84});
     kit::Picture(record, "sprites/ui/button.svg");
-    auto& recordLabel = kit::Text(kit::Fill(e, "Label", &record), "Record", 36, {0.13f, 0.10f, 0.22f, 1});
+    auto& recordLabel = kit::Text(kit::Fill(e, "Label", &record), kit::Plain("Record"), 36, {0.13f, 0.10f, 0.22f, 1});
     recordLabel.Alignment = engine::TextAlignment::MiddleCenter;
     auto& recorder = record.AddComponent<MixRecorder>();
     recorder.conductor = &conductor;
@@ -386,7 +387,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     engine::Object& toggleUI = Anchored(e, "ToggleUI", &stage, {0, 0}, {0, 0}, kCentre,
                                         {100, kGridBottom + gridHeight + 70}, {120, 120});
     kit::Picture(toggleUI, "sprites/ui/button.svg");
-    kit::Text(kit::Fill(e, "Label", &toggleUI), "<b>UI</b>", 44, {0.13f, 0.10f, 0.22f, 1});
+    kit::Text(kit::Fill(e, "Label", &toggleUI), kit::Literal("<b>UI</b>"), 44, {0.13f, 0.10f, 0.22f, 1});
     toggleUI.AddComponent<UIButton>();
     toggleUI.SetActive(false);
 
@@ -400,7 +401,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     engine::Object& autoControl = Anchored(e, kStageAutoPath, &stage, {1, 0}, {1, 0}, kCentre,
                                            {-270, kGridBottom + gridHeight + 70}, {180, 120});
     auto& autoLook = kit::Picture(autoControl, "sprites/ui/button.svg");
-    kit::Text(kit::Fill(e, "Label", &autoControl), "<b>Auto</b>", 44, {0.13f, 0.10f, 0.22f, 1});
+    kit::Text(kit::Fill(e, "Label", &autoControl), kit::Bold("Auto"), 44, {0.13f, 0.10f, 0.22f, 1});
     engine::Object& lamp = kit::Panel(e, "Lamp", &autoControl, {68, 38}, {22, 22});
     Look(lamp, "", {0.2f, 0.85f, 0.35f, 1});
     auto& autoMix = autoControl.AddComponent<AutoMix>();
@@ -419,7 +420,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
                                            {0, kGridBottom + gridHeight - 20}, {700, 96});
     toastObject.AddComponent<engine::Group>();  // before the toast, which hides it when created
     Look(kit::Fill(e, "Back", &toastObject), "sprites/ui/bar_back.svg");  // a dark rounded pill
-    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), "", 38);
+    auto& toastLabel = kit::Text(kit::Fill(e, "Label", &toastObject), {}, 38);
     toastLabel.RaycastTarget = false;
     auto& toast = toastObject.AddComponent<UIToast>();
     toast.label = &toastLabel;
@@ -434,7 +435,8 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});
     Look(help, "", {0.08f, 0.06f, 0.14f, 0.9f});
     auto& helpText = kit::Text(kit::Panel(e, "Text", &help, {0, 0}, {940, 520}),
-                               "<b>Keys</b>\n" + KeyboardPlay::HelpText() + "\nEscape: back", 30);
+                               kit::Literal("<b>" + engine::Tr("Keys") + "</b>\n" + KeyboardPlay::HelpText() + "\n" +
+                                            engine::Tr("Escape: back")), 30);
     helpText.Alignment = engine::TextAlignment::MiddleLeft;
     helpText.RaycastTarget = false;
     help.SetActive(false);

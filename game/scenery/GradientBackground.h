@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/SpriteRenderer.h"
-#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -17,9 +16,11 @@ struct ColorPair {
     engine::Color SkylineColor;
 };
 
-class GradientBackground : public Latest<GradientBackground> {
+class GradientBackground : public engine::Component {
     QUIV_COMPONENT(GradientBackground)
 public:
+    static GradientBackground* Instance() { return latest.Get(); }
+
     std::vector<ColorPair> colorPairs;
     engine::Ref<engine::Camera> bgCamera;
     engine::Ref<engine::SpriteRenderer> skyline;
@@ -30,7 +31,11 @@ public:
     void ListFields(engine::FieldVisitor& f) override;
 
 protected:
+    void OnCreated() override { latest = this; }
     void OnStarted() override { ChangeColor(); }
+
+private:
+    static inline engine::Ref<GradientBackground> latest;  // the last one created, not the first: no Singleton
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 namespace game {
 
 void ObjectPoolManager::OnCreated() {
-    Latest::OnCreated();
+    latest = this;
     CreatePoolInstantiate();
 }
 

@@ -11,7 +11,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
-#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -22,9 +21,11 @@ struct PoolAndInstantiate {
     engine::Ref<engine::Object> Parent;
 };
 
-class ObjectPoolManager : public Latest<ObjectPoolManager> {
+class ObjectPoolManager : public engine::Component {
     QUIV_COMPONENT(ObjectPoolManager)
 public:
+    static ObjectPoolManager* Instance() { return latest.Get(); }
+
     std::optional<std::vector<PoolAndInstantiate>> lstPool;  // none: no pools
 
     void CreatePoolInstantiate();
@@ -36,6 +37,9 @@ public:
 
 protected:
     void OnCreated() override;
+
+private:
+    static inline engine::Ref<ObjectPoolManager> latest;  // the last one created, not the first: no Singleton
 };
 
 }  // namespace game

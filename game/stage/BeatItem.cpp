@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Catalogue.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
@@ -140,7 +141,7 @@ void BeatItem::WatchAdsUnlockBeat() {
             else ForgetLock(unlockedId);
         },
         "UnlockNewBeat");
-    if (toast) toast->Show(shown ? kLockedMessage : kNoVideoMessage);
+    if (toast) toast->Show(engine::Tr(shown ? kLockedMessage : kNoVideoMessage));
 }
 
 void BeatItem::OnBeatUnlocked() {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -45,8 +46,8 @@ class BeatItem : public engine::Component,
                  public engine::PointerUpHandler {
     QUIV_COMPONENT(BeatItem)
 public:
-    static constexpr const char* kLockedMessage = "Watch a video to unlock";
-    static constexpr const char* kNoVideoMessage = "No video ready yet, try again soon";
+    static constexpr const char* kLockedMessage = engine::TrNoop("Watch a video to unlock");
+    static constexpr const char* kNoVideoMessage = engine::TrNoop("No video ready yet, try again soon");
     static constexpr float kGlideSeconds = 0.2f;  // a copy let go away from a performer flies back this long
 
     // ----- set in the layout (the template) -----

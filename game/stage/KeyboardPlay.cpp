@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/PadKeys.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusWalker.h"
@@ -36,27 +37,28 @@ engine::Vec2 Centre(const engine::Engine& e, const engine::Object& o) { return e
 
 }  // namespace
 
-std::vector<KeyboardPlay::HelpRow> KeyboardPlay::HelpRows() {
-    std::string pad = "d-pad or left stick: the arrows";
+std::vector<KeyboardPlay::HelpRow> KeyboardPlay::HelpRows(bool shown) {
+    auto say = [shown](const char* english) { return shown ? engine::Tr(english) : std::string(english); };
+    std::string pad = say(engine::TrNoop("d-pad or left stick: the arrows"));
     for (const engine::PadBinding& b : engine::kPadBindings)
         if (b.key != "up" && b.key != "down" && b.key != "left" && b.key != "right")
             pad += ", " + std::string(b.name) + "=" + KeyLabel(b.key);
     return {
-        {"Arrows, Tab", "move the focus over performers, tiles and controls (Shift+Tab: back)"},
-        {"Enter", "drop the focused tile on the chosen performer, else on the first free one; "
-                  "on a performer: choose it; on a control: press it"},
-        {"M, H", "mute, solo the focused performer"},
-        {"Delete", "take the focused performer's beat off"},
-        {"R", "reset: every beat off"},
-        {"A", "Auto on or off"},
-        {"F1", "show or hide these keys"},
-        {"Controller", pad},
+        {say(engine::TrNoop("Arrows, Tab")), say(engine::TrNoop("move the focus over performers, tiles and controls (Shift+Tab: back)"))},
+        {say(engine::TrNoop("Enter")), say(engine::TrNoop("drop the focused tile on the chosen performer, else on the first free one; "
+                                                         "on a performer: choose it; on a control: press it"))},
+        {"M, H", say(engine::TrNoop("mute, solo the focused performer"))},
+        {say(engine::TrNoop("Delete")), say(engine::TrNoop("take the focused performer's beat off"))},
+        {"R", say(engine::TrNoop("reset: every beat off"))},
+        {"A", say(engine::TrNoop("Auto on or off"))},
+        {"F1", say(engine::TrNoop("show or hide these keys"))},
+        {say(engine::TrNoop("Controller")), pad},
     };
 }
 
 std::string KeyboardPlay::HelpText() {
     std::string text;
-    for (const HelpRow& row : HelpRows()) text += (text.empty() ? "" : "\n") + row.keys + ": " + row.action;
+    for (const HelpRow& row : HelpRows(true)) text += (text.empty() ? "" : "\n") + row.keys + ": " + row.action;
     return text;
 }
 

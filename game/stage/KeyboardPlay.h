@@ -54,8 +54,9 @@ public:
     struct HelpRow {
         std::string keys, action;
     };
-    static std::vector<HelpRow> HelpRows();
-    // The rows as lines "keys: action".
+    // In English (--help), or as shown on the stage: in the player's language.
+    static std::vector<HelpRow> HelpRows(bool shown = false);
+    // The rows as lines "keys: action", as shown.
     static std::string HelpText();
 
     // ----- set in the layout -----

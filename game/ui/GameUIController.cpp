@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/PrefStore.h"
 #include "game/services/AssetController.h"
 #include "engine/core/ObjectPool.h"
@@ -48,7 +49,7 @@ void GameUIController::OnDestroyed() {
 
 void GameUIController::ThemeFailed(const std::string& file) {
     if (auto* menu = MenuFlow::Instance(); menu && menu->popUp) {
-        menu->popUp->SetContent("This theme cannot be played:\n" + file + " cannot be decoded.");
+        menu->popUp->SetContent(engine::Fill(engine::Tr("This theme cannot be played:\n%s cannot be decoded."), {file}));
         menu->popUp->SetCallback(nullptr);
         menu->popUp->Show();
     }
@@ -116,8 +117,10 @@ void GameUIController::ShowPopUpAds(std::function<void()> callback) { StartRouti
 engine::Routine GameUIController::CoShowPopUpAds(std::function<void()> callback) {
     engine::Ref<engine::Image> overlay = PopUpAds;
     engine::Ref<engine::Label> text = PopUpAdsTxt;
-    auto say = [text](const char* t) { if (text) text->Text = t; };
-    say("3秒后显示广告");
+    auto say = [text](int seconds) {
+        if (text) text->Text = engine::Fill(engine::TrN("Ad in %d second", "Ad in %d seconds", seconds), {std::to_string(seconds)});
+    };
+    say(3);
     if (overlay) {
         overlay->GetObject().SetActive(true);
         GetEngine().Tweens().Value(overlay->GetObject(), 0, 1, 0.5, [overlay](float a) {
@@ -125,11 +128,11 @@ engine::Routine GameUIController::CoShowPopUpAds(std::function<void()> callback)
         });
     }
     co_await engine::WaitSeconds(1.5);
-    say("2秒后显示广告");
+    say(2);
     co_await engine::WaitSeconds(1.0);
-    say("1秒后显示广告");
+    say(1);
     co_await engine::WaitSeconds(1.0);
-    say("0秒后显示广告");
+    say(0);
     co_await engine::WaitSeconds(0.5);
     if (overlay) {
         overlay->Color = {0, 0, 0, 0};

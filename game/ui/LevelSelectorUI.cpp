@@ -29,7 +29,7 @@ void LevelItem::SetUp(int lv, const std::string& picture) {
     sprite = picture;
     level = lv;
     if (avatar) avatar->Sprite = sprite;
-    if (txtLevel) txtLevel->Text = "Lv." + std::to_string(level);
+    if (txtLevel) txtLevel->SetTr("Lv.%d", {std::to_string(level)});
     const auto* global = GlobalController::Instance();
     if (global && global->ForTesting) {
         SetShown(lockMark, false);

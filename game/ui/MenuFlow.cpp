@@ -1,4 +1,5 @@
 #include "engine/core/Services.h"
+#include "engine/core/Catalogue.h"
 #include "game/ui/MenuFlow.h"
 
 #include <functional>
@@ -126,7 +127,7 @@ void MenuFlow::AskBackHome() {
         return;
     }
     engine::Ref<StageController> flowRef = flow;
-    popUp->SetContent("Leave the stage?\nThe mix stops.");
+    popUp->SetContent(engine::Tr("Leave the stage?\nThe mix stops."));
     popUp->SetCallback([flowRef] { if (flowRef) flowRef->GetBackHome(); });
     popUp->Show();
 }
@@ -206,7 +207,7 @@ void MenuFlow::Back() {
 
 void MenuFlow::AskQuit() {
     if (!popUp) return;
-    popUp->SetContent("Quit Quiv?");
+    popUp->SetContent(engine::Tr("Quit Quiv?"));
     popUp->SetCallback([] {
         if (auto* e = engine::Engine::CurrentOrNull()) e->RequestQuit();
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Catalogue.h"
 #include "game/services/DataController.h"
 #include "game/services/GlobalController.h"
 #include "game/stage/BeatItem.h"
@@ -65,7 +66,8 @@ void ShopItem::SetUp(std::shared_ptr<ShopItemData> item, Shop* owner) {
     if (txtCost) txtCost->Text = std::to_string(price);
     if (data->LevelLimit >= 1 && !unlocked && txtUnlockAtLevel) {
         txtUnlockAtLevel->GetObject().SetActive(levelIndex < data->LevelLimit);
-        txtUnlockAtLevel->Text = "UNLOCK AT\n<size=60>Lv." + std::to_string(data->LevelLimit) + "</size>";
+        txtUnlockAtLevel->Text = engine::Tr("UNLOCK AT") + "\n<size=60>" +
+                                 engine::Fill(engine::Tr("Lv.%d"), {std::to_string(data->LevelLimit)}) + "</size>";
     }
     if (btnPurchaseCanvasGroup) {
         btnPurchaseCanvasGroup->Alpha = coin < price ? 0.25f : 1.0f;
@@ -150,7 +152,7 @@ void ShopItem::WatchAds() {
     const bool shown = global->ShowRewardedVideo([self] { if (self) self->OnWatchAds(); }, "PurchaseShopItem");
     // As on the stage: a tap with no video to show gets an answer, not silence.
     if (!shown)
-        if (auto* owner = shop(); owner && owner->toast) owner->toast->Show(BeatItem::kNoVideoMessage);
+        if (auto* owner = shop(); owner && owner->toast) owner->toast->Show(engine::Tr(BeatItem::kNoVideoMessage));
 }
 
 void ShopItem::RaiseProgress() {

@@ -55,8 +55,8 @@ void SplashController::OnFrame() {
 
 engine::Routine SplashController::LoadingText() {
     for (;;) {
-        for (const char* text : {"加载中.", "加载中..", "加载中..."}) {
-            if (loadTxt) loadTxt->Text = text;
+        for (const char* text : kLoadingTexts) {
+            if (loadTxt) loadTxt->SetTr(text);
             co_await engine::WaitSeconds(0.5);
         }
     }

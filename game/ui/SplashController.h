@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -17,6 +18,10 @@ namespace game {
 class SplashController : public engine::Component {
     QUIV_COMPONENT(SplashController)
 public:
+    // The loading text's steps, 0.5 s each, in the player's language.
+    static constexpr const char* kLoadingTexts[3] = {engine::TrNoop("Loading."), engine::TrNoop("Loading.."),
+                                                     engine::TrNoop("Loading...")};
+
     std::string sceneToLoad = "Game";
     engine::Ref<UIProgress> loadingBar;
     float loadTime = 6;

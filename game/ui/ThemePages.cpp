@@ -13,7 +13,7 @@ void ThemePages::ShowPage(int p) {
     for (size_t i = 0; i < themes.size(); ++i)
         if (engine::Object* o = themes[i].Get()) o->SetActive(pages == 1 || PageOf(int(i)) == page);
     if (engine::Object* b = bar.Get()) b->SetActive(pages > 1);
-    if (engine::Label* l = label.Get()) l->Text = "Themes " + std::to_string(page + 1) + " / " + std::to_string(pages);
+    if (engine::Label* l = label.Get()) l->SetTr("Themes %d / %d", {std::to_string(page + 1), std::to_string(pages)});
 }
 
 void ThemePages::Next() { ShowPage((page + 1) % Pages()); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/PrefStore.h"
 #include "game/services/AssetController.h"
@@ -22,7 +23,7 @@ void SetShown(const engine::Ref<engine::Object>& o, bool shown) {
 
 void UIDailyBonusItem::SetUp(int day, int current, const DailyBonusItem& item) {
     Data = item;
-    if (txtDay) txtDay->Text = "Day " + std::to_string(day);
+    if (txtDay) txtDay->SetTr("Day %d", {std::to_string(day)});
     if (txtValue) txtValue->Text = std::to_string(item.Value);
     const bool skin = item.Type == DailyBonusType::Skin;
     if (avatar) {

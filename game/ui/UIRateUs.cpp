@@ -26,7 +26,7 @@ void UIRateUs::OnStarChosen(int rate) {
             engine::Prefs().SetInt("RateGame", 1);
         }
     } else {
-        if (txtSay) txtSay->Text = "Thank you for your rating!";
+        if (txtSay) txtSay->SetTr("Thank you for your rating!");
         if (canvas) canvas->SetTakesInput(false);
         Close(false);
     }

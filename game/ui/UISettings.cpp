@@ -1,7 +1,11 @@
 #include "game/ui/UISettings.h"
 
+#include <algorithm>
+
+#include "engine/core/Catalogue.h"
 #include "engine/core/PrefStore.h"
 #include "game/services/GlobalController.h"
+#include "game/services/Language.h"
 #include "game/services/SoundController.h"
 #include "game/stage/StageController.h"
 
@@ -23,6 +27,7 @@ void UISettings::Show() {
     if (tgSound) tgSound->SetIsOnWithoutNotify(GlobalController::IsSoundOn);
     if (tgBgm) tgBgm->SetIsOnWithoutNotify(GlobalController::IsBgmOn);
     if (tgHaptic) tgHaptic->SetIsOnWithoutNotify(GlobalController::IsHapticOn);
+    ShowLanguage();
     if (auto* global = GlobalController::Instance()) {
         global->ShowInterstitial();
         global->ShowMREC(false);
@@ -59,11 +64,29 @@ void UISettings::OnToggleHaptic(bool isOn) {
     GlobalController::IsHapticOn = isOn;
 }
 
+void UISettings::ShowLanguage() {
+    if (!txtLanguage) return;
+    const std::string name = engine::LanguageName(engine::Texts().Language());
+    if (Language::Stored().empty()) txtLanguage->SetTr("System (%s)", {name}, "<b>%s</b>");
+    else txtLanguage->Text = "<b>" + name + "</b>";  // a language's own name, the same in every language
+}
+
+void UISettings::OnNextLanguage() {
+    const auto choices = Language::Choices();
+    const auto at = std::find(choices.begin(), choices.end(), Language::Stored());
+    const size_t next = at == choices.end() ? 0 : size_t(at - choices.begin() + 1) % choices.size();
+    Language::Store(choices[next]);
+    ShowLanguage();
+}
+
 void UISettings::ListFields(engine::FieldVisitor& f) {
     f.Ref("tgSound", tgSound);
     f.Ref("tgBgm", tgBgm);
     f.Ref("tgHaptic", tgHaptic);
     f.Ref("canvas", canvas);
+    f.Ref("txtLanguage", txtLanguage);
+    f.Value("language", engine::Texts().Language());
+    f.Value("languageChoice", Language::Stored());
     f.Value("alpha", canvas ? canvas->Alpha : 0.0f);
     f.Value("sound", tgSound && tgSound->IsOn());
     f.Value("music", tgBgm && tgBgm->IsOn());

@@ -50,8 +50,9 @@ inline void SeedPrefs(const std::filesystem::path& data, int coins) {
 
 // Runs `quiv <options> --seed 1 --data-dir <dir>/data --script <dir>/script.txt`, answers parsed line by line.
 // The data folder gets the quiet service settings unless it has its own.
-// `options` are words without quoting, e.g. "--headless --start Sandbox".
-inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& script, std::string_view options) {
+// `options` are words without quoting, e.g. "--headless --start Sandbox"; `env`: NAME=VALUE for it.
+inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& script, std::string_view options,
+                       const std::vector<std::string>& env = {}) {
     const auto file = dir / "script.txt";
     kit::WriteFile(file, script);
     QuietServices(dir / "data");
@@ -59,7 +60,7 @@ inline QuivRun RunQuiv(const std::filesystem::path& dir, const std::string& scri
     for (const std::string& word : {std::string("--seed"), std::string("1"), std::string("--data-dir"),
                                     (dir / "data").string(), std::string("--script"), file.string()})
         argv.push_back(word);
-    const kit::Ran ran = kit::Run(argv);
+    const kit::Ran ran = kit::Run(argv, {.env = env});
     QuivRun run{ran.exitCode, {}, ran.out, ran.err};
     std::istringstream lines(run.raw);
     for (std::string line; std::getline(lines, line);) run.answers.push_back(nlohmann::json::parse(line, nullptr, false));

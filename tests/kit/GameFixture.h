@@ -18,6 +18,7 @@
 #include "engine/audio/AudioSource.h"  // the current audio system
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Calendar.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/Services.h"
@@ -37,6 +38,7 @@ protected:
         engine::Calendar::SetNowOverride(engine::DateTime{2026, 12, 23, 10, 30, 0});
         engine::SetCurrentAudio(&audio);
         engine::Services::ResetStatics();
+        engine::Texts() = engine::Translation();  // English, whatever a test before chose
         e = std::make_unique<engine::Engine>();
         ui = std::make_unique<engine::UiSystem>(*e);
         e->SetScreenSize({1080, 1920});

@@ -21,7 +21,6 @@ namespace gametest {
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Services::Reset();
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
         engine::Services::ResetStatics();

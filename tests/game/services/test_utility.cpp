@@ -243,7 +243,10 @@ protected:
         engine::Services::ResetStatics();
         engine::sdk::Haptics::Get().SetDevice([this](engine::sdk::Haptic p) { played.push_back(p); });
     }
-    void TearDown() override { engine::Services::Reset(); }
+    void TearDown() override {
+        engine::sdk::Haptics::Get().Reset();
+        engine::Services::ResetStatics();
+    }
     std::vector<engine::sdk::Haptic> played;
 };
 

@@ -64,6 +64,7 @@ protected:
         Close();
         items = std::move(content);
         engine::Services::ResetStatics();
+        game::DataController::SetInstance(nullptr);
         // Fresh records each launch: the shop writes progress into them.
         for (auto* list : {&items.Skins, &items.Headsets})
             for (auto& item : *list) item = std::make_shared<game::ShopItemData>(*item);
@@ -83,7 +84,7 @@ protected:
             screens = &canvas->AddComponent<game::GameUIController>();
             engine::Object& home = game::kit::Fill(*e, "Home", canvas);
             screens->startUI = &home.AddComponent<engine::Group>();
-            screens->txtCoin = &game::kit::Text(game::kit::Panel(*e, "Coin", &home, {300, 880}, {200, 90}), "0", 50);
+            screens->txtCoin = &game::kit::Text(game::kit::Panel(*e, "Coin", &home, {300, 880}, {200, 90}), game::kit::Literal("0"), 50);
             stage = &game::BuildStage(*e, *canvas, stagetest::Catalogue({stagetest::Theme("a", stagetest::Beats("a", 3)),
                                                                         stagetest::Theme("b", stagetest::Beats("b", 2)),
                                                                         stagetest::Theme("c", stagetest::Beats("c", 4))}));

@@ -1,6 +1,7 @@
 // The screens controller: screen groups, the level-break cover, the ad countdown, the coin counter, the badge.
 #include <gtest/gtest.h>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/PrefStore.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
@@ -83,21 +84,30 @@ TEST_F(GameUIControllerTest, LevelBreakCallsBackUnderAnOpaqueCoverAndKeepsItUnle
     EXPECT_FALSE(ui->cover->RaycastTarget);
 }
 
+// In Chinese the countdown reads exactly as the texts were first written; in Russian each count
+// takes its own plural form.
 TEST_F(GameUIControllerTest, AdCountdownCountsDownAndCallsBackAfterFourSeconds) {
-    bool called = false;
-    ui->ShowPopUpAds([&] { called = true; });
-    struct Step { double at; const char* text; } steps[] = {
-        {0.1, "3秒后显示广告"}, {1.6, "2秒后显示广告"}, {2.6, "1秒后显示广告"}, {3.6, "0秒后显示广告"}};
-    double now = 0;
-    for (const auto& s : steps) {
-        services->AdvanceSeconds(s.at - now);
-        now = s.at;
-        EXPECT_EQ(ui->PopUpAdsTxt->Text, s.text) << s.at;
-        EXPECT_FALSE(called);
-        EXPECT_TRUE(ui->PopUpAds->GetObject().ActiveSelf());
+    struct Language { const char* code; const char* texts[4]; } languages[] = {
+        {"zh_CN", {"3秒后显示广告", "2秒后显示广告", "1秒后显示广告", "0秒后显示广告"}},
+        {"en", {"Ad in 3 seconds", "Ad in 2 seconds", "Ad in 1 second", "Ad in 0 seconds"}},
+        {"ru", {"Реклама через 3 секунды", "Реклама через 2 секунды", "Реклама через 1 секунду", "Реклама через 0 секунд"}}};
+    for (const auto& language : languages) {
+        ASSERT_EQ(engine::Texts().UseFirst({language.code}), language.code);
+        bool called = false;
+        ui->ShowPopUpAds([&] { called = true; });
+        const double at[] = {0.1, 1.6, 2.6, 3.6};
+        double now = 0;
+        for (int i = 0; i < 4; ++i) {
+            services->AdvanceSeconds(at[i] - now);
+            now = at[i];
+            EXPECT_EQ(ui->PopUpAdsTxt->Text, language.texts[i]) << language.code << " at " << at[i];
+            EXPECT_FALSE(called);
+            EXPECT_TRUE(ui->PopUpAds->GetObject().ActiveSelf());
+        }
+        services->AdvanceSeconds(0.45);
+        EXPECT_TRUE(called);
     }
-    services->AdvanceSeconds(0.45);
-    EXPECT_TRUE(called);
+    engine::Texts().UseFirst({});
     EXPECT_FALSE(ui->PopUpAds->GetObject().ActiveSelf());
 
     ui->ShowPopUpAds({});  // a caller that forgot its action: the countdown still ends cleanly

@@ -1,5 +1,6 @@
 // The splash: start count, when the main set is let in (bar full or app-open ad closed), the loading text,
 // the canvas match, and a layout whose bar would never report full.
+#include "engine/core/Catalogue.h"
 #include "engine/core/Services.h"
 #include "tests/game/services/ServicesFixture.h"
 
@@ -200,16 +201,24 @@ TEST_F(SplashTest, StartCountGrowsByOneAndNeverWraps) {
     }
 }
 
+// In Chinese the text reads exactly as first written; in English and Russian in their words.
 TEST_F(SplashTest, LoadingTextCyclesEveryHalfSecond) {
-    StartSplash();
-    struct Step { double at; const char* text; } steps[] = {
-        {0.1, "加载中."}, {0.6, "加载中.."}, {1.1, "加载中..."}, {1.6, "加载中."}, {2.1, "加载中.."}};
-    double now = 0;
-    for (const auto& s : steps) {
-        services->AdvanceSeconds(s.at - now);
-        now = s.at;
-        EXPECT_EQ(text->Text, s.text) << s.at;
+    struct Language { const char* code; const char* texts[3]; } languages[] = {
+        {"zh_CN", {"加载中.", "加载中..", "加载中..."}}, {"en", {"Loading.", "Loading..", "Loading..."}},
+        {"ru", {"Загрузка.", "Загрузка..", "Загрузка..."}}};
+    for (const auto& language : languages) {
+        ASSERT_EQ(engine::Texts().UseFirst({language.code}), language.code);
+        StartSplash();
+        const double at[] = {0.1, 0.6, 1.1, 1.6, 2.1};
+        const int step[] = {0, 1, 2, 0, 1};
+        double now = 0;
+        for (int i = 0; i < 5; ++i) {
+            services->AdvanceSeconds(at[i] - now);
+            now = at[i];
+            EXPECT_EQ(text->Text, language.texts[step[i]]) << language.code << " at " << at[i];
+        }
     }
+    engine::Texts().UseFirst({});
 }
 
 TEST_F(SplashTest, CanvasMatchesWidthOnlyWhenNarrowerThanNineBySixteen) {
