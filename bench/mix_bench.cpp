@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/MixRender.h"
+#include "tools/author/MixRender.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "game/takes/MixFile.h"
@@ -63,7 +63,7 @@ void BM_MixRenderTenMinutes(benchmark::State& state) {
     engine::AtomicFile::Write(mixPath, game::MixFileText(TenMinutes()));
     double seconds = 0;
     for (auto _ : state) {
-        const app::RenderReport r = app::RenderMix(mixPath, out);
+        const author::RenderReport r = author::RenderMix(mixPath, out);
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             break;

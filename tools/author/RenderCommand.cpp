@@ -3,14 +3,14 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/MixRender.h"
+#include "tools/author/MixRender.h"
 #include "engine/core/Log.h"
 
 namespace author {
 
 int RunRender(const std::string& mixPath, const std::string& out) {
     const auto began = std::chrono::steady_clock::now();
-    const app::RenderReport r = app::RenderMix(mixPath, out, [](double done) {
+    const RenderReport r = RenderMix(mixPath, out, [](double done) {
         std::fprintf(stderr, "\rquiv-author render: %3d%%", int(done * 100));
         if (done >= 1) std::fprintf(stderr, "\n");
     });

@@ -1,5 +1,5 @@
 // quiv-author render: renders a mix file (.quivmix) offline into a sound file,
-// equal to the recording it was saved with, to the sample (app/MixRender.h).
+// equal to the recording it was saved with, to the sample (tools/author/MixRender.h).
 //
 //   quiv-author render take.quivmix --out again.flac
 #pragma once

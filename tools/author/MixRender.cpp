@@ -1,4 +1,4 @@
-#include "app/MixRender.h"
+#include "tools/author/MixRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@
 #include "game/takes/MixFile.h"
 #include "game/takes/MixReplay.h"
 
-namespace app {
+namespace author {
 namespace {
 
 constexpr double kStep = 0.1;  // seconds between the frames the replay's clock visits away from any moment
@@ -206,4 +206,4 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
     return report;
 }
 
-}  // namespace app
+}  // namespace author

@@ -17,7 +17,7 @@
 //
 // A beat the catalogue no longer has is named in a warning and the rest renders.
 //
-//   app::RenderReport r = app::RenderMix("take.quivmix", "again.flac");
+//   author::RenderReport r = author::RenderMix("take.quivmix", "again.flac");
 //   if (!r.ok) std::cerr << r.error;
 #pragma once
 #include <cstdint>
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace author {
 
 struct RenderReport {
     bool ok = false;
@@ -40,4 +40,4 @@ struct RenderReport {
 RenderReport RenderMix(const std::string& mixPath, const std::string& outPath,
                        const std::function<void(double)>& progress = nullptr);
 
-}  // namespace app
+}  // namespace author
