@@ -32,6 +32,16 @@ const Taps kTaps;
 const double kCeiling = FromDb(MasterBus::kCeilingDb);
 const double kThreshold = FromDb(MasterBus::kThresholdDb);
 const double kMakeup = FromDb(MasterBus::kMakeupDb);
+const double kKnee = FromDb(MasterBus::kKneeDb);
+const double kClipTop = FromDb(MasterBus::kCeilingDb - 1.4);  // under the ceiling: what peaks between samples is left is small
+
+// Unchanged up to the knee, then bending smoothly (no corner) towards the ceiling it never reaches.
+double SoftClip(double x) {
+    const double a = std::abs(x);
+    if (a <= kKnee) return x;
+    const double room = kClipTop - kKnee;
+    return std::copysign(kKnee + room * std::tanh((a - kKnee) / room), x);
+}
 const double kLevelAttack = Coefficient(0.08), kLevelRelease = Coefficient(0.4);
 const double kGainSmooth = Coefficient(0.05);
 const double kRelease = Coefficient(0.08);  // the limiter lets go over about 80 ms
@@ -67,8 +77,8 @@ void MasterBus::Process(float* stereo, int frames) {
         static_assert(kRatio == 2.0, "the compressor's curve below is the one for 2:1");
         if (level > kThreshold * kThreshold) target = 1.0 / std::sqrt(std::sqrt(level / (kThreshold * kThreshold)));
         compressorGain += kGainSmooth * (target - compressorGain);
-        l *= compressorGain * kMakeup;
-        r *= compressorGain * kMakeup;
+        l = SoftClip(l * compressorGain * kMakeup);
+        r = SoftClip(r * compressorGain * kMakeup);
 
         // The limiter: the gain this frame needs, from its samples and the peaks just before them.
         history[0][size_t(historyAt)] = history[0][size_t(historyAt + kTapCount)] = l;

@@ -1,14 +1,17 @@
-// MasterBus: what the sum of the voices goes through on its way out — a gentle
-// bus compressor that brings a thin stack and a full one closer in loudness, a
-// make-up gain, and a true-peak limiter that holds every sample and the peaks
-// between them at -1 dBTP, one-shots over a full stage included.
+// MasterBus: what the sum of the voices goes through on its way out — a make-up
+// gain that brings what five performers play to -14 LUFS (the loops are made
+// equally loud, docs/music.md), a soft clip that rounds off the few peaks over
+// its knee, and a true-peak limiter that holds every sample and the peaks between
+// them at -1 dBTP, one-shots over a full stage included. A compressor stands
+// before them with its threshold far above any groove (a slow level, tens of
+// milliseconds): it only acts on a stack far louder than a stage plays, so the
+// gain does not move with the beat, nor re-level on a solo or unsolo.
 //
 // Runs on the thread that renders (the audio thread, or the main thread offline):
 // Process never locks and never allocates. The limiter looks kLookahead frames
 // ahead, so what comes out is that many frames late against what goes in; the
 // mixer's raw sum (before the bus) stays on the tick's samples for exactness
-// checks. The compressor reads a slow level (tens of milliseconds) and never
-// acts on single peaks, so the mix keeps its punch (crest).
+// checks.
 //
 //   engine::MasterBus bus;
 //   bus.Process(stereo, frames);   // in place, 2 * frames floats
@@ -22,7 +25,8 @@ class MasterBus {
 public:
     static constexpr int kLookahead = 64;       // frames, 1.3 ms
     static constexpr double kCeilingDb = -1.2;  // true peak, a little under -1 dBTP: the estimate is short
-    static constexpr double kThresholdDb = -30.0, kRatio = 2.0, kMakeupDb = 10.7;
+    static constexpr double kThresholdDb = -10.0, kRatio = 2.0, kMakeupDb = 6.8;
+    static constexpr double kKneeDb = -7.0;  // peaks over it are rounded off towards the ceiling (a soft clip)
 
     MasterBus();
     void Process(float* stereo, int frames);

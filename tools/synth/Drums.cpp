@@ -28,12 +28,16 @@ std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
     const double end = p.Number("tune") * (1 + 0.02 * vary), decay = p.Number("decay") * (1 + 0.1 * vary);
     const double punch = std::clamp(p.Number("punch") * (0.85 + 0.25 * v.velocity) + 0.05 * vary, 0.0, 1.0);
     const double click = p.Number("click") * (0.4 + 0.75 * v.velocity);
+    // Layers under and over the body: a beater's knock (a short tone a little over two octaves up) and a
+    // sub, a plain sine on the end pitch that outlasts the body.
+    const double knock = p.Number("knock"), subLayer = p.Number("sub");
     const double start = end * (1 + 5 * punch) * (1 + 0.05 * vary);
     const double sweep = (0.02 + 0.03 * (1 - punch)) * (1 + 0.25 * vary);
     // Like a drum machine's, a kick cuts its own previous hit: quick repeats do not pile up.
-    const bool choked = v.seconds < decay;
-    std::vector<float> out(Frames(choked ? v.seconds : decay));
-    Sine body;
+    const double length = subLayer > 0 ? decay * 1.6 : decay;
+    const bool choked = v.seconds < length;
+    std::vector<float> out(Frames(choked ? v.seconds : length));
+    Sine body, knockTone, low;
     OnePole clickTone;
     clickTone.Set(3000);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -43,7 +47,15 @@ std::vector<float> Kick(const Params& p, const VoiceRequest& v, Rng& rng) {
         double amp = std::exp(-std::pow(t / (decay * 0.45), 2.0)) * Fall(t, decay * 1.6);
         if (choked) amp *= Release(t - (v.seconds - 0.008), 0.008);  // silent by the time the next one strikes
         const double tick = click * clickTone.High(rng.Bipolar()) * std::exp(-t / 0.0015);
-        out[i] = float(Saturate((body.Next(hz) * amp + tick) * Rise(t, 0.0004), 0.35) * v.velocity);
+        double layers = 0;
+        if (knock > 0) layers += knock * 0.5 * knockTone.Next(end * 4.2 * (1 + 0.3 * std::exp(-t / 0.01))) * std::exp(-t / 0.018);
+        if (subLayer > 0) {
+            double s = subLayer * 0.6 * low.Next(end) * Rise(t, 0.012) * Fall(t, decay * 2.2);
+            s *= Release(t - (length - 0.03), 0.03);  // it dies away into the voice's end
+            if (choked) s *= Release(t - (v.seconds - 0.008), 0.008);
+            layers += s;
+        }
+        out[i] = float(Saturate((body.Next(hz) * amp + tick + layers) * Rise(t, 0.0004), 0.35) * v.velocity);
     }
     return out;
 }
@@ -52,10 +64,12 @@ std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
     const double vary = v.variation;
     const double tune = p.Number("tune") * (1 + 0.03 * vary), decay = p.Number("decay") * (1 + 0.1 * vary);
     const double snappy = std::clamp(p.Number("snappy") * (0.8 + 0.3 * v.velocity) - 0.05 * vary, 0.0, 1.0);
+    const double crack = p.Number("crack");  // a layer of bright noise on the strike: the crack of the wires
     std::vector<float> out(Frames(decay * 1.2));
     Sine a, b;
-    Svf noiseTone;
+    Svf noiseTone, crackTone;
     noiseTone.Set(4500, 0.6);
+    crackTone.Set(3000, 0.7);
     OnePole lowCut;
     lowCut.Set(1200);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -64,7 +78,8 @@ std::vector<float> Snare(const Params& p, const VoiceRequest& v, Rng& rng) {
         const double body = (a.Next(tune * drop) + 0.6 * b.Next(tune * 1.62 * drop)) * Fall(t, decay * 0.55);
         const double noise = lowCut.High(noiseTone.Band(rng.Bipolar()) + 0.4 * rng.Bipolar()) * Fall(t, decay * 1.2);
         // Saturation takes the spikes off the noise, so the snare is as loud as a kick of the same peak.
-        const double x = (1 - 0.5 * snappy) * body * 0.7 + snappy * noise * 1.2;
+        double x = (1 - 0.5 * snappy) * body * 0.7 + snappy * noise * 1.2;
+        if (crack > 0) x += crack * crackTone.High(rng.Bipolar()) * std::exp(-t / 0.012) * 1.5;
         out[i] = float(Saturate(x * 1.5, 0.6) * Rise(t, 0.0005) * v.velocity);
     }
     return out;
@@ -197,6 +212,20 @@ Stereo RenderDrum(Kind kind, const Params& params, const VoiceRequest& voice) {
     {
         // Squares, noise and drive reach past hearing: a steep low-pass rolls the top off naturally
         // above 14 kHz, so nothing aliases and the true peak stays at the sample peak.
+        Svf a, b;
+        a.Set(14000, 0.54);
+        b.Set(14000, 1.31);
+        for (float& s : m) s = float(b.Low(a.Low(s)));
+    }
+    // Each strike is soft-limited against its own peak, as a drum through a preamp is: its first spike no
+    // longer stands far over its body, so a loop of them (and a mix) is full without a limiter at work.
+    const double k = kind == Kind::Kick ? 1.6 : kind == Kind::Hat ? 2.6 : 2.0;
+    float peak = 0;
+    for (const float s : m) peak = std::max(peak, std::abs(s));
+    if (peak > 0)
+        for (float& s : m) s = float(std::tanh(k * s / peak) * peak / std::tanh(k));
+    {
+        // What the soft limit adds past hearing is rolled off again.
         Svf a, b;
         a.Set(14000, 0.54);
         b.Set(14000, 1.31);

@@ -16,7 +16,7 @@ constexpr double kRiserFall = 0.02;
 Stereo Swept(const Params& p, const VoiceRequest& v, bool rising) {
     const double from = p.Number("from"), to = p.Number("to"), tone = p.Number("tone"), bend = p.Number("bend");
     const double release = p.Number("release");
-    Rng rl(v.seed), rr(v.seed * 0x9e3779b97f4a7c15ull + 7);
+    Rng rl(v.seed), rr(v.seed * 0x9e3779b97f4a7c15ull + 7), rc(v.seed ^ 0x51afd7ed558ccd0bull);
     BandPass bl, br;
     Saw osc;
     OnePole toneSoft;
@@ -44,8 +44,10 @@ Stereo Swept(const Params& p, const VoiceRequest& v, bool rising) {
         const double semis = rising ? -bend * (1 - u) : -bend * u;
         osc.SetHz(MidiToHz(v.pitch + semis));
         const double pitched = tone * toneSoft.Low(osc.Next()) * 0.5;
-        out.left[i] = float(topL.Low(bl.Next(rl.Bipolar()) * 2.2 * (1 - tone) + pitched) * env * v.velocity);
-        out.right[i] = float(topR.Low(br.Next(rr.Bipolar()) * 2.2 * (1 - tone) + pitched) * env * v.velocity);
+        // Each side its own noise over a common one: wide, and still whole summed to mono.
+        const double common = 0.75 * rc.Bipolar();
+        out.left[i] = float(topL.Low(bl.Next(common + 0.66 * rl.Bipolar()) * 2.2 * (1 - tone) + pitched) * env * v.velocity);
+        out.right[i] = float(topR.Low(br.Next(common + 0.66 * rr.Bipolar()) * 2.2 * (1 - tone) + pitched) * env * v.velocity);
     }
     return out;
 }
@@ -76,8 +78,9 @@ Stereo Texture(const Params& p, const VoiceRequest& v) {
         const double c = crackTone.Band(crack);
         crack *= 0.35;
         const double drift = vinyl ? 1 : 1 + 0.15 * wow.Next(0.6);
-        const double nl = (vinyl ? hissL.Band(rl.Bipolar()) : hissL.High(rl.Bipolar())) * hiss * drift;
-        const double nr = (vinyl ? hissR.Band(rr.Bipolar()) : hissR.High(rr.Bipolar())) * hiss * drift;
+        const double common = 0.75 * rng.Bipolar();  // as a riser's: wide, and whole in mono
+        const double nl = (vinyl ? hissL.Band(common + 0.66 * rl.Bipolar()) : hissL.High(common + 0.66 * rl.Bipolar())) * hiss * drift;
+        const double nr = (vinyl ? hissR.Band(common + 0.66 * rr.Bipolar()) : hissR.High(common + 0.66 * rr.Bipolar())) * hiss * drift;
         const double h = hum * humOsc.Next(hz);
         out.left[i] = float((nl + c * 2.5 * (1 - crackPan) + h) * env * v.velocity);
         out.right[i] = float((nr + c * 2.5 * crackPan + h) * env * v.velocity);

@@ -57,9 +57,10 @@ const std::vector<ParamSpec> kFeel = {Num("dynamics", 0, 0, 6), Num("timing", 0,
 const std::vector<ParamSpec>& Table(Kind kind) {
     static const std::array<std::vector<ParamSpec>, std::size(kKinds)> tables = {
         // kick
-        WithLevel({Num("tune", 48, 30, 120), Num("punch", 0.6, 0, 1), Num("decay", 0.35, 0.05, 2), Num("click", 0.5, 0, 1)}),
+        WithLevel({Num("tune", 48, 30, 120), Num("punch", 0.6, 0, 1), Num("decay", 0.35, 0.05, 2), Num("click", 0.5, 0, 1),
+                   Num("knock", 0, 0, 1), Num("sub", 0, 0, 1)}),
         // snare
-        WithLevel({Num("tune", 190, 100, 400), Num("decay", 0.18, 0.05, 1), Num("snappy", 0.7, 0, 1)}),
+        WithLevel({Num("tune", 190, 100, 400), Num("decay", 0.18, 0.05, 1), Num("snappy", 0.7, 0, 1), Num("crack", 0, 0, 1)}),
         // clap
         WithLevel({Num("tone", 1200, 500, 4000), Num("decay", 0.2, 0.05, 1), Num("spread", 0.25, 0, 1)}),
         // hat
@@ -133,6 +134,7 @@ const std::vector<ParamSpec>& LoopTable(bool pitched) {
         Num("reverb", 0, 0, 1),        Num("room", 0.5, 0, 1),       Num("delay", 0, 0, 4),
         Num("feedback", 0.35, 0, 0.9), Num("delayMix", 0.3, 0, 1),   Num("drive", 0, 0, 1),
         Num("lowpass", 20000, 100, 20000), Num("highpass", 20, 20, 8000), Num("duck", 0, 0, 1),
+        Num("trim", 0, -20, 10),
     };
     static const std::vector<ParamSpec> withPitch = [] {
         auto specs = common;

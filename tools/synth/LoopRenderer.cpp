@@ -3,6 +3,7 @@
 #include "tools/synth/Effects.h"
 #include "tools/synth/Feel.h"
 #include "tools/synth/Instruments.h"
+#include "tools/synth/Measure.h"
 #include "tools/synth/Pitch.h"
 
 namespace synth {
@@ -229,7 +230,12 @@ std::vector<Stereo> RenderLoop(const ThemeRecipe& theme, const LoopRecipe& loop,
         wetPeak = std::max(wetPeak, s.Peak());
     }
     if (wetPeak <= 0) return verses;
-    const float gain = GainToPeak(loop.params.Number("peak"), wetPeak);
+    float gain = GainToPeak(loop.params.Number("peak"), wetPeak);
+    if (theme.loudness) {
+        double loudest = -200;
+        for (const Stereo& s : verses) loudest = std::max(loudest, MeanLoudness(s));
+        if (loudest > -200) gain = float(std::pow(10.0, (*theme.loudness + loop.params.Number("trim") - loudest) / 20));
+    }
     for (Stereo& s : verses) Scale(s, gain);
     if (tails) {
         tails->clear();

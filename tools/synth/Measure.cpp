@@ -114,7 +114,10 @@ double TruePeak(const Stereo& s) {
     return peak;
 }
 
-double Loudness(const Stereo& s) {
+double Loudness(const Stereo& s) { return GatedLoudness(s, true); }
+double MeanLoudness(const Stereo& s) { return GatedLoudness(s, false); }
+
+double GatedLoudness(const Stereo& s, bool relativeGate) {
     // K-weighting at 48 kHz: a high shelf, then a high-pass (ITU-R BS.1770).
     std::vector<double> power(s.Frames(), 0.0);
     for (const auto* ch : {&s.left, &s.right}) {
@@ -146,7 +149,7 @@ double Loudness(const Stereo& s) {
     };
     const double absolute = gated(-70);
     if (absolute <= 0) return -200;
-    return lufs(gated(lufs(absolute) - 10));
+    return relativeGate ? lufs(gated(lufs(absolute) - 10)) : lufs(absolute);
 }
 
 double Rms(const Stereo& s) {

@@ -24,6 +24,10 @@ double Offset(const Stereo& s);
 double TruePeak(const Stereo& s);
 // Integrated loudness in LUFS (K-weighted, 400 ms blocks, absolute and relative gates); -200 for silence.
 double Loudness(const Stereo& s);
+// The same over the whole signal, its quiet stretches counted too (only silence left out): how much a
+// sparse loop (a riser, two calls a loop) adds to a mix on average.
+double MeanLoudness(const Stereo& s);
+double GatedLoudness(const Stereo& s, bool relativeGate);
 double Rms(const Stereo& s);
 // Share of the energy above hz.
 double ShareAbove(const Stereo& s, double hz);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/synth/Balance.h"
 #include "tools/synth/Dsp.h"
 #include "tools/synth/Pitch.h"
 
@@ -27,6 +28,7 @@ struct RenderedLoop {
 struct RenderedTheme {
     std::string name;
     Key key;
+    double bpm = 120;
     size_t cycles = 1;  // the theme's verse count
     std::vector<RenderedLoop> loops;
 };
@@ -50,6 +52,13 @@ struct LoopFigures {
     double truePeakOverDb = 0;  // true peak over sample peak
     double loudness = -200;   // LUFS, the first verse repeating
     double correlation = 1;   // left against right
+    double monoLossDb = 0;    // what summing to mono loses (Balance.h)
+    double crestDb = 0;       // peak over loudness: what a limiter would have to catch
+};
+// Two basses of a theme together.
+struct BassPair {
+    std::string names;
+    double worstDipDb = 0;  // the worst eighth-note window against the sum of their powers, in any cycle
 };
 struct ThemeFigures {
     std::string name;
@@ -64,7 +73,25 @@ struct ThemeFigures {
     std::string worst;
     std::vector<size_t> worstLoops;  // by index
     size_t worstCycle = 0;
+    // Every mix of one drum, one bass, one chord, one melody and one voice loop (their band powers
+    // summed), against a line fitted 100 Hz..10 kHz (Balance.h): the extremes over all of them.
+    Tilt firstOfEach;             // the first loop of each of the six parts, effects too, played together
+    std::string firstOfEachMix;
+    size_t categoryMixes = 0;
+    double slopeLow = 0, slopeHigh = -100, bandWorstDb = 0, at63LowDb = 0, below60Low = 1, below60High = 0;
+    std::string bandWorstMix;
+    std::vector<BassPair> bassPairs;
+    // The random five-loop mixes after the master bus: the highest true peak, and how far the bus's gain
+    // moves within a beat: in 19 beats of 20 (a rare peak caught aside), and at most.
+    double mixTruePeakHigh = -200, mixGainMove = 0, mixGainMoveHigh = 0;
 };
+
+// The same instrument in two themes: how alike their colours are (Balance.h), the most alike pair.
+struct ColourMatch {
+    std::string instrument, a, b;  // a: "theme/loop"
+    double correlation = 0;
+};
+std::vector<ColourMatch> CompareColours(const std::vector<RenderedTheme>& themes);
 
 ThemeFigures MeasureTheme(const RenderedTheme& theme, size_t mixes = 25, unsigned seed = 1);
 // Prints the figures of every theme; 0, or 1 when the folder cannot be read.

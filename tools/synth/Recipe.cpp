@@ -92,7 +92,7 @@ public:
             else Error("", "'mixdown' must be true or false, in a recipe of loops, not " + Describe(*it));
         }
         if (theme.oneShot) Unknown(root, "", {"oneShot", "bpm", "key", "beatsPerBar", "stepsPerBeat", "sounds"});
-        else Unknown(root, "", {"oneShot", "mixdown", "bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "seed", "loops"});
+        else Unknown(root, "", {"oneShot", "mixdown", "bpm", "key", "bars", "beatsPerBar", "stepsPerBeat", "swing", "seed", "loudness", "loops"});
 
         theme.bpm = Number(root, "bpm", "", 40, 240, std::nullopt).value_or(theme.bpm);
         if (!theme.oneShot) theme.bars = int(Number(root, "bars", "", 1, 16, std::nullopt, true).value_or(theme.bars));
@@ -101,6 +101,7 @@ public:
         if (!theme.oneShot) {
             theme.swing = Number(root, "swing", "", 0, 0.5, 0).value_or(0);
             theme.seed = uint64_t(Number(root, "seed", "", 0, 1e9, 1, true).value_or(1));
+            if (root.contains("loudness")) theme.loudness = Number(root, "loudness", "", -40, -10, std::nullopt);
             if (theme.Beats() * 60.0 / theme.bpm > kMaxLoopSeconds)
                 Error("", "the loop would last longer than " + std::to_string(int(kMaxLoopSeconds)) + " s (bars x beatsPerBar x 60 / bpm)");
             if (theme.swing > 0 && theme.Steps() % 2 != 0)

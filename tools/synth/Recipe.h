@@ -88,6 +88,9 @@ struct ThemeRecipe {
     int stepsPerBeat = 4;
     double swing = 0;  // 0 .. 0.5: how far every second step is pushed late, as a share of a step
     uint64_t seed = 1;  // of the players' feel (Feel.h): another seed, another take of the same parts
+    // Set: every loop is brought to this loudness (LUFS, its loudest verse repeating) plus its own
+    // "trim", in place of its "peak", so that whichever loops play together sound as full.
+    std::optional<double> loudness;
     Key key;
     std::vector<LoopRecipe> loops;
     bool oneShot = false;               // then `sounds` is filled instead of `loops`

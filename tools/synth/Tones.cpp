@@ -32,21 +32,29 @@ Stereo Bass(const Params& p, const VoiceRequest& v) {
     const double cutoff = p.Number("cutoff"), envelope = p.Number("envelope"), glide = p.Number("glide"), sub = p.Number("sub");
     const double q = Svf::QFromResonance(p.Number("resonance"));
     Stereo out(Frames(v.seconds + release));
-    Saw a, b;
-    Sine s;
+    // Every bass of a theme keeps one phase for one pitch, counted from the loop's start, so two basses
+    // on the same note add rather than cancel, whenever their notes began.
+    const double startHz = MidiToHz(PitchAt(v, glide, 0));
+    const double phase = std::fmod(startHz * double(v.start) / kRate, 1.0);
+    Saw a(0, phase), b(0, phase);
+    Sine s(phase);
     Svf filter;
+    OnePole below;  // a reese leaves its fundamental to its sub: its detuned pair would beat against another bass
+    below.Set(startHz * 1.5);
     for (size_t i = 0; i < out.Frames(); ++i) {
         const double t = i / kRate;
         const double hz = MidiToHz(PitchAt(v, glide, t));
         double x;
         if (wave == "sub") {
-            const double fundamental = s.Next(hz);
+            // A negative sine, as a rising saw's fundamental is: the sub and a saw bass on one note add.
+            const double fundamental = -s.Next(hz);
             x = fundamental + 0.12 * (2 * fundamental * fundamental - 1);  // a touch of the second harmonic
         } else {
             a.SetHz(hz * (wave == "reese" ? Cents(-11) : 1));
             b.SetHz(hz * Cents(11));
-            double osc = wave == "square" ? a.NextSquare() * 0.8 : a.Next();
-            if (wave == "reese") osc = 0.6 * (osc + b.Next());
+            const bool square = wave == "square";
+            double osc = square ? -a.NextSquare() * 0.8 : a.Next();  // a square's fundamental turned to a saw's
+            if (wave == "reese") osc = below.High(0.6 * (osc + b.Next()));
             if (i % 8 == 0) filter.Set(cutoff + envelope * v.velocity * Fall(t, decay), q);
             // A rising saw's fundamental is a negative sine: the sub goes with it, not against it.
             x = filter.Low(osc) - sub * s.Next(hz);
@@ -230,16 +238,21 @@ Stereo Lead(const Params& p, const VoiceRequest& v) {
 }  // namespace
 
 Stereo RenderTone(Kind kind, const Params& params, const VoiceRequest& voice) {
+    // The struck ones ring hardest on the strike: soft-limited against their own peak, as the drums are.
+    const auto struck = [](Stereo s) {
+        Tame(s, 1.4);
+        return s;
+    };
     switch (kind) {
+        case Kind::Keys: return struck(Keys(params, voice));
+        case Kind::Pluck: return struck(Pluck(params, voice));
+        case Kind::Mallet: return struck(Mallet(params, voice));
         case Kind::Bass: return Bass(params, voice);
         case Kind::Pad: return Stack(params, voice, true);
-        case Kind::Stab: return Stack(params, voice, false);
-        case Kind::Keys: return Keys(params, voice);
-        case Kind::Pluck: return Pluck(params, voice);
+        case Kind::Stab: return struck(Stack(params, voice, false));
         case Kind::Bell:
             return Fm(voice, params.Number("ratio"), params.Number("index"), params.Number("decay") * 0.5, params.Number("decay"),
                       params.Number("release"), 0.001);
-        case Kind::Mallet: return Mallet(params, voice);
         case Kind::String: return String(params, voice);
         default: return Lead(params, voice);
     }

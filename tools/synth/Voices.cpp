@@ -99,7 +99,7 @@ Stereo Choir(const Params& p, const VoiceRequest& v) {
     };
     std::vector<Singer> singers;
     for (size_t j = 0; j < n; ++j) {
-        const double pos = n > 1 ? (double(j) / double(n - 1) * 2 - 1) * 0.9 : 0;
+        const double pos = n > 1 ? (double(j) / double(n - 1) * 2 - 1) * 0.6 : 0;  // wide, and whole in mono
         const double angle = (pos + 1) * std::numbers::pi / 4;
         singers.push_back({Saw(hz, rng.Uniform()), Sine(rng.Uniform()), Drift(rng.Next()), rng.Bipolar() * detune,
                            4.6 + 1.4 * rng.Uniform(), std::cos(angle) * std::sqrt(2.0), std::sin(angle) * std::sqrt(2.0)});

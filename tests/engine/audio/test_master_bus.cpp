@@ -57,17 +57,32 @@ TEST(MasterBusTest, AQuietSignalIsOnlyDelayedAndMadeUp) {
 }
 
 TEST(MasterBusTest, ABeatKeepsItsPunch) {
-    // A kick-like hit every half second at full scale: the compressor reads a slow level, and the
-    // limiter only takes the peaks down to the ceiling.
+    // A kick-like hit every half second, as loud as a full stage's loudest peaks: the bus only rounds
+    // off and catches what passes its knee.
     const auto beat = [](int64_t i) {
         const double t = double(i % 24000) / 48000;
-        return float(0.9 * std::exp(-t / 0.05) * std::sin(2 * M_PI * 55 * t));
+        return float(0.5 * std::exp(-t / 0.05) * std::sin(2 * M_PI * 55 * t));
     };
     synth::Stereo in(96000);
     for (size_t i = 0; i < in.Frames(); ++i) in.left[i] = in.right[i] = beat(int64_t(i));
     const synth::Stereo out = Through(beat, 96000, 512);
     const auto crest = [](const synth::Stereo& s) { return 20 * std::log10(s.Peak() / synth::Rms(s)); };
     EXPECT_GT(crest(out), crest(in) - 3.0);
+}
+
+// A groove at a full stage's level goes through untouched, only delayed and made up: no compression
+// moving with its beat, and when it drops to one quiet loop (a solo) nothing re-levels it.
+TEST(MasterBusTest, AGrooveAndASoloAreLeftAlone) {
+    const auto groove = [](int64_t i) {
+        const double t = double(i % 24000) / 48000;
+        const double beat = 0.15 * std::exp(-t / 0.06) * std::sin(2 * M_PI * 55 * t);
+        const double solo = 0.03 * std::sin(0.031 * double(i));
+        return float(i < 96000 ? beat + 0.03 * std::sin(0.013 * double(i)) : solo);
+    };
+    const synth::Stereo out = Through(groove, 192000, 512);
+    const double makeup = std::pow(10.0, MasterBus::kMakeupDb / 20);
+    for (int64_t i = MasterBus::kLookahead; i < 192000; ++i)
+        ASSERT_NEAR(out.left[size_t(i)], groove(i - MasterBus::kLookahead) * makeup, 1e-5) << i;
 }
 
 TEST(MasterBusTest, TheRawTapHearsThePlainSumAndTheTapWhatTheBusPlaysOut) {

@@ -49,7 +49,7 @@ TEST(MixCommandTest, APreviewGoesThroughTheMasterBus) {
     float peak = 0;
     for (const float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_LT(peak, 0.891f);  // the plain sum would reach 1.6
-    EXPECT_GT(peak, 0.8f);
+    EXPECT_GT(peak, 0.7f);    // rounded off under the ceiling, not turned down
 }
 
 // The bus's look-ahead is made up for: the preview lags its inputs by nothing and is as long as the

@@ -93,7 +93,7 @@ TEST(MusicContentTest, TheBuildRenderedEveryLoopAtItsThemesLength) {
                 ASSERT_TRUE(audio) << file;
                 EXPECT_EQ(int64_t(audio->Frames()), frames) << file;
                 EXPECT_EQ(rate, 48000) << file;
-                EXPECT_LT(audio->Peak(), 0.3f) << file;  // about -12 dBFS at most, so that stacks of them fit
+                EXPECT_LT(audio->Peak(), 0.5f) << file;  // -6 dBFS at most, so that stacks of them fit
             }
         }
     }

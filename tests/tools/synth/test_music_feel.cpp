@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/tools/synth/SynthTestKit.h"
+#include "tools/synth/Balance.h"
 #include "tools/synth/Feel.h"
 #include "tools/synth/FeelCheck.h"
 #include "tools/synth/Recipe.h"
@@ -75,6 +76,22 @@ TEST(MusicFeelTest, EveryPartIsPlayedWithTheFeelOfItsStyle) {
             EXPECT_TRUE(snareSeen);
         }
     }
+}
+
+// A reverb sized to the instrument: keys and leads ring 0.8 to 1.8 s, not the big room of a pad or a choir.
+TEST(MusicFeelTest, KeysAndLeadsRingInARoomTheirSize) {
+    size_t checked = 0;
+    for (const synth::ThemeRecipe& theme : Themes()) {
+        for (const synth::LoopRecipe& loop : theme.loops) {
+            if (loop.kind != synth::Kind::Keys && loop.kind != synth::Kind::Lead) continue;
+            const double rt60 = synth::ReverbSeconds(loop.params);
+            std::printf("  %-8s %-8s reverb RT60 %.2f s\n", theme.name.c_str(), loop.name.c_str(), rt60);
+            EXPECT_GE(rt60, 0.8) << theme.name << "/" << loop.name;
+            EXPECT_LE(rt60, 1.8) << theme.name << "/" << loop.name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6u);
 }
 
 // The feel is part of the recipe: the same recipe plays the same take, another seed another one,

@@ -5,6 +5,7 @@
 // tests run; `quiv-synth --measure` prints the same figures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "engine/audio/MasterBus.h"
@@ -144,6 +145,60 @@ void TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak() {
     }
 }
 
+// Every loop is whole in mono: left and right never work against each other, and summed they lose
+// no more than two unrelated sides would.
+void EveryLoopIsMonoSafe() {
+    for (const auto& theme : Figures()) {
+        for (const auto& l : theme.loops) {
+            EXPECT_GE(l.correlation, 0.0) << theme.name << "/" << l.name;
+            EXPECT_LE(l.monoLossDb, 3.0) << theme.name << "/" << l.name;
+        }
+    }
+}
+
+// Two basses played together add: in no eighth note does one take the other away.
+void TwoBassesTogetherNeverCancel() {
+    for (const auto& theme : Figures()) {
+        EXPECT_FALSE(theme.bassPairs.empty()) << theme.name;
+        for (const auto& pair : theme.bassPairs) {
+            std::printf("  %-8s basses %-20s worst eighth %+.1f dB\n", theme.name.c_str(), pair.names.c_str(), pair.worstDipDb);
+            EXPECT_GE(pair.worstDipDb, -3.0) << theme.name << ": " << pair.names;
+        }
+    }
+}
+
+// Whatever five performers play sits at -14 LUFS (give or take 1), under -1 dBTP, and the bus only
+// catches peaks: its gain stays put within a beat (19 beats in 20; a rare peak is caught).
+void FivePerformerMixesSitAtMinusFourteenLufsUntouched() {
+    for (const auto& theme : Figures()) {
+        std::printf("  %-8s five-loop mixes %.1f .. %.1f LUFS, true peak at most %.2f dBTP, bus gain moving %.2f dB (at most %.2f)\n",
+                    theme.name.c_str(), theme.mixLoudnessLow, theme.mixLoudnessHigh, theme.mixTruePeakHigh, theme.mixGainMove,
+                    theme.mixGainMoveHigh);
+        EXPECT_GE(theme.mixLoudnessLow, -15.0) << theme.name;
+        EXPECT_LE(theme.mixLoudnessHigh, -13.0) << theme.name;
+        EXPECT_LE(theme.mixTruePeakHigh, -1.0) << theme.name;
+        EXPECT_LE(theme.mixGainMove, 1.0) << theme.name;
+    }
+}
+
+// The same instrument sounds of its own theme: no two themes' loops of one instrument share a colour.
+void EachThemeHasItsOwnSound() {
+    for (const auto& m : synth::CompareColours(Music())) {
+        std::printf("  colour of %-7s %-16s ~ %-16s %.3f\n", m.instrument.c_str(), m.a.c_str(), m.b.c_str(), m.correlation);
+        EXPECT_LE(m.correlation, 0.90) << m.instrument << ": " << m.a << " and " << m.b;
+    }
+}
+
+// The spectrum of each theme's band (the first loop of each part), printed for the ear: not yet held
+// to the line of docs/music.md ("Balance").
+void TheBandsSpectrumIsPrinted() {
+    for (const auto& theme : Figures()) {
+        const auto& t = theme.firstOfEach;
+        std::printf("  %-8s one of each part (%s): slope %.2f dB/oct, worst band %+.1f dB, 63 Hz %+.1f dB, %.0f%% below 60 Hz\n",
+                    theme.name.c_str(), theme.firstOfEachMix.c_str(), t.slope, t.worstDb, t.at63Db, 100 * t.below60);
+    }
+}
+
 // The figures take a while to measure, so one test measures them once and checks them all.
 TEST(MusicQualityTest, TheRenderedMusicSoundsAsItShould) {
     {
@@ -174,6 +229,23 @@ TEST(MusicQualityTest, TheRenderedMusicSoundsAsItShould) {
         SCOPED_TRACE("RandomFivePerformerMixesAreLoudAndKeepTheirPunch");
         RandomFivePerformerMixesAreLoudAndKeepTheirPunch();
     }
+    {
+        SCOPED_TRACE("EveryLoopIsMonoSafe");
+        EveryLoopIsMonoSafe();
+    }
+    {
+        SCOPED_TRACE("TwoBassesTogetherNeverCancel");
+        TwoBassesTogetherNeverCancel();
+    }
+    {
+        SCOPED_TRACE("FivePerformerMixesSitAtMinusFourteenLufsUntouched");
+        FivePerformerMixesSitAtMinusFourteenLufsUntouched();
+    }
+    {
+        SCOPED_TRACE("EachThemeHasItsOwnSound");
+        EachThemeHasItsOwnSound();
+    }
+    TheBandsSpectrumIsPrinted();
     {
         SCOPED_TRACE("TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak");
         TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak();

@@ -47,6 +47,34 @@ TEST(TuningTest, TheSubAddsToTheSawsFundamental) {
     EXPECT_GT(fundamental(0.5), fundamental(0.0) * 1.25);
 }
 
+// Two basses on one note add, whenever each note began: a bass keeps one phase for a pitch, counted
+// from the loop's start (a sub loop under a saw or square bass once took 10 dB out of it).
+TEST(TuningTest, TwoBassesOnOneNoteAddWheneverTheirNotesBegan) {
+    const double c2 = synth::MidiToHz(36);
+    const auto voice = [](const char* wave, int64_t start) {
+        synth::Params p = synth::Params::Defaults(synth::Kind::Bass);
+        p.SetWord("wave", wave);
+        synth::VoiceRequest v;
+        v.pitch = 36;
+        v.seconds = 2;
+        v.start = start;
+        synth::Stereo s = synth::RenderVoice(synth::Kind::Bass, p, v);
+        s.left.insert(s.left.begin(), size_t(start), 0.0f);  // in its place in the loop
+        s.left.resize(200000, 0.0f);
+        return s;
+    };
+    for (const char* wave : {"saw", "square"}) {
+        for (const int64_t late : {0, 1234, 7777, 30001}) {
+            const synth::Stereo bass = voice(wave, 0), sub = voice("sub", late);
+            synth::Stereo both = bass;
+            for (size_t i = 0; i < both.left.size(); ++i) both.left[i] += sub.left[i];
+            const size_t from = size_t(late) + 4800, to = from + 38400;
+            const double alone = std::max(LevelAt(bass, c2, from, to), LevelAt(sub, c2, from, to));
+            EXPECT_GT(LevelAt(both, c2, from, to), alone * 1.2) << wave << ", the sub " << late << " frames later";
+        }
+    }
+}
+
 TEST(TuningTest, AKickComesToRestOnTheKeysTonicOrFifth) {
     struct Case {
         const char* key;
