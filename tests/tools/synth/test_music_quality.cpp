@@ -189,13 +189,17 @@ void EachThemeHasItsOwnSound() {
     }
 }
 
-// The spectrum of each theme's band (the first loop of each part), printed for the ear: not yet held
-// to the line of docs/music.md ("Balance").
-void TheBandsSpectrumIsPrinted() {
+// Each theme's band (the first loop of each part) has its low end: the 63 Hz band no more than 6 dB
+// under the line through its spectrum, 15-30 % of its energy under 60 Hz. Its slope and its bands'
+// distance from the line are printed, not yet held (docs/music.md, "Balance").
+void TheBandHasItsLowEnd() {
     for (const auto& theme : Figures()) {
         const auto& t = theme.firstOfEach;
         std::printf("  %-8s one of each part (%s): slope %.2f dB/oct, worst band %+.1f dB, 63 Hz %+.1f dB, %.0f%% below 60 Hz\n",
                     theme.name.c_str(), theme.firstOfEachMix.c_str(), t.slope, t.worstDb, t.at63Db, 100 * t.below60);
+        EXPECT_GE(t.at63Db, -6.0) << theme.name;
+        EXPECT_GE(t.below60, 0.15) << theme.name;
+        EXPECT_LE(t.below60, 0.30) << theme.name;
     }
 }
 
@@ -245,7 +249,10 @@ TEST(MusicQualityTest, TheRenderedMusicSoundsAsItShould) {
         SCOPED_TRACE("EachThemeHasItsOwnSound");
         EachThemeHasItsOwnSound();
     }
-    TheBandsSpectrumIsPrinted();
+    {
+        SCOPED_TRACE("TheBandHasItsLowEnd");
+        TheBandHasItsLowEnd();
+    }
     {
         SCOPED_TRACE("TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak");
         TheWinJingleOverTheLoudestStackStaysUnderMinusOneDbTruePeak();
