@@ -53,6 +53,7 @@ const Place kStage[] = {
 const Place kHome[] = {
     {"Home/Logo", kCentre, kCentre, {-480, 250}},
     {"Home/Coins", kCentre, kCentre, {800, 480}},
+    {"Home/ComboBook", kCentre, kCentre, {-800, 480}},
     {"Home/Shop", kCentre, kCentre, {-780, -180}},
     {"Home/Levels", kCentre, kCentre, {-480, -180}},
     {"Home/Settings", kCentre, kCentre, {-180, -180}},
@@ -69,7 +70,7 @@ const Place kHome[] = {
 constexpr float kAdReferenceHeight = 1920;
 constexpr float kMrecFrameLift = 20;
 
-const char* const kDialogs[] = {"Shop", "DailyBonus", "LevelSelector", "Settings", "RateUs", "PopUp"};
+const char* const kDialogs[] = {"Shop", "DailyBonus", "LevelSelector", "Settings", "RateUs", "PopUp", "ComboBook"};
 
 // A dialog the medium-rectangle ad comes up with: scaled and lifted so that its controls stay above
 // the ad (whose top is at most 224 units above the bottom of a landscape canvas, 540 below its middle).

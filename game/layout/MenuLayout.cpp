@@ -19,6 +19,7 @@
 #include "game/stage/StageController.h"
 #include "game/widgets/CardGrid.h"
 #include "game/ui/GameUIController.h"
+#include "game/ui/ComboBook.h"
 #include "game/ui/LevelSelectorUI.h"
 #include "game/ui/MenuFlow.h"
 #include "game/ui/OutfitPreview.h"
@@ -377,6 +378,21 @@ UIRateUs& BuildRateUs(engine::Engine& e, engine::Object& canvas) {
     return rate;
 }
 
+ComboBook& BuildComboBook(engine::Engine& e, engine::Object& canvas, BeatController* conductor) {
+    engine::Object& root = kit::Fill(e, "ComboBook", &canvas);
+    auto& group = root.AddComponent<engine::Group>();
+    Hidden(group);
+    engine::Object& box = Dialog(e, root, {1000, 1500}, "Combos", 640);
+    auto& book = root.AddComponent<ComboBook>();
+    book.canvas = &group;
+    book.conductor = conductor;
+    book.text = &Caption(e, "Text", &box, {0, 40}, {880, 1060}, "", 38);
+    book.text->Alignment = engine::TextAlignment::UpperLeft;
+    engine::Ref<ComboBook> ref = &book;
+    Control(e, "Close", &box, {0, -610}, {400, 130}, "sprites/ui/button.svg", "<b>OK</b>", [ref] { if (ref) ref->Hide(); }, 60);
+    return book;
+}
+
 PopUp& BuildPopUp(engine::Engine& e, engine::Object& canvas) {
     engine::Object& root = kit::Fill(e, "PopUp", &canvas);
     auto& popup = root.AddComponent<PopUp>();
@@ -445,6 +461,8 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     auto& levels = BuildLevelSelector(e, canvas, items, ui);
     auto& settings = BuildSettings(e, canvas);
     auto& rate = BuildRateUs(e, canvas);
+    const auto conductors = canvas.GetComponentsInChildren<BeatController>(true);
+    auto& book = BuildComboBook(e, canvas, conductors.empty() ? nullptr : conductors.front());
     auto& popup = BuildPopUp(e, canvas);
     ui.uiDailyBonus = &bonus;
     ui.levelSelectorUI = &levels;
@@ -485,6 +503,13 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
         Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 56}, kit::Bold(controls[i].label), 40,
                 engine::Color::White());
     }
+    // The combo book, top left across from the coins, and from the stage's own control.
+    engine::Ref<ComboBook> bookRef = &book;
+    Control(e, "ComboBook", home, {-380, 880}, {260, 90}, "sprites/ui/button.svg", "<b>COMBOS</b>",
+            [bookRef] { if (bookRef) bookRef->Show(); }, 40);
+    if (engine::Object* stageBook = conductors.empty() ? nullptr : conductors.front()->GetObject().Find(kStageComboBookPath))
+        stageBook->GetComponent<UIButton>()->onPress.AddListener([bookRef] { if (bookRef) bookRef->Show(); });
+
     // The shop badge: something unlocked is not owned yet.
     engine::Object* shopButton = home->Find("Shop");
     engine::Object& badge = kit::Panel(e, "Badge", shopButton, {70, 70}, {56, 56});

@@ -356,6 +356,14 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         if (recorderRef) recorderRef->Toggle();
     });
 
+    // The combo book, at the left under the top bar (the menus bind it to the book).
+    engine::Object& book = Anchored(e, kStageComboBookPath, &stage, {0, 1}, {0, 1}, kCentre, {140, -230}, {220, 84});
+    kit::Picture(book, "sprites/ui/button.svg");
+    auto& bookLabel = kit::Text(kit::Fill(e, "Label", &book), "<b>Combos</b>", 36, {0.13f, 0.10f, 0.22f, 1});
+    bookLabel.Alignment = engine::TextAlignment::MiddleCenter;
+    bookLabel.RaycastTarget = false;
+    book.AddComponent<UIButton>();
+
     engine::Object& progress = kit::Panel(e, "Progress", &top, {0, 0}, {600, 48});
     Look(kit::Fill(e, "BarBack", &progress), "sprites/ui/bar_back.svg");
     auto& fill = Look(kit::Fill(e, "BarFill", &progress), "sprites/ui/bar_fill.svg");
@@ -430,7 +438,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     auto& keys = stage.AddComponent<KeyboardPlay>();
     keys.conductor = &conductor;
     keys.autoControl = &autoMix.GetObject();
-    for (const char* path : {"TopBar/Back", "TopBar/Win", "Record", kStageResetPath, kStageAutoPath})
+    for (const char* path : {"TopBar/Back", "TopBar/Win", "Record", kStageComboBookPath, kStageResetPath, kStageAutoPath})
         if (engine::Object* o = stage.Find(path)) keys.controls.emplace_back(o->GetComponent<UIButton>());
     engine::Object& help = kit::Panel(e, "KeyHelp", &stage, {0, 120}, {1000, 560});
     Look(help, "", {0.08f, 0.06f, 0.14f, 0.9f});

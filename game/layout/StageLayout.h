@@ -35,6 +35,7 @@ inline constexpr const char* kStageBackPath = "TopBar/Back";
 inline constexpr const char* kStageWinPath = "TopBar/Win";
 inline constexpr const char* kStageResetPath = "Reset";
 inline constexpr const char* kStageAutoPath = "Auto";
+inline constexpr const char* kStageComboBookPath = "ComboBook";  // opens the combo book (the menus bind it)
 
 // Builds the stage under `canvas` and returns its root (which carries the BeatController).
 engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const BeatCatalogueData& catalogue);
