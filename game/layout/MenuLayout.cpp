@@ -382,14 +382,14 @@ ComboBook& BuildComboBook(engine::Engine& e, engine::Object& canvas, BeatControl
     engine::Object& root = kit::Fill(e, "ComboBook", &canvas);
     auto& group = root.AddComponent<engine::Group>();
     Hidden(group);
-    engine::Object& box = Dialog(e, root, {1000, 1500}, "Combos", 640);
+    engine::Object& box = Dialog(e, root, {1000, 1500}, kit::Bold("Combos"), 640);
     auto& book = root.AddComponent<ComboBook>();
     book.canvas = &group;
     book.conductor = conductor;
-    book.text = &Caption(e, "Text", &box, {0, 40}, {880, 1060}, "", 38);
+    book.text = &Caption(e, "Text", &box, {0, 40}, {880, 1060}, kit::Literal(""), 38);
     book.text->Alignment = engine::TextAlignment::UpperLeft;
     engine::Ref<ComboBook> ref = &book;
-    Control(e, "Close", &box, {0, -610}, {400, 130}, "sprites/ui/button.svg", "<b>OK</b>", [ref] { if (ref) ref->Hide(); }, 60);
+    Control(e, "Close", &box, {0, -610}, {400, 130}, "sprites/ui/button.svg", kit::Bold("OK"), [ref] { if (ref) ref->Hide(); }, 60);
     return book;
 }
 
@@ -505,7 +505,7 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     }
     // The combo book, top left across from the coins, and from the stage's own control.
     engine::Ref<ComboBook> bookRef = &book;
-    Control(e, "ComboBook", home, {-380, 880}, {260, 90}, "sprites/ui/button.svg", "<b>COMBOS</b>",
+    Control(e, "ComboBook", home, {-380, 880}, {260, 90}, "sprites/ui/button.svg", kit::Bold("COMBOS"),
             [bookRef] { if (bookRef) bookRef->Show(); }, 40);
     if (engine::Object* stageBook = conductors.empty() ? nullptr : conductors.front()->GetObject().Find(kStageComboBookPath))
         stageBook->GetComponent<UIButton>()->onPress.AddListener([bookRef] { if (bookRef) bookRef->Show(); });

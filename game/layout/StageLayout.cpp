@@ -359,7 +359,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     // The combo book, at the left under the top bar (the menus bind it to the book).
     engine::Object& book = Anchored(e, kStageComboBookPath, &stage, {0, 1}, {0, 1}, kCentre, {140, -230}, {220, 84});
     kit::Picture(book, "sprites/ui/button.svg");
-    auto& bookLabel = kit::Text(kit::Fill(e, "Label", &book), "<b>Combos</b>", 36, {0.13f, 0.10f, 0.22f, 1});
+    auto& bookLabel = kit::Text(kit::Fill(e, "Label", &book), kit::Bold("Combos"), 36, {0.13f, 0.10f, 0.22f, 1});
     bookLabel.Alignment = engine::TextAlignment::MiddleCenter;
     bookLabel.RaycastTarget = false;
     book.AddComponent<UIButton>();

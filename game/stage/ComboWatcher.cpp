@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Log.h"
 #include "game/content/BeatCategory.h"
 #include "game/services/DataController.h"
@@ -156,7 +157,7 @@ void ComboWatcher::StartScene(int index) {
         if (auto* data = DataController::Instance()) {
             data->Data.Combos.push_back(Key(theme, combo.Name));
             data->SaveData();
-            if (toast) toast->Show("Combo found: " + combo.Name + "!");
+            if (toast) toast->Show(engine::Fill(engine::Tr("Combo found: %s!"), {combo.Name}));
             onFound.Invoke(combo);
         }
     onSceneStart.Invoke(combo);

@@ -1,5 +1,6 @@
 #include "game/ui/ComboBook.h"
 
+#include "engine/core/Catalogue.h"
 #include "game/stage/BeatController.h"
 #include "game/stage/ComboWatcher.h"
 
@@ -34,12 +35,12 @@ std::string ComboBook::Text(const std::vector<ThemeBeat>& themes) {
             const bool isFound = ComboWatcher::IsFound(theme.Name, combo.Name);
             found += isFound;
             lines += isFound ? "<b>" + combo.Name + "</b>: " + Takes(themes, int(t), combo) + "\n"
-                             : "<b>?</b> " + (combo.Hint.empty() ? std::string("(no hint)") : combo.Hint) + "\n";
+                             : "<b>?</b> " + (combo.Hint.empty() ? engine::Tr("(no hint)") : combo.Hint) + "\n";
         }
         out += (out.empty() ? "" : "\n") + std::string("<b>") + (theme.Title.empty() ? theme.Name : theme.Title) + "</b>  " +
-               std::to_string(found) + "/" + std::to_string(theme.Combos.size()) + " found\n" + lines;
+               engine::Fill(engine::Tr("%s/%s found"), {std::to_string(found), std::to_string(theme.Combos.size())}) + "\n" + lines;
     }
-    return out.empty() ? "No theme has combos." : out;
+    return out.empty() ? engine::Tr("No theme has combos.") : out;
 }
 
 void ComboBook::Show() {
