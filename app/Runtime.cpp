@@ -31,8 +31,11 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     if (dataDir) {
         // Two runs on one folder would each save over the other's progress.
         if (std::string holder; !folderLock.Acquire(*dataDir, holder)) {
-            refusal = "the data folder " + *dataDir + " is in use by " + holder +
-                      " (another Quiv run); close that one first, or give this run its own --data-dir";
+            refusal = !folderLock.Problem().empty()
+                          ? "the data folder " + *dataDir + " cannot be kept to this run: " + folderLock.Problem() +
+                                "; remove it, or give this run its own --data-dir"
+                          : "the data folder " + *dataDir + " is in use by " + holder +
+                                " (another Quiv run); close that one first, or give this run its own --data-dir";
             dataDir.reset();
             return;
         }

@@ -37,6 +37,7 @@ bool AudioCore::Send(AudioCommand& c) {
     }
     if (!queueFull) Log::Error("audio: the command queue is full (the mixer is not running?); player commands are dropped");
     queueFull = true;
+    ++dropped;
     return false;
 }
 

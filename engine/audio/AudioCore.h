@@ -26,6 +26,7 @@ public:
     Mixer& GetMixer() { return mixer; }
     const Mixer& GetMixer() const { return mixer; }
     int LatencyFrames() const { return latencyFrames; }
+    int64_t DroppedCommands() const { return dropped; }  // commands refused by a full queue, in all
 
     int AcquireVoice();  // -1 when every voice is taken
     // Stops the voice (not before `lastSample`, the sample of its owner's last command), lets go
@@ -68,6 +69,7 @@ private:
     std::vector<AudioCommand> held;  // sent inside the open stamp
     int64_t untimedAt = AudioCommand::kImmediate;
     bool queueFull = false;
+    int64_t dropped = 0;
     std::vector<int> freeVoices;
     std::vector<Releasing> releasing;
     std::vector<Retired> retired;

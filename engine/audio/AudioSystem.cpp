@@ -319,7 +319,8 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
 
 AudioStats AudioSystem::Stats() const {
     const Mixer& mixer = core->GetMixer();
-    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts(), HeardDelayFrames()};
+    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts(), HeardDelayFrames(),
+            core->DroppedCommands()};
 }
 
 void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }

@@ -91,6 +91,7 @@ struct AudioStats {
     int voices = 0;             // voices playing (muted ones too)
     int64_t lateStarts = 0;     // timed starts that came after their sample (each one is logged)
     int heardDelayFrames = 0;   // HeardDelayFrames()
+    int64_t droppedCommands = 0;  // player commands a full queue refused (logged when it fills)
 };
 
 class AudioSystem {

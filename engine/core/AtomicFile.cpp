@@ -38,25 +38,30 @@ bool RenameNoReplace(const std::string& from, const std::string& to, int& error)
 
 }  // namespace
 
-std::optional<std::string> Read(const std::string& path, std::string& problem, size_t maxBytes) {
+std::optional<std::string> Read(const std::string& path, std::string& problem, size_t maxBytes, bool followLink) {
     // Non-blocking: a FIFO or device in the file's place must not hang the open; fstat refuses it next.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        problem = "cannot open it: " + SystemError(errno);
+        const int error = errno;
+        struct stat link {};
+        if (!followLink && error == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            problem = "it is a link";
+        else
+            problem = "cannot open it: " + SystemError(error);
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = "it is not a regular file";
+        problem = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
         ::close(fd);
         return std::nullopt;
     }
     if (uintmax_t(info.st_size) > uintmax_t(maxBytes)) {
-        problem = "it is larger than " + std::to_string(maxBytes >> 20) + " MB";
+        problem = "it is larger than " + (maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes >> 10) + " KB");
         ::close(fd);
         return std::nullopt;
     }
-    std::string text(size_t(info.st_size), '\0');
+    std::string text(size_t(info.st_size), '\0');  // no more than the size seen, however the file grows
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::read(fd, text.data() + done, text.size() - done);

@@ -27,11 +27,14 @@ namespace engine::AtomicFile {
 inline constexpr std::string_view kTempInfix = ".tmp-";
 
 // The whole content of a regular file. None, with `problem` set ("cannot open
-// it: ...", "it is not a regular file", "it is larger than N MB", "cannot read
-// it: ..."), when it cannot be read; files above maxBytes are refused unread.
+// it: ...", "it is a link", "it is a folder", "it is not a regular file", "it is
+// larger than N MB", "cannot read it: ..."), when it cannot be read; files above
+// maxBytes are refused unread, and no more than the size seen is read of one that grows.
 // The open never blocks (a FIFO in the file's place is refused, not waited on).
+// With followLink false a link in the file's own place is refused, not followed
+// (for files kept inside one folder: a link there could point anywhere).
 std::optional<std::string> Read(const std::string& path, std::string& problem,
-                                size_t maxBytes = std::numeric_limits<size_t>::max());
+                                size_t maxBytes = std::numeric_limits<size_t>::max(), bool followLink = true);
 
 struct WriteOptions {
     bool keepMode = false;  // the new file takes the permission bits of the one it replaces

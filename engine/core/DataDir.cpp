@@ -2,6 +2,7 @@
 
 #include <fcntl.h>     // open: the lock file, never through a link
 #include <sys/file.h>  // flock
+#include <sys/stat.h>  // fstat: the lock file must be a regular file
 #include <unistd.h>    // access: the folder must be writable; the lock holder's pid
 
 #include <cerrno>
@@ -87,6 +88,7 @@ void DataDirLock::Release() {
 
 bool DataDirLock::Acquire(const std::string& dir, std::string& holder) {
     Release();
+    problem.clear();
     const std::string path = dir + "/quiv.lock";
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     bool writable = true;
@@ -95,10 +97,20 @@ bool DataDirLock::Acquire(const std::string& dir, std::string& holder) {
         writable = false;
         f = ::open(path.c_str(), O_RDONLY | kFlags);
     }
+    if (f < 0 && errno == ELOOP) {
+        // A link: runs that follow it to different places would each hold a lock of their own.
+        problem = "its lock file " + path + " is a link";
+        return false;
+    }
     if (f < 0) {
         Log::Warning("cannot open the lock file " + path + " (" + std::strerror(errno) +
                      "); another run on this folder would not be noticed");
         return true;
+    }
+    if (struct stat info {}; ::fstat(f, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "its lock file " + path + " is " + (S_ISDIR(info.st_mode) ? "a folder" : "not a regular file");
+        ::close(f);
+        return false;
     }
     if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

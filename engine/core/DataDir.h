@@ -39,11 +39,15 @@ public:
     // True when this run holds the folder (or when the lock file cannot be made
     // at all: a read-only folder, whose run saves nothing anyway). False when
     // another process holds it; `holder` is then "process N" or "another process".
+    // False too, with Problem() saying why, when the lock file is a link, a folder
+    // or a FIFO: such a lock would not keep two runs apart.
     bool Acquire(const std::string& dir, std::string& holder);
     void Release();
+    const std::string& Problem() const { return problem; }
 
 private:
     int fd = -1;
+    std::string problem;
 };
 
 }  // namespace engine

@@ -161,8 +161,12 @@ nlohmann::ordered_json Analytics::Report() const {
     j["fetches"] = fetches;
     static const char* const statuses[] = {"Success", "Failure", "Pending"};
     j["lastFetchStatus"] = statuses[int(info.LastFetchStatus)];
+    // The keys are unique and sorted already: appended as they are, not looked up one by one
+    // (an ordered object finds a key by walking its members).
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (auto& [k, v] : active) values[k] = v;
+    auto& members = values.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(active.size());
+    for (auto& [k, v] : active) members.Container::emplace_back(k, v);
     j["active"] = values;
     return j;
 }

@@ -1,6 +1,11 @@
 #include "engine/sdk/EventSink.h"
 
-#include <fstream>
+#include <fcntl.h>     // open with O_NOFOLLOW | O_NONBLOCK: never through a link, never waiting on a FIFO
+#include <sys/stat.h>  // fstat: a regular file, and its size
+#include <unistd.h>    // write, close
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/sdk/StandInHost.h"
@@ -23,12 +28,30 @@ void EventSink::Append(const std::string& event, const nlohmann::ordered_json& p
     std::lock_guard lock(mutex);
     ++count;
     if (!path) return;
-    std::ofstream out(*path, std::ios::app | std::ios::binary);
-    out << text << '\n';
-    if (!out && !reported) {
+    const std::string failed = Write(text + '\n');
+    if (!failed.empty() && !reported) {
         reported = true;
-        Log::Error(*path + ": cannot be written; events are not kept");
+        Log::Error(*path + ": cannot be written (" + failed + "); events are not kept");
     }
+}
+
+std::string EventSink::Write(const std::string& line) const {
+    // The file belongs in the data folder: a link there could point anywhere, and a FIFO would
+    // block the writer (the game's main thread, or an SDK worker) until someone read it.
+    const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is not a regular file" : std::strerror(errno);
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) problem = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    else if (uintmax_t(info.st_size) + line.size() > kMaxBytes) problem = "it has reached " + std::to_string(kMaxBytes >> 20) + " MB";
+    for (size_t done = 0; problem.empty() && done < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) problem = std::strerror(errno);
+        else done += size_t(n);
+    }
+    ::close(fd);
+    return problem;
 }
 
 long long EventSink::Count() const {

@@ -6,7 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <sys/stat.h>  // stat, lstat: whether a settings file is there at all
+
+#include "engine/core/AtomicFile.h"
 #include "engine/core/JsonRecord.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -20,6 +24,8 @@
 namespace engine::sdk {
 namespace {
 using nlohmann::json;
+
+constexpr size_t kMaxSettingsBytes = 1u << 20;
 
 // Reads members of one object, reporting (never quoting) what it cannot use.
 class Reader {
@@ -138,33 +144,28 @@ ServiceSettings& Installed() {
     return settings;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, bool& exists) {
-    std::error_code ec;
-    exists = std::filesystem::exists(path, ec);
+// The whole file, or none: missing (`exists` false), or refused with the reason logged. A settings
+// file is a few KB: a bigger one, a FIFO, a device or (in the data folder) a link is refused unread.
+std::optional<std::string> ReadFile(const std::string& path, bool& exists, bool followLink, const char* instead) {
+    struct stat info {};
+    exists = (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0;
     if (!exists) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(path + ": cannot be read; using the shipped service settings");
-        return std::nullopt;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string problem;
+    auto text = AtomicFile::Read(path, problem, kMaxSettingsBytes, followLink);
+    if (!text) Log::Error(path + ": cannot be read (" + problem + "); " + instead);
+    return text;
 }
 }  // namespace
 
 ServiceSettings ReadServiceSettings(const std::string& text, const std::string& fileName, const ServiceSettings& base) {
     ServiceSettings s = base;
-    if (auto deep = JsonDepthProblem(text)) {
-        Log::Warning(fileName + ": " + *deep + "; using the defaults for every service");
+    std::string problem;
+    const std::optional<json> parsed = ParseJsonTextSorted(text, problem);
+    if (!parsed || !parsed->is_object()) {
+        Log::Warning(fileName + ": " + (parsed ? std::string("not a JSON object") : problem) + "; using the defaults for every service");
         return s;
     }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning(fileName + (doc.is_discarded() ? ": not valid JSON" : ": not a JSON object") +
-                     "; using the defaults for every service");
-        return s;
-    }
+    const json& doc = *parsed;
     ReportMissing(doc, fileName);
     const Reader root(doc, "", fileName);
 
@@ -227,11 +228,12 @@ ServiceSettings LoadServiceSettings(const std::optional<std::string>& dataDir) {
     ServiceSettings s;
     const std::string shipped = Resources::ContentRoot() + "/services.json";
     bool exists = false;
-    if (auto text = ReadFile(shipped, exists)) s = ReadServiceSettings(*text, shipped, s);
+    if (auto text = ReadFile(shipped, exists, true, "the service stand-ins run on built-in behaviour with no keys"))
+        s = ReadServiceSettings(*text, shipped, s);
     else if (!exists) Log::Warning(shipped + ": missing; the service stand-ins run on built-in behaviour with no keys");
     if (!dataDir) return s;
     const std::string own = *dataDir + "/services.json";
-    if (auto text = ReadFile(own, exists)) s = ReadServiceSettings(*text, own, s);
+    if (auto text = ReadFile(own, exists, false, "using the shipped service settings")) s = ReadServiceSettings(*text, own, s);
     return s;
 }
 

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>  // the mix file's JSON
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <new>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/JsonText.h"
 
 namespace game {
 namespace {
@@ -13,8 +17,40 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr size_t kMaxFileBytes = 64u << 20;    // a day of busy play is far below this
-constexpr int64_t kMaxSamples = int64_t(48000) * 3600 * 24 * 7;  // a week of output
+constexpr int64_t kRate = 48000;
+constexpr int64_t kMaxSamples = kRate * 3600 * 24 * 7;  // a week of output
 constexpr double kMaxSeconds = 3600.0 * 24 * 365;
+
+// What a real take fits in. A render plays the run from its start to the take's end, and every
+// action costs audio commands, so these bound what a file of a few bytes can ask of it.
+constexpr double kMaxTakeSeconds = 4 * 3600;   // the recorder's WAV stops at about three hours
+constexpr double kMaxRunSeconds = 24 * 3600;   // a take ends within a day of the game's start
+constexpr double kLateSeconds = 30;            // a moment after the take's last sample (the clock leads the audio)
+constexpr size_t kMaxEntries = 100000;         // actions, and effect sounds: seven a second for four hours
+constexpr size_t kMaxPerSecond = 20;           // over the set-up to the take's end, beyond kPerFrame
+constexpr size_t kPerFrame = 64;               // in one frame: a player's hand and Auto never come near
+
+// A value as a message quotes it: a file may hold a text of megabytes, or control characters.
+std::string Quoted(const std::string& value) {
+    std::string out = "\"";
+    for (size_t i = 0; i < value.size() && i < 80; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        out += c < 0x20 || c == 0x7f ? '?' : char(c);
+    }
+    return out + (value.size() > 80 ? "...\"" : "\"");
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", s);
+    return text;
+}
+
+std::string Hours(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f h", s / 3600);
+    return text;
+}
 
 Json MomentJson(const StageMoment& m) {
     Json j{{"frame", m.frame}, {"time", m.time}, {"unscaled", m.unscaled}, {"previous", m.previous},
@@ -232,9 +268,12 @@ void ReadHead(Reader& r, const Json& doc, MixFile& mix) {
         mix.recording.file = r.Text(*rec, "recording", "file");
         mix.recording.format = r.Text(*rec, "recording", "format");
         if (r.Ok() && mix.recording.format != "wav" && mix.recording.format != "flac" && mix.recording.format != "ogg")
-            r.Fail("recording.format", "is \"" + mix.recording.format + "\", not wav, flac or ogg");
+            r.Fail("recording.format", "is " + Quoted(mix.recording.format) + ", not wav, flac or ogg");
         mix.recording.firstSample = r.Int(*rec, "recording", "firstSample", 0, kMaxSamples);
-        mix.recording.frames = r.Int(*rec, "recording", "frames", 0, kMaxSamples);
+        mix.recording.frames = r.Int(*rec, "recording", "frames", 0, int64_t(kMaxTakeSeconds) * kRate);
+        if (r.Ok() && mix.recording.firstSample + mix.recording.frames > int64_t(kMaxRunSeconds) * kRate)
+            r.Fail("recording.firstSample", "the take ends " + Hours(double(mix.recording.firstSample + mix.recording.frames) / kRate) +
+                                                " into the run; a take ends within " + Hours(kMaxRunSeconds));
         if (const Json* c = mix.version >= 2 ? r.Member(*rec, "recording", "clock", false) : nullptr) {
             mix.recording.clockTick = r.Number(*c, "recording.clock", "tick", 0, kMaxSeconds);
             mix.recording.clockVerse = int(r.Int(*c, "recording.clock", "verse", 0, 1 << 16));
@@ -250,15 +289,61 @@ MixBeat ReadBeat(Reader& r, const Json& j, const std::string& where) {
     return b;
 }
 
+int64_t TakeEnd(const MixFile& mix) { return mix.recording.firstSample + mix.recording.frames; }
+
+// A moment lies between the set-up and the take's end (a render plays the run up to it).
 void CheckAfterSetUp(Reader& r, const MixFile& mix, const StageMoment& m, const std::string& where) {
     if (r.Ok() && m.unscaled < mix.setUp.unscaled) r.Fail(where + ".at.unscaled", "comes before the stage's set-up");
+    const int64_t end = TakeEnd(mix), late = int64_t(kLateSeconds) * kRate;
+    if (r.Ok() && m.unscaled > double(end) / kRate + kLateSeconds)
+        r.Fail(where + ".at.unscaled", "is " + Seconds(m.unscaled) + ", after the take's end (" + Seconds(double(end) / kRate) + ")");
+    if (r.Ok() && m.sample > end + late)
+        r.Fail(where + ".at.sample", "is " + std::to_string(m.sample) + ", after the take's last sample (" + std::to_string(end) + ")");
+    if (r.Ok() && m.applied > end + late)
+        r.Fail(where + ".at.applied", "is " + std::to_string(m.applied) + ", after the take's last sample (" + std::to_string(end) + ")");
 }
+
+// The set-up comes before the take's end, and a list holds no more entries than a take of its
+// length can: kMaxPerSecond from the set-up on, kMaxEntries in all.
+void CheckSpan(Reader& r, const Json& doc, const MixFile& mix) {
+    const double end = double(TakeEnd(mix)) / kRate;
+    if (r.Ok() && mix.setUp.unscaled > end + kLateSeconds)
+        r.Fail("setUp.unscaled", "is " + Seconds(mix.setUp.unscaled) + ", after the take's end (" + Seconds(end) + ")");
+    const size_t most = std::min(kMaxEntries, kPerFrame + size_t(std::max(0.0, end + kLateSeconds - mix.setUp.unscaled) * kMaxPerSecond));
+    for (const auto& [key, what] : {std::pair{"actions", "actions"}, std::pair{"sounds", "effect sounds"}}) {
+        const auto it = doc.is_object() ? doc.find(key) : doc.end();
+        if (r.Ok() && it != doc.end() && it->is_array() && it->size() > most)
+            r.Fail(key, std::to_string(it->size()) + " " + what + " in a take of " + Seconds(end - mix.setUp.unscaled) +
+                            " from the set-up; it holds at most " + std::to_string(most) + " (" + std::to_string(kMaxPerSecond) +
+                            " a second, " + std::to_string(kMaxEntries) + " in all)");
+    }
+}
+
+// Entries of one frame, counted as they come (each list is in time order).
+class FrameCount {
+public:
+    void Add(Reader& r, const StageMoment& m, const std::string& where) {
+        count = seen && frame == m.frame && unscaled == m.unscaled ? count + 1 : 1;
+        seen = true;
+        frame = m.frame;
+        unscaled = m.unscaled;
+        if (r.Ok() && count > kPerFrame)
+            r.Fail(where, "is the " + std::to_string(count) + "th in frame " + std::to_string(m.frame) + "; a frame holds at most " +
+                              std::to_string(kPerFrame));
+    }
+
+private:
+    bool seen = false;
+    int64_t frame = 0;
+    double unscaled = 0;
+    size_t count = 0;
+};
 
 StageAction ReadAction(Reader& r, const Json& j, const std::string& where, const MixFile& mix) {
     StageAction a;
     const std::string kind = r.Text(j, where, "kind");
     const auto k = KindNamed(kind);
-    if (r.Ok() && !k) r.Fail(where + ".kind", "\"" + kind + "\" is not drop, beatOff, mute, solo or reset");
+    if (r.Ok() && !k) r.Fail(where + ".kind", Quoted(kind) + " is not drop, beatOff, mute, solo or reset");
     if (!r.Ok()) return a;
     a.kind = *k;
     if (a.kind == StageActionKind::Drop) {
@@ -278,7 +363,7 @@ MixSound ReadSound(Reader& r, const Json& j, const std::string& where, const Mix
     MixSound s;
     s.clip = r.Text(j, where, "clip");
     if (r.Ok() && !SafeContentPath(s.clip))
-        r.Fail(where + ".clip", "\"" + s.clip + "\" is not a path inside the content folder");
+        r.Fail(where + ".clip", Quoted(s.clip) + " is not a path inside the content folder");
     s.volume = float(r.Number(j, where, "volume", 0, 16));
     s.pitch = float(r.Number(j, where, "pitch", 1.0 / 512, 8));
     s.source = int(r.Int(j, where, "source", 0, 8));
@@ -298,30 +383,51 @@ void ReadList(Reader& r, const Json& doc, const char* key, bool required, Read r
 
 }  // namespace
 
-bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
+namespace {
+bool ParseChecked(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
     error.clear();
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": not JSON: " + e.what();
+    std::string problem;
+    const std::optional<Json> parsed = engine::ParseJsonText(text, problem);
+    if (!parsed) {
+        error = name + ": " + problem;
         return false;
     }
-    std::string problem;
+    const Json& doc = *parsed;
     Reader r(problem);
     mix = MixFile{};
     ReadHead(r, doc, mix);
+    CheckSpan(r, doc, mix);
     ReadList(r, doc, "beats", true, [&](const Json& j, const std::string& where) { mix.beats.push_back(ReadBeat(r, j, where)); });
+    FrameCount actionsInFrame, soundsInFrame;
     ReadList(r, doc, "actions", true, [&](const Json& j, const std::string& where) {
         StageAction a = ReadAction(r, j, where, mix);
+        actionsInFrame.Add(r, a.at, where);
         if (r.Ok()) mix.actions.push_back(a);
     });
-    ReadList(r, doc, "sounds", false, [&](const Json& j, const std::string& where) { mix.sounds.push_back(ReadSound(r, j, where, mix)); });
+    ReadList(r, doc, "sounds", false, [&](const Json& j, const std::string& where) {
+        MixSound s = ReadSound(r, j, where, mix);
+        soundsInFrame.Add(r, s.at, where);
+        mix.sounds.push_back(s);
+    });
     if (!problem.empty()) {
         error = name + ": " + problem;
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseMixFile(const std::string& text, const std::string& name, MixFile& mix, std::string& error) {
+    // Every member is checked before it is used; this is for what the library may still throw.
+    try {
+        return ParseChecked(text, name, mix, error);
+    } catch (const std::bad_alloc&) {
+        error = name + ": too large to read into memory";
+    } catch (const std::exception& e) {
+        error = name + ": cannot be read: " + e.what();
+    }
+    return false;
 }
 
 bool ReadMixFile(const std::string& path, MixFile& mix, std::string& error) {

@@ -200,6 +200,14 @@ RenderReport RenderMix(const std::string& mixPath, const std::string& outPath, c
         report.error = "writing failed, nothing was replaced: " + out.Failure();
         return report;
     }
+    // A command the audio could not take is a sound the take had and the render has not.
+    if (const int64_t dropped = audio.Stats().droppedCommands; dropped > 0) {
+        report.error = mixPath + ": " + std::to_string(dropped) + " player commands were dropped (more at once than the audio takes); " +
+                       outPath + " is not the take and is removed";
+        std::error_code ignored;
+        std::filesystem::remove(outPath, ignored);
+        return report;
+    }
     report.seconds = double(report.frames) / engine::AudioSystem::kRate;
     report.ok = true;
     if (progress) progress(1.0);

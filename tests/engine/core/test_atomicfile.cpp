@@ -64,11 +64,32 @@ TEST_F(AtomicFileTest, ReadRefusesFoldersMissingAndOversizedFiles) {
     EXPECT_FALSE(AtomicFile::Read(At("absent"), problem));
     EXPECT_EQ(problem.rfind("cannot open it: ", 0), 0u) << problem;
     EXPECT_FALSE(AtomicFile::Read(dir.string(), problem));
-    EXPECT_EQ(problem, "it is not a regular file");
+    EXPECT_EQ(problem, "it is a folder");
     ASSERT_TRUE(AtomicFile::Write(At("big"), std::string((2 << 20) + 1, 'b')));
     EXPECT_FALSE(AtomicFile::Read(At("big"), problem, size_t(2) << 20));
     EXPECT_EQ(problem, "it is larger than 2 MB");
     EXPECT_TRUE(AtomicFile::Read(At("big"), problem, size_t(3) << 20));
+}
+
+// A file kept inside one folder is read only from there: a link in its place is refused, not
+// followed, however it points; any other reader still follows it.
+TEST_F(AtomicFileTest, ReadCanRefuseALinkInTheFilesPlace) {
+    ASSERT_TRUE(AtomicFile::Write(At("real"), "mine"));
+    fs::create_symlink(At("real"), At("link"));
+    fs::create_symlink("/dev/zero", At("zero"));
+    fs::create_symlink(At("gone"), At("dangling"));
+    for (const char* name : {"link", "zero", "dangling"}) {
+        std::string problem;
+        EXPECT_FALSE(AtomicFile::Read(At(name), problem, 1 << 20, false)) << name;
+        EXPECT_EQ(problem, "it is a link") << name;
+    }
+    std::string problem;
+    EXPECT_EQ(AtomicFile::Read(At("link"), problem), "mine");
+    EXPECT_FALSE(AtomicFile::Read(At("zero"), problem, 1 << 20));
+    EXPECT_EQ(problem, "it is not a regular file");
+    ASSERT_TRUE(AtomicFile::Write(At("big"), std::string(3000, 'b')));
+    EXPECT_FALSE(AtomicFile::Read(At("big"), problem, 2048));
+    EXPECT_EQ(problem, "it is larger than 2 KB");
 }
 
 TEST_F(AtomicFileTest, MoveAsideNeverReplacesAnExistingFile) {

@@ -53,7 +53,7 @@ TEST(ServiceSettingsTest, DamagedAndPartialFilesAreReportedByFileAndMemberWithou
         std::vector<const char*> said;
     };
     const Case cases[] = {
-        {"not JSON", R"({"mediation": {"sdkKey": "secret-key-1")", {"services.json: not valid JSON; using the defaults"}},
+        {"not JSON", R"({"mediation": {"sdkKey": "secret-key-1")", {"services.json: not valid JSON", "; using the defaults for every service"}},
         {"not an object", "[1, 2]", {"services.json: not a JSON object"}},
         {"partial", R"({"mediation": {}})",
          {"services.json: no \"direct\" section", "no \"analytics\" section", "no \"attribution\" section"}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/takes/MixFile.h"
@@ -60,7 +61,7 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
         return t;
     };
     struct Case { std::string text; const char* says; } cases[] = {
-        {"not json", "not JSON"},
+        {"not json", "not valid JSON"},
         {"[]", "wants an object"},
         {with("\"quivmix\"", "\"other\""), "format"},
         {with("\"version\": 2", "\"version\": 7"), "newer than this Quiv reads"},
@@ -86,6 +87,60 @@ TEST(MixFileTest, DamagedFilesAreRefusedSayingWhereAndWhat) {
         EXPECT_FALSE(game::ParseMixFile(c.text, "take.quivmix", mix, error)) << c.says;
         EXPECT_EQ(error.rfind("take.quivmix: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+// What no take can hold is refused naming the member: numbers beyond a double, moments far past the
+// take, a take of a week, more actions than a take of its length, or in one frame, could hold.
+// (Each made the render run for hours or abort.)
+TEST(MixFileTest, WhatNoRealTakeHoldsIsRefusedNamingTheMember) {
+    const game::MixFile sample = Sample();
+    auto edited = [&](auto change) {
+        game::MixFile m = sample;
+        change(m);
+        return game::MixFileText(m);
+    };
+    auto many = [&](size_t count, double apart) {
+        return edited([&](game::MixFile& m) {
+            m.recording.frames = int64_t(48000 * 4 * 3600 - 340000);  // four hours
+            const game::StageAction reset = m.actions.back();
+            m.actions.clear();
+            for (size_t i = 0; i < count; ++i) {
+                game::StageAction a = reset;
+                a.at.unscaled = a.at.time = 7.0 + double(i) * apart;
+                a.at.previous = a.at.unscaled - 1.0 / 60;
+                a.at.frame = 420 + int64_t(std::llround(double(i) * apart * 60));
+                m.actions.push_back(a);
+            }
+        });
+    };
+    std::string overflow = game::MixFileText(sample);
+    overflow.replace(overflow.find("\"time\": 8.25"), 13, "\"time\": 1e999");
+    struct Case { std::string text; const char* says; } cases[] = {
+        {overflow, "not valid JSON at actions[0].at.time: number overflow"},
+        {"{\"format\": \"quivmix\", \"version\": -1e999}", "not valid JSON at version"},
+        {"{\"beats\": [1, 2, [3, 99999999999999999999999e99999]]}", "not valid JSON at beats[2][1]"},
+        {edited([](game::MixFile& m) { m.actions[2].at.unscaled = m.actions[2].at.time = 3600.0 * 24 * 365; }),
+         "actions[2].at.unscaled: is 31536000.0 s, after the take's end (9.1 s)"},
+        {edited([](game::MixFile& m) { m.sounds[0].at.sample = 48000 * 3600; }), "sounds[0].at.sample: is 172800000, after the take's last sample"},
+        {edited([](game::MixFile& m) { m.recording.frames = int64_t(48000) * 3600 * 24 * 7; }), "recording.frames: is 29030400000, outside"},
+        {edited([](game::MixFile& m) { m.recording.firstSample = int64_t(48000) * 3600 * 30; }), "recording.firstSample: the take ends 30.0 h into the run"},
+        {edited([](game::MixFile& m) { m.setUp.unscaled = m.setUp.time = 3600; m.setUp.previous = 3599; }), "setUp.unscaled: is 3600.0 s, after the take's end"},
+        {many(300000, 0.01), "actions: 300000 actions in a take of"},
+        {many(5000, 0), "actions[64]: is the 65th in frame 420"},
+    };
+    for (const auto& c : cases) {
+        game::MixFile mix;
+        std::string error;
+        EXPECT_FALSE(game::ParseMixFile(c.text, "take.quivmix", mix, error)) << c.says;
+        EXPECT_EQ(error.rfind("take.quivmix: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // The bounds leave room for what real takes hold: an action a frame for a minute, one a tick late.
+    for (const auto& text : {many(3600, 1.0 / 60), edited([](game::MixFile& m) { m.actions[2].at.unscaled += 5; })}) {
+        game::MixFile mix;
+        std::string error;
+        EXPECT_TRUE(game::ParseMixFile(text, "take.quivmix", mix, error)) << error;
     }
 }
 
