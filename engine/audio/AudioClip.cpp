@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <type_traits>
 
 #include "engine/core/Log.h"
@@ -50,6 +53,29 @@ struct SoundFile {
 
 // Opens `path` if it is a clip the mixer can use (mono or stereo, a usable rate); else says
 // why, naming the file, and gives false.
+// For a WAV file whose data chunk claims more bytes than follow it: the claim ("N bytes of
+// samples"). None for any other file, and for the sizes a streaming writer leaves (0 or all ones).
+std::optional<std::string> WavDataBeyondFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    unsigned char head[4096];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    auto u32 = [&](size_t at) { return uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 | uint32_t(head[at + 3]) << 24; };
+    if (got < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0 || size < 0) return std::nullopt;
+    for (size_t at = 12; at + 8 <= got;) {
+        const uint32_t length = u32(at + 4);
+        if (std::memcmp(head + at, "data", 4) == 0) {
+            if (length == 0 || length == 0xffffffffu || uint64_t(at + 8) + length <= uint64_t(size)) return std::nullopt;
+            return std::to_string(length) + " bytes of samples (it holds " + std::to_string(uint64_t(size) - (at + 8)) + ")";
+        }
+        at += 8 + size_t(length) + (length & 1);
+    }
+    return std::nullopt;
+}
+
 bool OpenUsable(const std::string& path, SoundFile& out) {
     out.file = sf_open(path.c_str(), SFM_READ, &out.info);
     if (!out.file) {
@@ -252,6 +278,17 @@ std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
     }
     if (double(info.frames) * kRate / info.samplerate > double(kMaxFrames)) {
         Log::Error("cannot use audio clip " + path + ": longer than 30 minutes");
+        return std::nullopt;
+    }
+    // The header's count must be in the file: a FLAC cut short still claims every frame of its
+    // STREAMINFO (its last one cannot be read), a WAV's data chunk may claim gigabytes it lacks.
+    if (const auto claim = WavDataBeyondFile(path); claim) {
+        Log::Error("cannot use audio clip " + path + ": its header claims " + *claim + ", more than the file holds");
+        return std::nullopt;
+    }
+    if (float last[2]; sf_seek(file, info.frames - 1, SEEK_SET) != info.frames - 1 || sf_readf_float(file, last, 1) != 1) {
+        Log::Error("cannot use audio clip " + path + ": its header claims " + std::to_string(info.frames) +
+                   " frames, more than the file holds");
         return std::nullopt;
     }
     // The lengths as Build makes them: resampled to llround(frames * 48000 / rate), the loop's end scaled alike.

@@ -202,7 +202,9 @@ std::optional<std::string> ReadText(std::string_view relative) {
         return std::nullopt;
     }
     std::string problem;
-    std::optional<std::string> text = AtomicFile::Read(*path, problem);
+    // No content text of ours comes near this; a pack's file of gigabytes is refused unread.
+    constexpr size_t kMaxTextBytes = size_t(64) << 20;
+    std::optional<std::string> text = AtomicFile::Read(*path, problem, kMaxTextBytes);
     if (!text) Log::Error("content file " + *path + ": " + problem);
     return text;
 }

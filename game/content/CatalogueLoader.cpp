@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/SkeletonPlayer.h"
 #include "game/content/BeatCategory.h"
@@ -45,6 +47,7 @@ std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 struct Sink {
     std::string source;
     std::vector<CatalogueProblem>& problems;
+    bool loopsFillABeat = false;  // ReadCatalogue's rule for packs
     void Add(LogLevel level, const std::string& where, const std::string& what) const {
         problems.push_back({level, source + ": " + (where.empty() ? "" : where + ": ") + what});
     }
@@ -233,8 +236,28 @@ struct Decoded {
     }
 };
 
+// A loop lasts at least a beat of its theme (at its bpm, a hair less for rounding; the bpm is
+// the theme's label, not a rule for its loops), and a quarter second when it gives no tempo.
+int64_t ShortestLoopFrames(double tempo) {
+    constexpr double kRate = engine::AudioClip::kRate;
+    if (!(tempo > 0)) return int64_t(kRate / 4);
+    return int64_t(std::floor(60 / tempo * kRate * 0.99));
+}
+
+std::string Seconds(int64_t frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", double(frames) / engine::AudioClip::kRate);
+    return text;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index, const Sink& sink, Mode mode,
-                     CatalogueCheck check, Decoded& decoded) {
+                     CatalogueCheck check, Decoded& decoded, double tempo) {
     ParsedBeat out;
     const std::string name = PeekName(j);
     out.label = themeLabel + " beat " + std::to_string(index) + (name.empty() ? "" : " (" + Quote(name) + ")");
@@ -284,15 +307,23 @@ ParsedBeat ParseBeat(const Json& j, const std::string& themeLabel, size_t index,
             for (size_t v = 0; v < b.VersePaths.size(); ++v) {
                 if (!verseThere[v]) continue;
                 const std::string what = "verse " + std::to_string(v + 1) + " file " + b.VersePaths[v];
-                if (check == CatalogueCheck::Lengths) {
-                    const auto info = decoded.Probe(b.VersePaths[v]);
-                    if (info) b.VerseFrames[v] = info->frames;
-                    else e.Fail(what + " is not a usable sound file");
+                // The header is checked in both reads, so the game and `check` leave out the same loops.
+                const auto info = decoded.Probe(b.VersePaths[v]);
+                if (!info) {
+                    e.Fail(what + " is not a usable sound file");
                     continue;
                 }
-                b.Verses[v] = decoded.Clip(b.VersePaths[v]);
-                if (b.Verses[v]) b.VerseFrames[v] = b.Verses[v]->Frames();
-                else e.Fail(what + " cannot be decoded");
+                if (check == CatalogueCheck::Lengths) {
+                    b.VerseFrames[v] = info->frames;
+                } else {
+                    b.Verses[v] = decoded.Clip(b.VersePaths[v]);
+                    if (b.Verses[v]) b.VerseFrames[v] = b.Verses[v]->Frames();
+                    else e.Fail(what + " cannot be decoded");
+                }
+                // The stage's clock runs once per its shortest loop: one cut short would race it.
+                if (const int64_t least = ShortestLoopFrames(tempo); sink.loopsFillABeat && b.VerseFrames[v] > 0 && b.VerseFrames[v] < least)
+                    e.Fail(what + " lasts " + Seconds(b.VerseFrames[v]) + ", shorter than " +
+                           (tempo > 0 ? "a beat of the theme (" + Seconds(least) + " at " + Number(tempo) + " bpm)" : Seconds(least)));
             }
         }
     }
@@ -405,7 +436,7 @@ ParsedTheme ParseTheme(const Json& j, size_t index, const Sink& sink, Mode mode,
     }
     if (const Json* beats = e.List("beats", true)) {
         out.hadBeats = !beats->empty();
-        for (size_t b = 0; b < beats->size(); ++b) out.listBeats.push_back(ParseBeat((*beats)[b], out.label, b, sink, mode, check, decoded));
+        for (size_t b = 0; b < beats->size(); ++b) out.listBeats.push_back(ParseBeat((*beats)[b], out.label, b, sink, mode, check, decoded, t.Tempo));
         if (mode == Mode::Game && beats->empty()) e.Fail("has no beats");
     }
     if (const Json* combos = e.List("combos", false))
@@ -485,17 +516,13 @@ void CheckCombos(std::vector<ParsedTheme>& themes, const Sink& sink, Mode mode) 
 // The parsed themes of a text, or nullopt when it is not a catalogue at all.
 std::optional<std::vector<ParsedTheme>> ParseAll(std::string_view text, const Sink& sink, Mode mode,
                                                  CatalogueCheck check, const std::function<void(float)>& progress = {}) {
-    Json root;
-    if (auto deep = engine::JsonDepthProblem(text)) {
-        sink.Add(LogLevel::Error, "", *deep);
+    std::string problem;
+    std::optional<Json> parsed = engine::ParseJsonText(text, problem);  // a syntax error, a number no double holds
+    if (!parsed) {
+        sink.Add(LogLevel::Error, "", problem);
         return std::nullopt;
     }
-    try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {  // a syntax error, or a number no double holds
-        sink.Add(LogLevel::Error, "", std::string("not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
+    const Json& root = *parsed;
     if (!root.is_object()) {
         sink.Add(LogLevel::Error, "", std::string("expected an object with a \"themes\" list, found ") + TypeName(root));
         return std::nullopt;
@@ -613,9 +640,9 @@ void DumpReadable(const Json& j, int indent, std::string& out) {
 }  // namespace
 
 CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check,
-                              const std::function<void(float)>& progress) {
+                              const std::function<void(float)>& progress, bool loopsFillABeat) {
     CatalogueReport report;
-    const Sink sink{source, report.Problems};
+    const Sink sink{source, report.Problems, loopsFillABeat};
     auto themes = ParseAll(text, sink, Mode::Game, check, progress);
     if (!themes) return report;
     if (check != CatalogueCheck::PathsOnly) CheckAnimations(*themes, sink);

@@ -59,9 +59,13 @@ BeatCatalogueData LoadCatalogue(const std::string& relativePath = "catalogue.jso
                                 CatalogueCheck check = CatalogueCheck::Lengths,
                                 const std::function<void(float)>& progress = {});
 // Checks a catalogue text; `source` names it in the messages. Logs no lines of
-// its own (the decoders log why a file they were given is unusable).
+// its own (the decoders log why a file they were given is unusable). A loop whose
+// header claims more than its file holds is unusable in any read; with
+// `loopsFillABeat` (packs), a loop shorter than a beat of its theme (at its bpm;
+// a quarter second without one) is a problem too: the stage's clock runs once
+// per its shortest loop.
 CatalogueReport ReadCatalogue(std::string_view text, const std::string& source, CatalogueCheck check,
-                              const std::function<void(float)>& progress = {});
+                              const std::function<void(float)>& progress = {}, bool loopsFillABeat = false);
 
 // For editing: every entry as written (empty paths and any number of performers
 // allowed, nothing resolved), or nullopt when the text is not JSON, a member has

@@ -97,7 +97,7 @@ CatalogueReport ReadPack(const std::string& name, CatalogueCheck check) {
         Rebase(root, prefix);
         rebased = root.dump();
     }
-    report = ReadCatalogue(rebased, source, check);
+    report = ReadCatalogue(rebased, source, check, {}, true);  // a pack's loops last a beat at least
     const int first = PackFirstBeatId(name);
     for (ThemeBeat& theme : report.Catalogue.listThemeBeats)
         for (BeatItemData& beat : theme.Beats) {

@@ -7,8 +7,9 @@
 // - Packs come after the built-in themes, in the order of their folder names.
 // - A pack with any error (a file missing or unreadable, an entry the game
 //   cannot use, a path that is absolute, climbs out with ".." or leads out
-//   through a link) is left out whole, with a message naming the pack; the
-//   others load as ever. `quiv-author check PACK` lists its problems.
+//   through a link, a loop shorter than a beat of its theme or whose header
+//   claims more than its file holds) is left out whole, with a message naming
+//   the pack; the others load as ever. `quiv-author check PACK` lists its problems.
 // - Beat IDs: a pack's beats number themselves as the built-in catalogue does
 //   (an "id" each, from 0, or their place in the pack); the game knows them as
 //   PackFirstBeatId(NAME) + that number, a range fixed by the pack's name alone.

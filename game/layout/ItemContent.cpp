@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/JsonRecord.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -135,15 +136,13 @@ std::vector<ShopItemRecord> ReadItems(const Json& root, const char* key, ItemTyp
 
 ItemContent ReadItemContent(std::string_view text, const std::string& source) {
     ItemContent out;
-    if (auto deep = engine::JsonDepthProblem(text)) {
-        out.Problems.push_back(source + ": " + *deep + "; no items loaded");
+    std::string problem;
+    const std::optional<Json> parsed = engine::ParseJsonText(text, problem);
+    if (!parsed || !parsed->is_object()) {
+        out.Problems.push_back(source + ": " + (parsed ? std::string("not a JSON object") : problem) + "; no items loaded");
         return out;
     }
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        out.Problems.push_back(source + ": not a JSON object; no items loaded");
-        return out;
-    }
+    const Json& root = *parsed;
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "skins" && it.key() != "headsets" && it.key() != "dailyBonus" && it.key() != "levels")
             out.Problems.push_back(source + ": unknown key \"" + it.key() + "\" ignored");

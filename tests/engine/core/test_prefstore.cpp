@@ -250,7 +250,7 @@ TEST_F(PrefStoreTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
         engine::LogCapture log;
         engine::PrefStore s;
         EXPECT_FALSE(s.Load(dir.string()));
-        expectLeftAlone(s, log, "not a regular file");
+        expectLeftAlone(s, log, "it is a folder");
         EXPECT_EQ(kit::ReadFile(File() / "inside"), "kept");
         fs::remove_all(File());
     }

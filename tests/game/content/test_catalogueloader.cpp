@@ -272,8 +272,8 @@ TEST_F(CatalogueLoaderTest, TheLengthsAndFullChecksCheckSoundsAnimationsAndSkins
     doc["themes"][0]["beats"][0]["verses"][0] = "music/t/junk_v1.wav";
     doc["themes"][0]["beats"][2]["animActive"] = "skeletons/junk.json";
     doc["themes"][1]["beats"][0]["animActive"] = "skeletons/small.json";
-    for (const auto& [check, junk] : {std::pair{CatalogueCheck::Lengths, "is not a usable sound file"},
-                                      std::pair{CatalogueCheck::Full, "cannot be decoded"}}) {
+    for (const auto& [check, junk] : {std::pair{CatalogueCheck::Lengths, "is not a usable sound file"},  // both probe the header first
+                                      std::pair{CatalogueCheck::Full, "is not a usable sound file"}}) {
         engine::LogCapture log;  // the decoders say why on their own
         const game::CatalogueReport report = Read(doc, check);
         std::vector<std::pair<LogLevel, std::string>> problems;

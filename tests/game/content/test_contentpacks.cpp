@@ -149,6 +149,34 @@ TEST_F(ContentPackTest, ABrokenPackIsLeftOutAndNoOtherBeatsIdMovesNorAnySavedLoc
              Save(p, doc);
          }, "is absolute"},
         {"mu", [](const fs::path& p) { fs::remove(p / "catalogue.json"); }, "needs its own catalogue.json"},
+        // Loops the stage's clock would run by: a second where the theme's beat is two, the first
+        // kilobyte of a loop (its header intact), a header claiming 2 GB, a FLAC cut short.
+        {"epsilon", [](const fs::path& p) {
+             Json doc = Catalogue(p);
+             doc["themes"][0]["bpm"] = 30;
+             Save(p, doc);
+         }, "lasts 1.000 s, shorter than a beat of the theme (1.980 s at 30 bpm)"},
+        {"eta", [](const fs::path& p) {
+             const std::string loop = kit::ReadFile(p / "music/loop0.wav");
+             kit::WriteFile(p / "music/loop0.wav", loop.substr(0, 1024));
+         }, "more than the file holds"},
+        {"iota", [](const fs::path& p) {
+             std::string loop = kit::ReadFile(p / "music/loop1.wav");
+             const size_t data = loop.find("data");
+             ASSERT_NE(data, std::string::npos);
+             loop.replace(data + 4, 4, std::string("\x00\x00\x00\x80", 4));  // 2 GB of samples
+             kit::WriteFile(p / "music/loop1.wav", loop);
+         }, "its header claims 2147483648 bytes of samples"},
+        {"theta", [](const fs::path& p) {
+             std::vector<float> samples(size_t(kPackFrames) * 2 * 8, 0.1f);
+             for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(0.01 * double(i)));
+             ASSERT_TRUE(audiotest::WriteSound((p / "music/long.flac").string(), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, kPackRate, 2, samples));
+             const std::string flac = kit::ReadFile(p / "music/long.flac");
+             kit::WriteFile(p / "music/long.flac", flac.substr(0, flac.size() / 8));
+             Json doc = Catalogue(p);
+             doc["themes"][0]["beats"][0]["verses"][0] = "music/long.flac";
+             Save(p, doc);
+         }, "frames, more than the file holds"},
     };
     for (const Broken& c : cases) c.spoil(WritePack(c.name));
 

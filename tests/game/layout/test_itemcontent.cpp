@@ -76,7 +76,7 @@ TEST(ItemContentTest, ADamagedEntryIsNamedAndAShopItemKeepsItsPlaceSoLaterIdsSta
     EXPECT_TRUE(Says(c, "levels[1] (level 2): \"picture\" file sprites/levels/none.svg not found (the level shows without its picture)"));
     EXPECT_TRUE(Says(c, "unknown key \"extra\" ignored"));
 
-    EXPECT_TRUE(Says(ReadItemContent("[1, 2", "items.json"), "items.json: not a JSON object; no items loaded"));
+    EXPECT_TRUE(Says(ReadItemContent("[1, 2", "items.json"), "items.json: not valid JSON at [2]: parse error"));
     EXPECT_TRUE(Says(ReadItemContent(std::string(300, '[') + std::string(300, ']'), "items.json"), "nested deeper"));
 }
 
