@@ -3,8 +3,9 @@
 // JSON object, and the game keeps running.
 //
 // Kept out: the commands that write a file the input names (screenshot,
-// record), and clock steps beyond a few frames, which would only make an
-// input slow. The game is set up once and started afresh every few hundred
+// record). Only the commands that need a frame (step, wait, tap, click, drag,
+// key, pointer, ads close) run one, and an input runs at most two: a line that
+// would run more is left out, so an input costs about what its commands do. The game is set up once and started afresh every few hundred
 // inputs, so its state varies as a player's would. (It is never torn down at
 // exit: the process's services go first.)
 #include <cmath>
@@ -49,19 +50,28 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool Slow(const std::vector<std::string>& w) {
-    if (w.empty()) return false;
+constexpr long long kFramesPerInput = 2;  // a tap, or two steps
+constexpr long long kKeptOut = 1LL << 40;
+
+// The frames a command line runs (the commands that need none: 0), from its words as the
+// handlers read them; kKeptOut for the ones that write a file the input names.
+long long FramesOf(const std::vector<std::string>& w) {
+    if (w.empty()) return 0;
     const std::string& name = w[0];
-    if (name == "screenshot" || name == "record") return true;
-    if (name != "step" && name != "wait" && name != "drag") return false;
-    for (size_t i = 1; i < w.size(); ++i) {
-        // drag: four coordinates (the screen and well past it), then seconds
-        const double bound = name == "step" ? 10 : name == "wait" ? 0.2 : i <= 4 ? 5000 : 0.5;
+    if (name == "screenshot" || name == "record") return kKeptOut;
+    auto number = [&](size_t i, double fallback) {
+        if (i >= w.size()) return fallback;
         char* end = nullptr;
         const double v = std::strtod(w[i].c_str(), &end);
-        if (end != w[i].c_str() && !(std::fabs(v) <= bound)) return true;
-    }
-    return false;
+        return end != w[i].c_str() && std::isfinite(v) ? std::fabs(v) : fallback;
+    };
+    auto frames = [](double v) { return v > 1e9 ? kKeptOut : (long long)std::ceil(v); };
+    if (name == "step") return frames(number(1, 1));
+    if (name == "wait") return frames(number(1, 0) * 60) + 1;
+    if (name == "drag") return frames(number(5, 0) * 60) + 2;
+    if (name == "tap" || name == "click" || name == "ads") return 2;
+    if (name == "key" || name == "pointer") return 1;
+    return 0;
 }
 
 }  // namespace
@@ -74,9 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app::LineReader reader;
     bool tooLong = false;
     int lines = 0;
+    long long budget = kFramesPerInput;
     for (std::string line; reader.Next(in, line, tooLong) && lines < 16; ++lines) {
         if (tooLong) continue;
-        if (Slow(Words(line))) continue;
+        // A frame costs more than most commands: only the lines that need one run one, within a
+        // budget per input, so the fuzzer spends its time on the commands' own code.
+        const long long frames = FramesOf(Words(line));
+        if (frames > budget) continue;
+        budget -= frames;
         const std::string answer = game.automation->Execute(line);
         if (answer.empty()) continue;
         QUIV_FUZZ_CHECK(answer.find('\n') == std::string::npos, "one line per answer");
