@@ -514,4 +514,21 @@ TEST(AudioSystemTest, UntimedCommandsTakeEffectOnTheSampleSet) {
     for (const auto& [at, value] : expected) EXPECT_EQ(left[at], value) << "sample " << at;
 }
 
+// Commands a full queue refuses are counted, so a render can tell it is not the take (it logged
+// "player commands are dropped" and exited 0).
+TEST(AudioSystemTest, CommandsAFullQueueRefusesAreCounted) {
+    engine::AudioSystem audio({.device = engine::AudioConfig::Offline, .commandCapacity = 256});
+    auto player = audio.CreatePlayer();
+    player->SetClip(audiotest::MonoClip(4800, [](int64_t) { return 0.25f; }));
+    player->Play();
+    EXPECT_EQ(audio.Stats().droppedCommands, 0);
+    for (int i = 0; i < 1000; ++i) player->SetVolume(float(i % 2));  // no rendering between: nothing drains
+    const int64_t dropped = audio.Stats().droppedCommands;
+    EXPECT_GT(dropped, 500);
+    EXPECT_LE(dropped, 1000 - 256 + 16);
+    audio.RenderUntilFrame(480);
+    player->SetVolume(1);
+    EXPECT_EQ(audio.Stats().droppedCommands, dropped) << "a queue with room takes them again";
+}
+
 }  // namespace

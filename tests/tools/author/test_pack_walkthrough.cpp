@@ -68,6 +68,29 @@ TEST(PackWalkthroughTest, ThePagesPackChecksCleanAndIsTheFourthTheme) {
     EXPECT_EQ(themes[3]["beats"][1]["ID"], first + 1);
     EXPECT_EQ(themes[3]["beats"][1]["verses"][0]["samples"], 96000) << "two seconds at 48 kHz";
     EXPECT_EQ(themes[0]["beats"][0]["ID"], 0) << "the built-in beats keep theirs";
+
+    // A loop cut short (its first kilobyte, the header claiming two seconds), or one shorter than a beat
+    // of the theme: check names it and fails, and the game leaves the pack out (the stage's cycle
+    // became a few milliseconds and check said "0 problems").
+    const std::string drums = kit::ReadFile(pack / "music/drums.wav");
+    for (const auto& [loop, says] : {std::pair{drums.substr(0, 1024), "more than the file holds"},
+                                     std::pair{std::string(), "shorter than a beat of the theme"}}) {
+        SCOPED_TRACE(says);
+        if (loop.empty()) {
+            std::vector<float> blip(44100 / 10 * 2, 0.1f);  // a tenth of a second, at 100 bpm
+            ASSERT_TRUE(audiotest::WriteSound((pack / "music/drums.wav").string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, blip));
+        } else {
+            kit::WriteFile(pack / "music/drums.wav", loop);
+        }
+        const kit::Ran broken = kit::Run(kit::Command("quiv-author", "check " + pack.string()));
+        EXPECT_EQ(broken.exitCode, 1) << broken.out << broken.err;
+        EXPECT_NE((broken.out + broken.err).find(says), std::string::npos) << broken.out << broken.err;
+        EXPECT_NE(broken.out.find("the game leaves it out"), std::string::npos) << broken.out;
+        const e2e::QuivRun without = e2e::RunQuiv(dir, "catalogue\nquit\n", "--headless");
+        ASSERT_EQ(without.answers.size(), 2u) << without.raw << without.err;
+        EXPECT_EQ(without.answers[0]["themes"].size(), 3u) << without.err;
+    }
+    kit::WriteFile(pack / "music/drums.wav", drums);
 }
 
 }  // namespace
