@@ -37,7 +37,8 @@ public:
             if (l.array) out += "[" + std::to_string(l.done) + "]";
             else if (!l.key.empty()) out += (out.empty() ? "" : ".") + l.key;
         }
-        return out;
+        // A hostile nesting of long keys: the innermost part says where.
+        return out.size() > 200 ? "..." + out.substr(out.size() - 200) : out;
     }
 
 private:
