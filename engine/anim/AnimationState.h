@@ -72,6 +72,10 @@ public:
     float Duration() const { return animation ? animation->Duration : 0; }
     int TrackIndex() const { return track; }
     double TrackTime() const { return trackTime; }               // seconds of own time since it started
+    // Puts the entry `seconds` of its own time in (a looping one: any number of loops), as if it had
+    // played that long, without Complete events for the jump: for keeping an animation in phase with
+    // an outside clock. Negative counts as 0. Takes effect at the next Apply.
+    void SetTrackTime(double seconds) { trackTime = seconds > 0 ? seconds : 0; }
     float AnimationTime() const;                                  // where in the animation it is
     double MixTime() const { return mixTime; }
     float MixAlpha() const;                                       // 0 = all old pose, 1 = all this one

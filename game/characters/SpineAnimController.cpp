@@ -1,5 +1,8 @@
 #include "game/characters/SpineAnimController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Time.h"
 
 namespace game {
@@ -45,6 +48,42 @@ TrackEntry SpineAnimController::PlayAnim(const std::string& anim, bool loop, boo
     if (!mixPrevious) entry->MixDuration = 0;
     if (onEnd) entry->OnComplete([onEnd](engine::TrackEntry&) { onEnd(); });
     return entry;
+}
+
+TrackEntry SpineAnimController::PlayInTime(const std::string& anim, double startTime, double passSeconds,
+                                           bool mixPrevious) {
+    inTime.reset();
+    TrackEntry entry = PlayAnim(anim, true, mixPrevious, 0, {});
+    if (!entry || !(passSeconds > 0) || entry->Duration() <= 0) return entry;
+    // Between the corrections the runtime's own advance keeps the pace.
+    entry->TimeScale = float(double(entry->Duration()) / passSeconds);
+    inTime = entry;
+    inTimeStart = startTime;
+    inTimePass = passSeconds;
+    KeepInTime();
+    return entry;
+}
+
+TrackEntry SpineAnimController::InTime() const {
+    TrackEntry entry = inTime.lock();
+    engine::SkeletonPlayer* target = Target();
+    if (!entry || !target || !target->State() || target->State()->GetCurrent(0) != entry) return nullptr;
+    return entry;
+}
+
+void SpineAnimController::KeepInTime() {
+    if (inTime.expired()) return;
+    TrackEntry entry = InTime();
+    if (!entry) {
+        inTime.reset();
+        return;
+    }
+    constexpr double kInStep = 1e-4;  // seconds of the animation: far below a frame
+    const double since = GetEngine().GetClock().Time() - inTimeStart;
+    const double want = std::max(0.0, since) * double(entry->Duration()) / inTimePass;
+    if (std::abs(entry->TrackTime() - want) <= kInStep) return;
+    entry->SetTrackTime(want);
+    Target()->Advance(0);
 }
 
 TrackEntry SpineAnimController::AddAnimToQueue(const std::string& anim, bool loop, float delay, float mixDuration) {

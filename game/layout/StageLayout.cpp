@@ -24,6 +24,7 @@
 #include "game/stage/KeyboardPlay.h"
 #include "game/stage/SoloLook.h"
 #include "game/takes/MixRecorder.h"
+#include "game/characters/Breathing.h"
 #include "game/characters/SpineAnimController.h"
 #include "game/widgets/UIProgress.h"
 #include "game/widgets/UIButton.h"
@@ -44,6 +45,8 @@ constexpr float kMinToggleSize = 44;
 constexpr float kToggleGap = 8;        // between a performer's two toggles
 constexpr float kBarClearance = 20;    // at least between neighbours' setting bars
 constexpr engine::Vec2 kDropGlowSize{330, 400};  // the halo's art, round a performer of kHumanSize
+constexpr float kWaitRing = 72;        // the waiting ring over a performer's head
+constexpr float kBreathStep = 0.45f;   // seconds of breath between neighbours
 
 const engine::Vec2 kCentre{0.5f, 0.5f};
 
@@ -168,7 +171,7 @@ float ToggleSizeFor(const std::vector<HumanSpot>& spots) {
     return std::max(size, kMinToggleSize);
 }
 
-HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot, float toggleSize) {
+HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot& spot, float toggleSize, int index) {
     // Feet on the spot: the pivot is the bottom centre.
     engine::Object& o = Anchored(e, spot.Name, &decor, kCentre, kCentre, {0.5f, 0}, {spot.X, spot.Y}, kHumanSize);
     o.SetTag("Human");
@@ -187,6 +190,9 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     human.statusEnter = &DropLook(e, o);
     human.statusIdle = &look("StatusIdle", "", false);
     human.statusInActive = &look("StatusInActive", "", false);
+    // The stills breathe, each performer a little out of step with its neighbours.
+    for (const auto& still : {human.statusBase, human.statusIdle, human.statusInActive})
+        still->AddComponent<Breathing>().Offset = kBreathStep * float(index);
 
     engine::Object& animObject = kit::Fill(e, "StatusActiveAnim", &o);
     auto& graphic = animObject.AddComponent<engine::SkeletonGraphic>();
@@ -197,6 +203,16 @@ HumanItem& BuildHuman(engine::Engine& e, engine::Object& decor, const HumanSpot&
     driver.animatorGraphic = &graphic;
     human.statusActiveAnim = &animObject;
     human.spineAnim = &driver;
+
+    // Over the head while the loop waits for its tick: a ring that is full when the tick is heard.
+    engine::Object& ring = kit::Panel(e, "WaitRing", &o, {0, kHumanSize.y / 2 + kWaitRing / 2 - 6}, {kWaitRing, kWaitRing});
+    Look(kit::Fill(e, "Track", &ring), "sprites/ui/wait_ring_track.svg");
+    auto& fill = Look(kit::Fill(e, "Fill", &ring), "sprites/ui/wait_ring.svg");
+    fill.Fill = engine::FillMethod::Radial360;
+    fill.FillAmount = 0;
+    ring.SetActive(false);
+    human.waitRing = &ring;
+    human.waitFill = &fill;
 
     // Under the feet, between the performers and the grid.
     const float t = toggleSize;
@@ -323,8 +339,9 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
             std::vector<const HumanSpot*> spots;
             for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans) spots.push_back(&spot);
             const float toggleSize = ToggleSizeFor(catalogue.listThemeHumans[t].Humans);
+            int index = 0;
             for (const HumanSpot& spot : catalogue.listThemeHumans[t].Humans)
-                humans.Humans.emplace_back(&BuildHuman(e, decor, spot, toggleSize));
+                humans.Humans.emplace_back(&BuildHuman(e, decor, spot, toggleSize, index++));
             std::stable_sort(spots.begin(), spots.end(), [](const HumanSpot* a, const HumanSpot* b) { return a->Y > b->Y; });
             for (size_t i = 0; i < spots.size(); ++i)
                 if (engine::Object* o = decor.Find(spots[i]->Name)) o->SetSiblingIndex(int(i));

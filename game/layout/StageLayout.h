@@ -9,7 +9,8 @@
 //   |  +- Loud_Left, Loud_Right          loudsImage
 //   +- Themes              scaled down to fit canvases narrower than 1080 units
 //   |  +- Theme_<name>     themes[i], inactive until SetUp; its performers
-//   |     +- Human_N       HumanItem, tag "Human" (feet at the catalogue's spot)
+//   |     +- Human_N       HumanItem, tag "Human" (feet at the catalogue's spot): its stills
+//   |                      breathe (Breathing), a ring over its head while its loop waits
 //   +- TopBar              anchored to the top
 //   |  +- Back, Win        UIButton, actions left to the stage flow
 //   |  +- Progress         UIProgress (a horizontal fill)

@@ -1,6 +1,10 @@
 #include "game/stage/HumanItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/TimedCallContext.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Drawable.h"
 #include "engine/ui/SkeletonPlayer.h"
@@ -130,20 +134,70 @@ void HumanItem::ShowStatusWhenHeard(HumanStatus s) {
     });
 }
 
+double HumanItem::DancePass(double drawnSeconds, double tempo, double cycleSeconds) {
+    if (!(drawnSeconds > 0)) return 0;
+    double pass = tempo > 0 ? drawnSeconds * kDanceTempo / tempo : drawnSeconds;
+    if (cycleSeconds > 0) pass = cycleSeconds / std::max(1.0, std::round(cycleSeconds / pass));
+    return pass;
+}
+
+bool HumanItem::Dance(const std::string& name, double start) {
+    if (!spineAnim) return false;
+    const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr;
+    const auto& data = graphic ? graphic->DataAsset() : nullptr;
+    const engine::Animation* anim = data ? data->FindAnimation(name) : nullptr;
+    // A skeleton without this animation keeps what it plays; say so once, not every tick.
+    if (data && !anim) {
+        if (missingAnim != name)
+            engine::Log::Warning(data->Source + ": performer " + GetObject().Name() + " has no animation " + name);
+        missingAnim = name;
+        return false;
+    }
+    double tempo = 0, cycle = 0;
+    if (conductor) {
+        const int theme = conductor->CurrentThemeIndex();
+        if (theme >= 0 && size_t(theme) < conductor->listThemeBeats.size()) tempo = conductor->listThemeBeats[size_t(theme)].Tempo;
+        if (conductor->PeriodFrames() < BeatController::kNoPeriodFrames)
+            cycle = double(conductor->PeriodFrames()) / engine::AudioClip::kRate;
+    }
+    const double pass = anim ? DancePass(anim->Duration, tempo, cycle) : 0;
+    if (pass > 0) spineAnim->PlayInTime(name, start, pass);
+    else spineAnim->PlayAnim(name, true, true, 0, {});
+    return true;
+}
+
 void HumanItem::PlayAnim(int verseIndex) {
-    if (!spineAnim) return;
+    // Run where the tick is heard: its timed call is due at that moment, however late its frame.
+    const engine::TimedCallContext* call = engine::CurrentTimedCall();
+    const double start = call ? call->dueTime : GetEngine().GetClock().Time();
     std::string name = "Sound_" + std::to_string(verseIndex + 1);
     if (const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr)
         if (const auto& data = graphic->DataAsset(); specialMove && data && data->FindAnimation(kSpecialMove)) name = kSpecialMove;
-    // A skeleton without this verse's animation keeps what it plays; say so once, not every tick.
-    if (const auto* graphic = statusActiveAnim ? statusActiveAnim->GetComponent<engine::SkeletonGraphic>() : nullptr)
-        if (const auto& data = graphic->DataAsset(); data && !data->FindAnimation(name)) {
-            if (missingAnim != name)
-                engine::Log::Warning(data->Source + ": performer " + GetObject().Name() + " has no animation " + name);
-            missingAnim = name;
-            return;
+    if (Dance(name, start)) danceStart = start;
+}
+
+bool HumanItem::PlayMove(const std::string& anim) { return Dance(anim, danceStart); }
+
+void HumanItem::ShowWaiting() {
+    waitShown = -1;
+    if (status == HumanStatus::Idle && beat && conductor && conductor->IsPlaying()) {
+        // On the heard clock: full when the tick that starts the loop is heard.
+        const engine::Clock& clock = GetEngine().GetClock();
+        const double delay = BeatController::HeardDelay();
+        double left = 0, span = 0, first = 0;
+        int verse = 0;
+        if (conductor->HeardVerse() >= 0) {
+            span = double(conductor->PeriodFrames()) / engine::AudioClip::kRate;
+            left = conductor->HeardTickTime() + span + delay - clock.Time();
+        } else if (conductor->ClockAt(first, verse)) {
+            // The first tick, due kFirstTickDelay after the clock started (on the unscaled clock).
+            span = BeatController::kFirstTickDelay;
+            left = first + delay - clock.UnscaledTime();
         }
-    spineAnim->PlayAnim(name, false, true, 0, {});
+        if (span > 0) waitShown = float(std::clamp(1 - left / span, 0.0, 1.0));
+    }
+    if (waitRing) waitRing->SetActive(waitShown >= 0);
+    if (waitFill && waitShown >= 0) waitFill->FillAmount = waitShown;
 }
 
 void HumanItem::StopAnim() {
@@ -229,6 +283,10 @@ void HumanItem::ListFields(engine::FieldVisitor& f) {
     f.Ref("spineAnim", spineAnim);
     f.Value("Skin", Skin);
     f.Value("look", look);
+    f.Ref("waitRing", waitRing);
+    f.Ref("waitFill", waitFill);
+    f.Value("waitShown", waitShown);
+    f.Value("danceStart", danceStart);
     f.Ref("conductor", conductor);
     f.Enum("status", Name(status));
     f.Ref("beat", beat);

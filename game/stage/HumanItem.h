@@ -5,6 +5,12 @@
 // ("ToggleAudio") and a solo toggle ("ToggleHeadphone"), and takes its beat
 // off when tapped, with a slide 300 units down and back up.
 //
+// A playing performer dances all cycle long: each tick, as heard, starts the
+// verse's animation ("Sound_<verse>") looped in time with the theme's tempo,
+// a whole number of passes to a cycle, phase-locked to the heard clock. A
+// performer waiting for its loop's first tick shows a ring filling to that
+// tick, as heard. The stills breathe (Breathing, set in the layout).
+//
 // A drop on the performer is paired by the conductor (BeatController::Assign),
 // which also tells it what to show; the performer reports a beat-off to it.
 //
@@ -14,6 +20,7 @@
 //   Human_N (HumanItem, tag "Human", Image avatar: a clear hit area)
 //     StatusBase, StatusEnter, StatusIdle, StatusInActive (Image)
 //     StatusActiveAnim (SkeletonGraphic + SpineAnimController, isGraphic)
+//     WaitRing / Track, Fill (Image, radial): shown while Idle, full on the tick
 //     SettingBar / ToggleAudio, ToggleHeadphone (Toggle)
 //
 //   human.SetUp();                              // theme set-up: no solo, bar hidden
@@ -46,6 +53,8 @@ public:
     static constexpr float kSlideDistance = 300;  // canvas units
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr const char* kSpecialMove = "Special";  // a combo scene's dance, where a skeleton has it
+    // The tempo the performer skeletons' dances are drawn at (tools/art): a theme's own tempo speeds them up or down.
+    static constexpr double kDanceTempo = 120;
 
     // ----- set in the layout -----
     engine::Ref<engine::Image> avatar;            // the body: takes taps and drops
@@ -58,6 +67,8 @@ public:
     engine::Ref<engine::Toggle> toggleAudio;      // on: the beat is heard
     engine::Ref<engine::Toggle> toggleHeadphone;  // solo
     engine::Ref<SpineAnimController> spineAnim;   // drives statusActiveAnim's graphic
+    engine::Ref<engine::Object> waitRing;         // may be none: shown while the loop waits for its tick
+    engine::Ref<engine::Image> waitFill;          // in waitRing, a radial fill: the share of the wait gone
     std::string Skin;                             // skin the beat skeletons wear here; empty: their own
 
     // ----- set by the conductor -----
@@ -78,8 +89,17 @@ public:
     // ChangeHumanStatus when heard; Active and InActive only while they still
     // match whether the beat is heard (a touch since has shown its own).
     void ShowStatusWhenHeard(HumanStatus s);
-    // Plays "Sound_<verseIndex + 1>", once, mixing from the previous animation.
+    // Dances "Sound_<verseIndex + 1>" (the special move instead while SetSpecialMove is on and the
+    // skeleton has one) from now, the tick's heard moment, all cycle long, in time with the stage
+    // (DancePass), mixing from the previous animation.
     void PlayAnim(int verseIndex);
+    // Dances another animation of the beat's skeleton (a special move) in place of the verse's, in
+    // the phase of the verse's dance, until the next tick's; false when the skeleton has none such.
+    bool PlayMove(const std::string& anim);
+    // How long one pass of a dance drawn `drawnSeconds` long lasts on a stage of `tempo` beats a
+    // minute (0: as drawn) whose cycle is `cycleSeconds` (0 or less: none): a whole number of passes
+    // to the cycle, so each tick finds the dance where it starts.
+    static double DancePass(double drawnSeconds, double tempo, double cycleSeconds);
     void StopAnim();
     // A combo's scene: while on, its dance is the skeleton's "Special" animation where it has one
     // (its verse's dance where not), from the next tick.
@@ -93,6 +113,8 @@ public:
     void Stop();
 
     HumanStatus Status() const { return status; }
+    // The share of the wait for the loop's first tick gone, as the ring shows it (0 to 1); -1 when no ring shows.
+    float WaitShown() const { return waitShown; }
     // The look (1..) the held beat's performer wears: its place among the theme's beats of
     // the same figure; 0 without a beat or a figure.
     int Look() const { return look; }
@@ -106,10 +128,16 @@ public:
 
     void ListFields(engine::FieldVisitor& f) override;
 
+protected:
+    void OnLateFrame() override { ShowWaiting(); }
+
 private:
     static constexpr const char* kSlideCall = "BeatOffSlide";
     static void Show(const engine::Ref<engine::Object>& look, bool shown);
     void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on);
+    // Dances `name` from clock time `start`; false when the skeleton lacks it (warned once).
+    bool Dance(const std::string& name, double start);
+    void ShowWaiting();
 
     HumanStatus status = HumanStatus::Base;
     int look = 0;
@@ -117,6 +145,8 @@ private:
     float restY = 0;
     bool specialMove = false;
     std::string missingAnim;  // the last animation asked for and not found (warned once)
+    double danceStart = 0;    // the clock time the verse's dance started at (its tick, as heard)
+    float waitShown = -1;
 };
 
 }  // namespace game

@@ -291,6 +291,18 @@ def verse_pip(on):
     return doc
 
 
+def wait_ring(track):
+    """Over a performer whose loop waits for the next tick: the track, and the ring that fills round it."""
+    doc = Doc(96, 96, "Waiting ring over a performer, %s." % ("its track" if track else "its fill"))
+    if track:
+        doc.add(circle(48, 48, 40, fill="#1c0d33", opacity=0.55),
+                circle(48, 48, 36, fill="none", stroke="#ffffff", stroke_width=9, opacity=0.3))
+    else:
+        doc.add(circle(48, 48, 36, fill="none", stroke="#ffe066", stroke_width=14, opacity=0.45, filter=doc.blur(2)),
+                circle(48, 48, 36, fill="none", stroke="#ffffff", stroke_width=9))
+    return doc
+
+
 def cover():
     doc = Doc(1080, 1920, "An opaque cover for screen changes.")
     doc.add(rrect(0, 0, 1080, 1920, 0, fill=doc.linear([(0, "#2a1450"), (0.55, "#8f2d63"), (1, "#ff7f32")],
@@ -389,6 +401,8 @@ def write_all(content):
     verse_pip(True).write(os.path.join(ui, "verse_pip_on.svg"))
     verse_pip(False).write(os.path.join(ui, "verse_pip_off.svg"))
     cover().write(os.path.join(ui, "cover.svg"))
+    wait_ring(True).write(os.path.join(ui, "wait_ring_track.svg"))
+    wait_ring(False).write(os.path.join(ui, "wait_ring.svg"))
     toggle_audio(True).write(os.path.join(ui, "toggle_audio_on.svg"))
     toggle_audio(False).write(os.path.join(ui, "toggle_audio_off.svg"))
     toggle_headphone(True).write(os.path.join(ui, "toggle_headphone_on.svg"))

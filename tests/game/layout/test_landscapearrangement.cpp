@@ -24,6 +24,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
 #include "game/ads/NativeAdsObject.h"
+#include "game/characters/Breathing.h"
 #include "game/layout/Game.h"
 #include "game/layout/LandscapeArrangement.h"
 #include "game/scenery/GradientBackground.h"
@@ -152,9 +153,12 @@ protected:
             if (auto* page = ad->GetComponent<engine::sdk::TestCreative>(); page && page->IsFullScreen()) page->Close();
         e->Step();
     }
+    // The rectangles of what is shown, but for the stills that breathe (they move by themselves).
     std::map<std::string, Rect> Rects() const {
         std::map<std::string, Rect> out;
         e->VisitAll([&](Object& o) {
+            for (const Object* up = &o; up; up = up->Parent())
+                if (up->GetComponent<game::Breathing>()) return true;
             if (o.ActiveInHierarchy() && o.GetComponent<engine::UIRect>())
                 if (auto r = e->ScreenRectOf(o)) out[o.Path() + "#" + std::to_string(o.SiblingIndex())] = *r;
             return true;

@@ -104,13 +104,36 @@ using namespace stagetest;
 
 class ShippedStageTest : public StageFixture {};
 
-// The shipped catalogue's stages (the electro one has seven performers): no
-// two performers' mute and solo controls touch, at the small and the
-// reference screen.
+// Every shipped theme seats seven performers, each with its spot, its stills and its dance: named
+// Human_1 to Human_7 from the left, a stage apart from its neighbours' bodies.
+TEST_F(ShippedStageTest, EveryThemeSeatsSevenPerformers) {
+    const game::BeatCatalogueData shipped = game::LoadCatalogue("catalogue.json", game::CatalogueCheck::PathsOnly);
+    ASSERT_EQ(shipped.listThemeHumans.size(), 3u);
+    Build(shipped);
+    for (int theme = 0; theme < 3; ++theme) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        const auto& spots = shipped.listThemeHumans[size_t(theme)].Humans;
+        ASSERT_EQ(spots.size(), 7u);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            EXPECT_EQ(spots[i].Name, "Human_" + std::to_string(i + 1));
+            if (i > 0) EXPECT_GE(spots[i].X - spots[i - 1].X, 140.0f);
+        }
+        beats->SetUp(theme);
+        Step();
+        ASSERT_EQ(beats->Humans().size(), 7u);
+        for (HumanItem* h : beats->Humans()) {
+            EXPECT_TRUE(h->statusBase->ActiveInHierarchy()) << h->GetObject().Name() << " shows its empty slot";
+            EXPECT_NE(h->spineAnim, nullptr);
+            EXPECT_NE(h->waitRing, nullptr);
+        }
+    }
+}
+
+// The shipped catalogue's stages (seven performers each): no two performers'
+// mute and solo controls touch, at the small and the reference screen.
 TEST_F(ShippedStageTest, NeighboursControlsKeepApartOnEveryStage) {
     const game::BeatCatalogueData shipped = game::LoadCatalogue("catalogue.json", game::CatalogueCheck::PathsOnly);
     ASSERT_EQ(shipped.listThemeHumans.size(), 3u);
-    ASSERT_EQ(shipped.listThemeHumans[2].Humans.size(), 7u) << "the seven-performer stage";
     for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 1920}}) {
         for (int theme = 0; theme < 3; ++theme) {
             SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " theme " + std::to_string(theme));
