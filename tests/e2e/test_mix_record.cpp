@@ -216,7 +216,7 @@ TEST_F(MixRecordTest, AVersion1TakeRendersAsItWasRecorded) {
     // the loops and the master bus as they are: pinned again whenever the rendered music or the bus changes.
     // The take is aligned with its samples (until the recorder made up for the bus's look-ahead, it was 64
     // frames late and this digest was of its frames from the 65th on).
-    EXPECT_EQ(SamplesDigest(out, frames), 13505128524107575395ull);
+    EXPECT_EQ(SamplesDigest(out, frames), 14165184305325961897ull);
     EXPECT_EQ(frames, 227200);
 }
 
