@@ -30,6 +30,10 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
         if (runtime.Engine().QuitRequested()) break;
     }
     runtime.Shutdown();
+    if (!runtime.Failure().empty()) {
+        std::cerr << "quiv: " << runtime.Failure() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -67,7 +67,10 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     audioConfig.masterBus = true;  // what the player hears, recordings included, goes through the master bus
     audio = std::make_unique<engine::AudioSystem>(audioConfig);
     engine::SetCurrentAudio(audio.get());
-    if (o.record) audio->StartRecording(*o.record);
+    if (o.record && !audio->StartRecording(*o.record)) {
+        refusal = "cannot record into " + *o.record + ": " + audio->RecordingFailure();
+        return;
+    }
 
     engine = std::make_unique<engine::Engine>(config);
     engine->SetScreenSize({float(o.screen.w), float(o.screen.h)});
@@ -100,7 +103,11 @@ void Runtime::OpenFirstScreenSet() {
 void Runtime::Shutdown() {
     if (shutDown || !engine) return;
     shutDown = true;
-    if (audio && audio->IsRecording()) audio->StopRecording();
+    if (audio && (audio->IsRecording() || options.record)) {
+        const bool whole = audio->StopRecording();
+        // A --record take that could not be written whole (a full disk) fails the run.
+        if (options.record && !whole) failure = "the recording " + *options.record + " is not whole: " + audio->RecordingFailure();
+    }
     if (engine::Prefs().HasFolder()) engine::Prefs().Save();
 }
 

@@ -37,13 +37,15 @@ public:
     const std::string& Refusal() const { return refusal; }  // "" when the run is set up
 
     void OpenFirstScreenSet();
-    // Flushes the preference store; safe to call more than once.
+    // Stops a --record take and flushes the preference store; safe to call more than once.
     void Shutdown();
+    // After Shutdown: why the run failed though it ran ("" when it did not): a --record take not written whole.
+    const std::string& Failure() const { return failure; }
 
 private:
     Options options;
     engine::DataDirLock folderLock;
-    std::string refusal;
+    std::string refusal, failure;
     std::optional<std::string> dataDir;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::Engine> engine;

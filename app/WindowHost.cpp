@@ -146,6 +146,10 @@ int RunWindow(const Options& options) {
         frame();
     }
     runtime.Shutdown();
+    if (!runtime.Failure().empty()) {
+        std::cerr << "quiv: " << runtime.Failure() << "\n";
+        return 1;
+    }
     return 0;
 }
 

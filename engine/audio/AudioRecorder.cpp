@@ -130,9 +130,28 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
     }
     failureCode.store(0, std::memory_order_relaxed);
     format = options.format;
+    lastWhole = false;
     temporary.clear();
     fd = -1;
     std::string writeTo = p;
+    auto cannot = [&](const std::string& why, int code) {
+        Log::Error("cannot write recording " + p + ": " + why);
+        {
+            std::lock_guard lock(failureLock);
+            failure = p + ": " + why;
+        }
+        failureCode.store(code != 0 ? code : EIO, std::memory_order_release);
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        temporary.clear();
+        return false;
+    };
+    // A file this Start made and could not write to is not left as a take (a device is left alone).
+    auto removeMade = [&] {
+        struct stat made {};
+        if (temporary.empty() && ::stat(writeTo.c_str(), &made) == 0 && S_ISREG(made.st_mode)) ::unlink(writeTo.c_str());
+    };
     if (options.whole) {
         // Beside the file a link names, and only over a regular file (or none): a device or a pipe
         // is written as it is, since a rename would put a file in its place.
@@ -147,31 +166,21 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
         if (!exists || S_ISREG(info.st_mode)) {
             std::string temp = real + std::string(AtomicFile::kTempInfix) + std::to_string(::getpid()) + "-XXXXXX";
             fd = ::mkostemp(temp.data(), O_CLOEXEC);
-            if (fd < 0) {
-                Log::Error("cannot write recording " + p + ": no temporary file beside it: " + std::strerror(errno));
-                return false;
-            }
+            if (fd < 0) return cannot(std::string("no temporary file beside it: ") + std::strerror(errno), errno);
             ::fchmod(fd, exists ? info.st_mode & 07777 : 0644);
             temporary = writeTo = temp;
         }
     }
-    auto cannot = [&](const std::string& why) {
-        Log::Error("cannot write recording " + p + ": " + why);
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        if (!temporary.empty()) ::unlink(temporary.c_str());
-        temporary.clear();
-        return false;
-    };
     if (options.format == RecordFormat::Wav) {
         std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : std::fopen(writeTo.c_str(), "wb");
         if (f) fd = -1;  // the stream has it now
         unsigned char header[kHeaderBytes];
         Header(header, 0);
         if (!f || std::fwrite(header, 1, sizeof header, f) != sizeof header) {
-            const std::string why = std::strerror(errno);
+            const int code = errno;
             if (f) std::fclose(f);
-            return cannot(why);
+            if (f) removeMade();
+            return cannot(std::strerror(code), code);
         }
         wav = f;
         framesInHeader = 0;
@@ -181,7 +190,7 @@ bool AudioRecorder::Start(const std::string& p, RecordOptions options) {
         info.channels = kChannels;
         info.format = SndfileFormat(options.format);
         SNDFILE* f = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE) : sf_open(writeTo.c_str(), SFM_WRITE, &info);
-        if (!f) return cannot(sf_strerror(nullptr));
+        if (!f) return cannot(sf_strerror(nullptr), errno);
         // Past full scale an integer format would wrap round; clip instead.
         sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         if (options.format == RecordFormat::Flac) {
@@ -216,7 +225,8 @@ bool AudioRecorder::Stop() { return Finish(true); }
 void AudioRecorder::Abandon() {
     const bool inPlace = (file || wav) && temporary.empty();
     Finish(false);
-    if (inPlace) ::unlink(path.c_str());
+    struct stat info {};
+    if (inPlace && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
 }
 
 bool AudioRecorder::Finish(bool keep) {
@@ -229,7 +239,7 @@ bool AudioRecorder::Finish(bool keep) {
             DrainRing();
         }
     }
-    if (!file && !wav) return false;
+    if (!file && !wav) return lastWhole;
     // The bus's look-ahead still holds the take's last frames: push them out with silence.
     for (int left = bus ? MasterBus::kLookahead : 0; left > 0 && keep && !failed.load(std::memory_order_acquire);) {
         const int n = std::min(left, int(scratch.size() / 2));
@@ -256,6 +266,7 @@ bool AudioRecorder::Finish(bool keep) {
     }
     bus.reset();
     fresh.store(false, std::memory_order_relaxed);
+    lastWhole = ok;
     return ok;
 }
 

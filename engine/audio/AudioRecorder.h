@@ -71,6 +71,7 @@ std::optional<RecordFormat> RecordFormatOfPath(const std::string& path);
 
 struct RecordOptions {
     RecordFormat format = RecordFormat::Wav;
+    bool lastWhole = false;
     bool ownBus = false;  // the plain sum through a bus of the recording's own (see above)
     bool whole = false;   // into place only when written whole (see above)
 };
@@ -87,7 +88,8 @@ public:
 
     // Main thread.
     bool Start(const std::string& path, RecordOptions options = {});  // false (logged, naming the file) when it cannot be written
-    // True when the take was written whole and closed (false with Failure set, or when none ran).
+    // True when the take was written whole and closed (false with Failure set, or when none ran);
+    // once stopped, a Stop answers as the one that stopped it.
     bool Stop();
     // A whole take stops without going into place; any other's file is removed.
     void Abandon();
@@ -140,6 +142,7 @@ private:
     std::string temporary;  // whole: where it is written until Stop; "" otherwise
     int fd = -1;            // whole: the temporary's descriptor, synced and closed by Close
     RecordFormat format = RecordFormat::Wav;
+    bool lastWhole = false;
     mutable std::mutex failureLock;
     std::string failure;
     std::atomic<int> failureCode{0};

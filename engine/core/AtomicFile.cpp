@@ -97,11 +97,13 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
     std::string temp = path + std::string(kTempInfix) + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        result.error = "cannot create a temporary file in " + dir + ": " + SystemError(errno);
+        result.code = errno;
+        result.error = "cannot create a temporary file in " + dir + ": " + SystemError(result.code);
         return result;
     }
     auto fail = [&](const std::string& what) {
-        result.error = what + ": " + SystemError(errno);
+        result.code = errno;
+        result.error = what + ": " + SystemError(result.code);
         ::close(fd);
         ::unlink(temp.c_str());
         return result;
@@ -120,12 +122,14 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
     }
     if (::fsync(fd) != 0) return fail("cannot sync " + temp);
     if (::close(fd) != 0) {
-        result.error = "cannot close " + temp + ": " + SystemError(errno);
+        result.code = errno;
+        result.error = "cannot close " + temp + ": " + SystemError(result.code);
         ::unlink(temp.c_str());
         return result;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        result.error = "cannot rename " + temp + " to " + path + ": " + SystemError(errno);
+        result.code = errno;
+        result.error = "cannot rename " + temp + " to " + path + ": " + SystemError(result.code);
         ::unlink(temp.c_str());
         return result;
     }

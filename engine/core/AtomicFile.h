@@ -44,6 +44,7 @@ struct WriteResult {
     bool ok = false;
     bool replaced = false;  // the target holds the new data (even when the folder sync then failed)
     std::string error;      // set when !ok
+    int code = 0;           // the system's error number when !ok (ENOSPC: the disk is full)
     explicit operator bool() const { return ok; }
 };
 

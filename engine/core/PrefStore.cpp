@@ -147,6 +147,8 @@ bool PrefStore::Load(std::string_view dir, bool folderWritable) {
     values.clear();
     dirty = false;
     notKept.clear();
+    saveProblem.clear();
+    saveProblemCode = 0;
     folder = std::string(dir);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) {
@@ -326,9 +328,15 @@ bool PrefStore::Save() {
     if (!notKept.empty()) return false;  // said once, at load
     if (!dirty) return true;
     if (const AtomicFile::WriteResult written = AtomicFile::Write(FilePath(), Serialise()); !written) {
-        Log::Error("preferences not saved: " + written.error);
+        // Said once while it goes on failing: the game retries every few seconds.
+        if (saveProblem.empty() || written.code != saveProblemCode) Log::Error("preferences not saved: " + written.error);
+        saveProblem = written.error;
+        saveProblemCode = written.code;
         return false;
     }
+    if (!saveProblem.empty()) Log::Info("preferences saved again");
+    saveProblem.clear();
+    saveProblemCode = 0;
     dirty = false;
     return true;
 }

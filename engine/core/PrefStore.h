@@ -26,7 +26,9 @@
 // store works in memory only and Save() logs an error and returns false.
 //
 // The host calls Save() on a clean exit; a Save() with nothing changed since
-// the last save or load writes nothing.
+// the last save or load writes nothing. A failed save (a full disk) keeps the
+// values and says why in SaveProblem() until a later Save() succeeds: the
+// game shows it and retries (StorageNotice).
 //
 //   engine::PrefStore& prefs = engine::Prefs();
 //   prefs.Load(dataDir);
@@ -61,6 +63,9 @@ public:
     bool HasFolder() const { return !folder.empty() && notKept.empty(); }
     // Why changes of this run are not kept ("" when they are saved normally).
     const std::string& WhyNotKept() const { return notKept; }
+    // Why the last save failed ("" when it did not, or none was tried); its errno in SaveProblemCode.
+    const std::string& SaveProblem() const { return saveProblem; }
+    int SaveProblemCode() const { return saveProblemCode; }
     std::string FilePath() const;  // "" without a folder
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -96,6 +101,8 @@ private:
 
     std::map<std::string, Value, std::less<>> values;
     std::string folder;
+    std::string saveProblem;
+    int saveProblemCode = 0;
     std::string notKept;  // set when the file must not be written over: the run keeps its values in memory
     bool dirty = false;
 };

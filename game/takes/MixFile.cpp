@@ -223,6 +223,7 @@ std::string MixFileText(const MixFile& mix) {
                    {"firstSample", mix.recording.firstSample}, {"frames", mix.recording.frames}};
     if (mix.version >= 2 && mix.recording.clockTick >= 0)
         recording["clock"] = {{"tick", mix.recording.clockTick}, {"verse", mix.recording.clockVerse}};
+    if (!mix.recording.finished) recording["finished"] = false;
     const Json doc{
         {"format", "quivmix"},
         {"version", mix.version},

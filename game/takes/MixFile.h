@@ -53,6 +53,9 @@ struct MixRecording {
     // first one's, still to come) and that tick's verse. A replay starts the clock there.
     double clockTick = -1;
     int clockVerse = 0;
+    // False in the file the recorder rewrites while the take runs: a take that was killed has it so,
+    // its frames those recorded by the last rewrite (written only when false).
+    bool finished = true;
 };
 
 struct MixFile {

@@ -1,6 +1,7 @@
 #include "game/takes/MixRecorder.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -52,6 +53,27 @@ std::string MixRecorder::RunningTime(double seconds) {
     return text;
 }
 
+std::string MixRecorder::ReasonInWords(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return engine::TrNoop("disk full");
+        case EROFS: return engine::TrNoop("read-only folder");
+        case EACCES:
+        case EPERM: return engine::TrNoop("folder not writable");
+        case ENOENT:
+        case ENOTDIR:
+        case EEXIST: return engine::TrNoop("folder blocked");
+        default: return engine::TrNoop("cannot write");
+    }
+}
+
+void MixRecorder::Failed(int code, const std::string& detail) {
+    failure = ReasonInWords(code);
+    engine::Log::Error("Record: not recorded (" + failure + "): " + detail);
+    ShowLabel();
+}
+
 void MixRecorder::Toggle() {
     if (recording) Stop();
     else Start();
@@ -59,6 +81,7 @@ void MixRecorder::Toggle() {
 
 bool MixRecorder::Start() {
     if (recording) return true;
+    failure.clear();
     engine::AudioSystem* audio = engine::CurrentAudio();
     if (!audio || !conductor) {
         engine::Log::Error("Record: no audio or no stage to record");
@@ -75,8 +98,9 @@ bool MixRecorder::Start() {
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        engine::Log::Error("Record: cannot make the folder " + folder + ": " + ec.message());
+        Failed(ec.value(), "cannot make the folder " + folder + ": " + ec.message());
         return false;
     }
     const auto& themes = conductor->listThemeBeats;
@@ -97,7 +121,10 @@ bool MixRecorder::Start() {
         path = base + ext;
         if (!std::filesystem::exists(path, ec) && !std::filesystem::exists(base + kMixFileExtension, ec)) break;
     }
-    if (!audio->StartRecording(path, {.format = Format, .ownBus = true})) return false;  // the reason is logged
+    if (!audio->StartRecording(path, {.format = Format, .ownBus = true})) {
+        Failed(audio->RecordingFailureCode(), audio->RecordingFailure());
+        return false;
+    }
     takePath = path;
     recording = true;
     takeClockTick = -1;
@@ -110,6 +137,10 @@ bool MixRecorder::Start() {
         });
     }
     engine::Log::Info("recording the mix into " + path);
+    // From the start a kill leaves a mix file, marked unfinished, beside the take.
+    std::string ignored;
+    SaveMix(CurrentMix(audio->RecordingFirstFrame(), 0, false), ignored);
+    lastMixSave = GetEngine().GetClock().UnscaledTime();
     ShowLabel();
     return true;
 }
@@ -120,22 +151,34 @@ void MixRecorder::Stop() {
     engine::AudioSystem* audio = engine::CurrentAudio();
     if (!audio) return;
     const int64_t first = audio->RecordingFirstFrame();
-    audio->StopRecording();
+    const bool whole = audio->StopRecording();
     const int64_t frames = audio->RecordingFrames();
+    if (!whole) {
+        // The take is what could be written, and its mix file stays marked unfinished: neither is named.
+        Failed(audio->RecordingFailureCode(), audio->RecordingFailure());
+        return;
+    }
     lastRecording = takePath;
     ShowLabel();
     if (!conductor) return;
+    std::string saved;
+    if (!SaveMix(CurrentMix(first, frames, true), saved)) return;
+    lastMix = saved;
+    engine::Log::Info("saved the recording " + takePath + " and its mix " + lastMix);
+}
 
+MixFile MixRecorder::CurrentMix(int64_t first, int64_t frames, bool finished) {
+    engine::AudioSystem* audio = engine::CurrentAudio();
     conductor->NoteApplied();
     NoteApplied();
     MixFile mix = MakeMixFile(conductor->Session(), conductor->listThemeBeats);
     const engine::Clock& clock = GetEngine().GetClock();
     mix.virtualClock = clock.Virtual();
     mix.frameRate = clock.TargetFrameRate();
-    mix.latencyFrames = audio->LatencyFrames();
+    mix.latencyFrames = audio ? audio->LatencyFrames() : 0;
     const std::filesystem::path take(takePath);
     mix.recording = {take.filename().string(), engine::RecordFormatName(Format), std::max<int64_t>(0, first), frames,
-                     takeClockTick, takeClockVerse};
+                     takeClockTick, takeClockVerse, finished};
     for (const MixSound& sound : sounds)
         if (sound.at.frame >= mix.setUp.frame) mix.sounds.push_back(sound);
     // What the mixer had not applied yet was in no block the take holds: it takes effect after the take's end.
@@ -144,14 +187,18 @@ void MixRecorder::Stop() {
         if (a.at.stamp != 0 && a.at.applied < 0) a.at.applied = end;
     for (MixSound& s : mix.sounds)
         if (s.at.stamp != 0 && s.at.applied < 0) s.at.applied = end;
-    std::filesystem::path mixPath = take;
+    return mix;
+}
+
+bool MixRecorder::SaveMix(const MixFile& mix, std::string& savedTo) {
+    std::filesystem::path mixPath = takePath;
     mixPath.replace_extension(kMixFileExtension);
     if (const auto saved = engine::AtomicFile::Write(mixPath.string(), MixFileText(mix)); !saved) {
         engine::Log::Error("Record: the mix file was not saved: " + saved.error);
-        return;
+        return false;
     }
-    lastMix = mixPath.string();
-    engine::Log::Info("saved the recording " + takePath + " and its mix " + lastMix);
+    savedTo = mixPath.string();
+    return true;
 }
 
 double MixRecorder::Seconds() const {
@@ -161,11 +208,13 @@ double MixRecorder::Seconds() const {
 
 void MixRecorder::ShowLabel() {
     if (!label) return;
-    const std::string text = recording ? "\xE2\x97\x8F " + RunningTime(Seconds()) : engine::Tr("Record");  // ● 0:07
+    const std::string text = recording         ? "\xE2\x97\x8F " + RunningTime(Seconds())  // ● 0:07
+                             : failure.empty() ? engine::Tr("Record")
+                                               : engine::Tr("Not recorded") + "\n<size=24>" + engine::Tr(failure) + "</size>";
     if (text == shown) return;
     shown = text;
     label->Text = text;
-    label->Color = recording ? engine::Color{0.85f, 0.1f, 0.15f, 1} : engine::Color{0.13f, 0.10f, 0.22f, 1};
+    label->Color = recording || !failure.empty() ? engine::Color{0.85f, 0.1f, 0.15f, 1} : engine::Color{0.13f, 0.10f, 0.22f, 1};
 }
 
 void MixRecorder::ListenToEffects() {
@@ -199,6 +248,18 @@ void MixRecorder::NoteApplied() {
 void MixRecorder::OnLateFrame() {
     NoteApplied();
     ListenToEffects();
+    engine::AudioSystem* audio = engine::CurrentAudio();
+    // Ended under the control: the writer gave up (the disk filled, the folder went), said on the
+    // control, or the host stopped it.
+    if (recording && audio && !audio->IsRecording()) Stop();
+    if (recording && conductor && audio) {
+        const double now = GetEngine().GetClock().UnscaledTime();
+        if (now - lastMixSave >= kMixSaveSeconds) {
+            lastMixSave = now;
+            std::string ignored;
+            SaveMix(CurrentMix(audio->RecordingFirstFrame(), audio->RecordingFrames(), false), ignored);
+        }
+    }
     ShowLabel();
 }
 
@@ -216,6 +277,7 @@ void MixRecorder::ListFields(engine::FieldVisitor& f) {
     f.Value("seconds", Seconds());
     f.Value("lastRecording", lastRecording);
     f.Value("lastMix", lastMix);
+    f.Value("failure", failure);
     f.Ref("listenedTo", listenedTo);
 }
 

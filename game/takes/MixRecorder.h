@@ -12,6 +12,13 @@
 // it at (a device renders ahead of the frames), so the take renders to the sample. The file is encoded on a writer thread, never on the
 // audio thread, and streams to disk: memory stays flat however long the take.
 //
+// While the take runs its mix file is rewritten (atomically) every few seconds
+// marked unfinished, and the take's header is kept readable (AudioRecorder.h),
+// so a crash or a kill leaves a playable take and a mix file that renders what
+// it holds. A take that cannot be written (a full disk, a read-only or blocked
+// folder) stops there: the control says so in words ("Not recorded", "disk
+// full") until the next press, and the file is not named as the last recording.
+//
 // Layout: the "Record" button in the stage (StageLayout.cpp) with a Label.
 //
 //   recorder.Toggle();   // the Record control
@@ -47,6 +54,11 @@ public:
     double Seconds() const;  // running time of the take
     const std::string& LastRecording() const { return lastRecording; }
     const std::string& LastMix() const { return lastMix; }
+    // Why the last take failed, in words ("disk full", shown translated); "" when it did not.
+    const std::string& Failure() const { return failure; }
+    static constexpr double kMixSaveSeconds = 5.0;  // how often a running take's mix file is rewritten
+    // The short reason a control shows for a system error number.
+    static std::string ReasonInWords(int code);
     // "0:07", "12:34", "1:02:03"
     static std::string RunningTime(double seconds);
     // Where takes go when Folder is empty; "" when not even the home folder is known.
@@ -60,7 +72,12 @@ protected:
 
 private:
     void ShowLabel();
+    void Failed(int code, const std::string& detail);
+    MixFile CurrentMix(int64_t first, int64_t frames, bool finished);
+    bool SaveMix(const MixFile& mix, std::string& savedTo);
     bool recording = false;
+    std::string failure;
+    double lastMixSave = 0;
     std::string takePath, lastRecording, lastMix;
     double takeClockTick = -1;  // the stage's clock when the take began (MixRecording)
     int takeClockVerse = 0;

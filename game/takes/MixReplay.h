@@ -18,9 +18,9 @@
 // stage shows, at the take's first sample: what was done on the stage before
 // the take is done at once, and when the stage's clock ran as the take began,
 // the clock starts anew standing for the tick the take began in (its verse
-// too), so the take plays from at most one period (and the clock's half-second
-// start) before its first sample,
-// every action on the same side of the same tick as recorded.
+// too): every action falls on the same side of the same tick as recorded, and
+// the replay begins at most one period (and the clock's half-second start)
+// before the take's first sample.
 //
 //   replay.Begin(mix, ids, 0.0);   // ids: each mix beat's catalogue ID now, -1 when gone
 //   replay.ApplyDue(now);          // or let OnFrame do it
