@@ -120,7 +120,7 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0) return fail("cannot sync " + temp);
+    if (options.sync && ::fsync(fd) != 0) return fail("cannot sync " + temp);
     if (::close(fd) != 0) {
         result.code = errno;
         result.error = "cannot close " + temp + ": " + SystemError(result.code);
@@ -134,7 +134,7 @@ WriteResult Write(const std::string& path, std::string_view data, WriteOptions o
         return result;
     }
     result.replaced = true;
-    result.ok = SyncFolder(dir, result.error);
+    result.ok = !options.sync || SyncFolder(dir, result.error);
     return result;
 }
 

@@ -38,6 +38,9 @@ std::optional<std::string> Read(const std::string& path, std::string& problem,
 
 struct WriteOptions {
     bool keepMode = false;  // the new file takes the permission bits of the one it replaces
+    // False: the file is renamed into place unsynced, so the write never waits for the disk. A
+    // killed process still leaves the old file or the new one; a power cut may lose the new one.
+    bool sync = true;
 };
 
 struct WriteResult {

@@ -193,7 +193,9 @@ MixFile MixRecorder::CurrentMix(int64_t first, int64_t frames, bool finished) {
 bool MixRecorder::SaveMix(const MixFile& mix, std::string& savedTo) {
     std::filesystem::path mixPath = takePath;
     mixPath.replace_extension(kMixFileExtension);
-    if (const auto saved = engine::AtomicFile::Write(mixPath.string(), MixFileText(mix)); !saved) {
+    // The running take's rewrites never wait for the disk on this thread (a frame would); the last is synced.
+    const engine::AtomicFile::WriteOptions options{.keepMode = false, .sync = mix.recording.finished};
+    if (const auto saved = engine::AtomicFile::Write(mixPath.string(), MixFileText(mix), options); !saved) {
         engine::Log::Error("Record: the mix file was not saved: " + saved.error);
         return false;
     }

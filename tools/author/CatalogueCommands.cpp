@@ -46,7 +46,7 @@ std::optional<game::BeatCatalogueData> ReadForEditing(const std::string& path) {
 // Writes the text so that `path` always holds a whole file (engine/core/AtomicFile.h),
 // keeping the old file's permissions.
 bool WriteAtomically(const std::string& path, const std::string& text) {
-    const engine::AtomicFile::WriteResult written = engine::AtomicFile::Write(path, text, {.keepMode = true});
+    const engine::AtomicFile::WriteResult written = engine::AtomicFile::Write(path, text, {.keepMode = true, .sync = true});
     if (!written)
         Log::Error(path + ": " + written.error +
                    (written.replaced ? "; written, but the change may not outlast a power cut" : "; not changed"));
