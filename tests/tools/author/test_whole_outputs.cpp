@@ -29,6 +29,8 @@ struct Case {
     bool earlier;         // an earlier output stands at --out
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class WholeOutputTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WholeOutputTest, AFullDiskFailsAndLeavesWhatWasThere) {
