@@ -68,7 +68,6 @@ void AudioSource::Pause() { if (auto* p = Player()) p->Pause(); }
 void AudioSource::UnPause() { if (auto* p = Player()) p->Resume(); }
 bool AudioSource::IsPlaying() const { return player && playerSystem == CurrentAudio() && player->IsPlaying(); }
 double AudioSource::Time() const { return player && playerSystem == CurrentAudio() ? player->Position() : 0.0; }
-void AudioSource::SetTime(double seconds) { if (auto* p = Player()) p->SetPosition(seconds); }
 int64_t AudioSource::TimeSamples() const { return player && playerSystem == CurrentAudio() ? player->PositionSamples() : 0; }
 
 void AudioSource::OnStarted() {

@@ -50,7 +50,6 @@ public:
     void UnPause();
     bool IsPlaying() const;
     double Time() const;            // position in seconds
-    void SetTime(double seconds);
     int64_t TimeSamples() const;
 
     void ListFields(FieldVisitor& f) override;

@@ -88,7 +88,6 @@ void Log::DetachFile() {
 
 void Log::SetEcho(bool toStderr) { std::lock_guard lock(mutex); echo = toStderr; }
 void Log::SetVerbose(bool v) { std::lock_guard lock(mutex); verbose = v; }
-bool Log::Verbose() { std::lock_guard lock(mutex); return verbose; }
 
 std::vector<LogLine> Log::Last(size_t n) {
     std::lock_guard lock(mutex);

@@ -30,7 +30,6 @@ void AttachFile(const std::string& path);  // appends from now on (never through
 void DetachFile();
 void SetEcho(bool toStderr);               // tests turn the stderr echo off
 void SetVerbose(bool verbose);             // Info lines echo only when verbose
-bool Verbose();
 std::vector<LogLine> Last(size_t n);       // the last n lines of the run (a bounded history)
 const char* LevelName(LogLevel level);
 }  // namespace Log

@@ -123,20 +123,9 @@ Vec3 Object::WorldScale() const {
     return s;
 }
 
-float Object::WorldRotation() const {
-    float r = 0;
-    for (const Object* o = this; o; o = o->parent) r += o->transform.localEuler.z;
-    return r;
-}
-
 Vec3 Object::LocalToWorld(Vec3 local) const {
     const Vec2 p = WorldAffine(this).Apply(local.xy());
     return {p.x, p.y, WorldZ(this) + local.z};
-}
-
-Vec3 Object::WorldToLocal(Vec3 world) const {
-    const Vec2 p = WorldAffine(this).Inverse().Apply(world.xy());
-    return {p.x, p.y, world.z - WorldZ(this)};
 }
 
 }  // namespace engine

@@ -77,9 +77,7 @@ public:
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 p);
     Vec3 WorldScale() const;       // product of the local scales up the chain
-    float WorldRotation() const;   // sum of z angles up the chain, degrees
     Vec3 LocalToWorld(Vec3 local) const;
-    Vec3 WorldToLocal(Vec3 world) const;
 
     // Components
     template <class T, class... Args>

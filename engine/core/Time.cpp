@@ -42,17 +42,9 @@ void Clock::Advance(double newUnscaled) {
 }
 
 namespace Time {
-double Now() { return Engine::Current().GetClock().Time(); }
-double Unscaled() { return Engine::Current().GetClock().UnscaledTime(); }
 double Real() { return Engine::Current().GetClock().RealTime(); }
 double Delta() { return Engine::Current().GetClock().Delta(); }
-double UnscaledDelta() { return Engine::Current().GetClock().UnscaledDelta(); }
 double Scale() { return Engine::Current().GetClock().TimeScale(); }
-void SetScale(double scale) { Engine::Current().GetClock().SetTimeScale(scale); }
-double FixedDelta() { return Engine::Current().GetClock().FixedDelta(); }
-int TargetFrameRate() { return Engine::Current().GetClock().TargetFrameRate(); }
-void SetTargetFrameRate(int fps) { Engine::Current().GetClock().SetTargetFrameRate(fps); }
-long long FrameCount() { return Engine::Current().GetClock().FrameCount(); }
 }  // namespace Time
 
 double WallClockSeconds() { return WallSeconds(); }

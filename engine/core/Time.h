@@ -48,17 +48,9 @@ double WallClockSeconds();
 
 // Shorthands for the current engine's clock.
 namespace Time {
-double Now();            // scaled time since start
-double Unscaled();
 double Real();
 double Delta();
-double UnscaledDelta();
 double Scale();
-void SetScale(double scale);
-double FixedDelta();
-int TargetFrameRate();
-void SetTargetFrameRate(int fps);
-long long FrameCount();
 }  // namespace Time
 
 }  // namespace engine

@@ -30,7 +30,6 @@ float ApplyEase(Ease ease, float t) {
 TweenRef& TweenRef::Delay(double s) { if (auto* t = system->Find(id)) t->delay = std::max(0.0, s); return *this; }
 TweenRef& TweenRef::Ease(engine::Ease e) { if (auto* t = system->Find(id)) t->ease = e; return *this; }
 TweenRef& TweenRef::Unscaled(bool on) { if (auto* t = system->Find(id)) t->unscaled = on; return *this; }
-TweenRef& TweenRef::OnUpdate(std::function<void(float)> fn) { if (auto* t = system->Find(id)) t->onUpdate = std::move(fn); return *this; }
 TweenRef& TweenRef::OnComplete(std::function<void()> fn) { if (auto* t = system->Find(id)) t->onComplete = std::move(fn); return *this; }
 TweenRef& TweenRef::Loops(int count) { if (auto* t = system->Find(id)) t->loops = count == 0 ? 1 : count; return *this; }
 
@@ -122,11 +121,6 @@ TweenRef TweenSystem::MoveLocalY(Object& target, float y, double duration) {
                        [](Object& o, float v) { auto p = o.LocalPosition(); p.y = v; o.SetLocalPosition(p); }, y);
 }
 
-TweenRef TweenSystem::MoveWorld(Object& target, Vec3 to, double duration) {
-    return ObjectTween(target, duration, [](Object& o) { return o.WorldPosition(); },
-                       [](Object& o, Vec3 v) { o.SetWorldPosition(v); }, to);
-}
-
 TweenRef TweenSystem::Scale(Object& target, Vec3 to, double duration) {
     return ObjectTween(target, duration, [](Object& o) { return o.LocalScale(); },
                        [](Object& o, Vec3 v) { o.SetLocalScale(v); }, to);
@@ -150,14 +144,6 @@ TweenRef TweenSystem::Alpha(Object& target, float to, double duration) {
                        [](Object& o, float v) { if (auto* a = AlphaOf(o)) a->SetAlpha(v); }, to);
 }
 
-TweenRef TweenSystem::ColorOf(Object& owner, Color from, Color to, double duration, std::function<void(Color)> onUpdate) {
-    Tween t;
-    t.duration = duration;
-    t.target = &owner;
-    t.hasTarget = true;
-    t.apply = [from, to, fn = std::move(onUpdate)](float p) { if (fn) fn(Lerp(from, to, p)); };
-    return Add(std::move(t));
-}
 
 void TweenSystem::Finish(Tween& t, bool runCompletion) {
     if (t.dead) return;
@@ -189,10 +175,6 @@ void TweenSystem::Cancel(Object& target, bool complete) {
 
 void TweenSystem::Cancel(int id, bool complete) {
     CancelWhere([&](const Tween& t) { return t.id == id; }, complete, true);
-}
-
-void TweenSystem::CancelAll(bool complete) {
-    CancelWhere([](const Tween&) { return true; }, complete, false);
 }
 
 bool TweenSystem::IsTweening(const Object& target) const {

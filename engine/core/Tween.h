@@ -40,7 +40,6 @@ public:
     TweenRef& Delay(double seconds);
     TweenRef& Ease(Ease ease);
     TweenRef& Unscaled(bool on = true);
-    TweenRef& OnUpdate(std::function<void(float)> fn);  // value tweens: the value; others: eased progress
     TweenRef& OnComplete(std::function<void()> fn);
     TweenRef& Loops(int count);  // -1: forever; each loop restarts from the start value
     int Id() const { return id; }
@@ -63,17 +62,14 @@ public:
     TweenRef MoveLocal(Object& target, Vec3 to, double duration);
     TweenRef MoveLocalX(Object& target, float x, double duration);
     TweenRef MoveLocalY(Object& target, float y, double duration);
-    TweenRef MoveWorld(Object& target, Vec3 to, double duration);
     TweenRef Scale(Object& target, Vec3 to, double duration);
     TweenRef RotateLocal(Object& target, Vec3 euler, double duration);
     TweenRef Alpha(Object& target, float to, double duration);   // first AlphaTarget on the object
-    TweenRef ColorOf(Object& owner, Color from, Color to, double duration, std::function<void(Color)> onUpdate);
 
     // Cancel every tween of an object, or one by id; optionally run completions
     // (the value jumps to its end first).
     void Cancel(Object& target, bool complete = false);
     void Cancel(int id, bool complete = false);
-    void CancelAll(bool complete = false);
     bool IsTweening(const Object& target) const;
     bool IsTweening(int id) const;
 
