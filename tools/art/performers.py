@@ -1,6 +1,6 @@
 """The five performers (drums, bass, chords, melody, voice): one rig each, written
 as a skeleton (content/skeletons/<category>.json, skins default/pop/hiphop/electro,
-animations Idle, Sound_1, Sound_2) and drawn from the same polygons as the
+animations Idle, Sound_1 to Sound_3, one a verse) and drawn from the same polygons as the
 still looks content/sprites/performer/idle_<category>.svg and
 inactive_<category>.svg. The empty-slot and drop-highlight looks are here too.
 
@@ -512,6 +512,27 @@ def strokes(duration, times, down, up, rest, lead=0.08, after=0.06):
     return keys("angle", ordered)
 
 
+def _groove_bar(extra_bones=None, slots=None):
+    """The third verse's dance: one bar (2 s at 120) of side steps, a step out on beats 1 and 3
+    with the weight over, a nod and a dip on every beat; the figure's own arm moves on top."""
+    bones = {
+        "hips": {"translate": keys2([(0, 0, -6), (0.25, -8, 2), (0.5, -12, -6), (0.75, -6, 2), (1.0, 0, -6),
+                                     (1.25, 8, 2), (1.5, 12, -6), (1.75, 6, 2), (2.0, 0, -6)])},
+        "torso": {"rotate": keys("angle", [(0, 0), (0.5, 5), (1.0, 0), (1.5, -5), (2.0, 0)])},
+        "head": {"rotate": keys("angle", [(0, -6), (0.25, 4), (0.5, -6), (0.75, 4), (1.0, -6), (1.25, 4),
+                                          (1.5, -6), (1.75, 4), (2.0, -6)])},
+        "leg_l": {"rotate": keys("angle", [(0, 0), (0.25, -16), (0.5, -4), (1.0, 0), (2.0, 0)])},
+        "shin_l": {"rotate": keys("angle", [(0, 0), (0.25, 24), (0.5, 6), (1.0, 0), (2.0, 0)])},
+        "leg_r": {"rotate": keys("angle", [(0, 0), (1.0, 0), (1.25, 16), (1.5, 4), (2.0, 0)])},
+        "shin_r": {"rotate": keys("angle", [(0, 0), (1.0, 0), (1.25, -24), (1.5, -6), (2.0, 0)])},
+    }
+    bones.update(extra_bones or {})
+    if slots is None:
+        slots = {"mouth": {"attachment": attach([(0, "smile"), (0.5, "open"), (0.62, "smile"), (1.5, "open"),
+                                                 (1.62, "smile")])}}
+    return bones, slots
+
+
 def _anim_drums(rig):
     rig.animate("Idle", _idle({"stick_l": {"rotate": wave(2.0, 6, cycles=2, offset=6)},
                                "stick_r": {"rotate": wave(2.0, -6, cycles=2, offset=-6)}}), _blink(2.0, 1.3))
@@ -562,6 +583,14 @@ def _anim_drums(rig):
         "shine_l": {"attachment": attach([(0, "shine"), (0.72, None), (0.95, "shine")])},
         "shine_r": {"attachment": attach([(0, "shine"), (0.72, None), (0.95, "shine")])}})
 
+    # a bar of side steps, the sticks crossed high over the head on beats 2 and 4
+    rig.animate("Sound_3", *_groove_bar({
+        "arm_l": {"rotate": keys("angle", [(0, 0), (0.5, -70), (0.62, -60), (1.0, 0), (1.5, -70), (1.62, -60),
+                                           (2.0, 0)])},
+        "arm_r": {"rotate": keys("angle", [(0, 0), (0.5, 70), (0.62, 60), (1.0, 0), (1.5, 70), (1.62, 60), (2.0, 0)])},
+        "stick_l": {"rotate": keys("angle", [(0, 10), (0.5, -30), (1.0, 10), (1.5, -30), (2.0, 10)])},
+        "stick_r": {"rotate": keys("angle", [(0, -10), (0.5, 30), (1.0, -10), (1.5, 30), (2.0, -10)])},
+    }))
 
 def _anim_bass(rig):
     rig.animate("Idle", _idle({"bass": {"rotate": wave(2.0, 1.5, phase=90)}}), _blink(2.0, 0.9))
@@ -597,6 +626,14 @@ def _anim_bass(rig):
         "shine_l": {"attachment": attach([(0, "shine"), (0.9, None), (1.4, "shine")])},
         "shine_r": {"attachment": attach([(0, "shine"), (0.9, None), (1.4, "shine")])}})
 
+    # a bar of side steps, the neck pumped up on every beat, the plucking hand on the eighths
+    rig.animate("Sound_3", *_groove_bar({
+        "bass": {"rotate": keys("angle", [(0, 0), (0.2, 12), (0.5, 0), (0.7, 12), (1.0, 0), (1.2, 12), (1.5, 0),
+                                          (1.7, 12), (2.0, 0)])},
+        "arm_r": {"rotate": keys("angle", [(0, 0), (0.2, 8), (0.5, 0), (0.7, 8), (1.0, 0), (1.2, 8), (1.5, 0),
+                                           (1.7, 8), (2.0, 0)])},
+        "forearm_l": {"rotate": wave(2.0, 12, cycles=8, steps_per_cycle=4)},
+    }))
 
 def _anim_chords(rig):
     rig.animate("Idle", _idle({"forearm_l": {"rotate": wave(2.0, 3)},
@@ -630,6 +667,13 @@ def _anim_chords(rig):
         "forearm_r": {"rotate": keys("angle", [(0, 0), (0.43, -20), (0.5, 0), (0.93, -20), (1, 0)])},
     }, {"mouth": {"attachment": attach([(0, "open"), (0.25, "wide"), (0.5, "open"), (0.75, "wide")])}})
 
+    # a bar of side steps over the keys, the hands rolling along them on the eighths
+    rig.animate("Sound_3", *_groove_bar({
+        "forearm_l": {"rotate": wave(2.0, 10, cycles=8, steps_per_cycle=4)},
+        "forearm_r": {"rotate": wave(2.0, -10, cycles=8, steps_per_cycle=4, phase=90)},
+        "arm_l": {"rotate": keys("angle", [(0, 0), (1.0, -10), (2.0, 0)])},
+        "arm_r": {"rotate": keys("angle", [(0, 0), (1.0, -10), (2.0, 0)])},
+    }))
 
 def _anim_melody(rig):
     rig.animate("Idle", _idle({"trumpet": {"rotate": wave(2.0, 2)}}), _blink(2.0, 1.1))
@@ -662,6 +706,12 @@ def _anim_melody(rig):
         "shine_l": {"attachment": attach([(0, "shine"), (0.4, None), (1.2, "shine")])},
         "shine_r": {"attachment": attach([(0, "shine"), (0.4, None), (1.2, "shine")])}})
 
+    # a bar of side steps, the horn swung from side to side with each step
+    rig.animate("Sound_3", *_groove_bar({
+        "arm_l": {"rotate": keys("angle", [(0, 0), (0.5, 12), (1.0, 0), (1.5, -8), (2.0, 0)])},
+        "arm_r": {"rotate": keys("angle", [(0, 0), (0.5, 16), (1.0, 0), (1.5, -6), (2.0, 0)])},
+        "trumpet": {"rotate": keys("angle", [(0, 0), (0.5, 10), (1.0, 0), (1.5, -10), (2.0, 0)])},
+    }, {}))
 
 def _anim_voice(rig):
     rig.animate("Idle", _idle({"forearm_l": {"rotate": wave(2.0, 5)}}), _blink(2.0, 1.2))
@@ -692,6 +742,13 @@ def _anim_voice(rig):
         "shine_l": {"attachment": attach([(0, "shine"), (0.3, None), (1.6, "shine")])},
         "shine_r": {"attachment": attach([(0, "shine"), (0.3, None), (1.6, "shine")])}})
 
+    # a bar of side steps, the free arm pointing out to the crowd on beats 1 and 3
+    rig.animate("Sound_3", *_groove_bar({
+        "arm_l": {"rotate": keys("angle", [(0, 0), (0.12, -80), (0.5, -70), (0.9, 0), (1.0, 0), (1.12, -80),
+                                           (1.5, -70), (1.9, 0), (2.0, 0)])},
+        "forearm_l": {"rotate": keys("angle", [(0, 0), (0.12, 20), (0.5, 10), (0.9, 0), (1.12, 20), (1.5, 10),
+                                               (1.9, 0), (2.0, 0)])},
+    }))
 
 ANIMATIONS = {"drums": _anim_drums, "bass": _anim_bass, "chords": _anim_chords, "melody": _anim_melody,
               "voice": _anim_voice}
@@ -818,8 +875,6 @@ def write_all(content):
     sprites = os.path.join(content, "sprites", "performer")
     for category in CATEGORIES:
         rig = build(category)
-        # The main loops have three verses, so the clock reaches Sound_3: it dances as the first.
-        rig.animations.setdefault("Sound_3", rig.animations["Sound_1"])
         skins = {skin: colours_for(category, skin) for skin in SKINS}
         layers = {}
         # The shop's outfits and headsets, worn over the theme's skin (content/items.json names them).

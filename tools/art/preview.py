@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws performer rigs as SVG frames for a look at their poses and dances.
 
-    python3 tools/art/preview.py out.svg drums [skin]   # Idle, Sound_1, Sound_2 at eight times each
+    python3 tools/art/preview.py out.svg drums [skin]   # Idle and each Sound_N at eight times each
 """
 
 import os
@@ -18,7 +18,7 @@ def main(argv):
     skin = argv[2] if len(argv) > 2 else "default"
     rig = build(category)
     cols = 8
-    names = ["Idle", "Sound_1", "Sound_2"]
+    names = ["Idle"] + sorted(n for n in rig.animations if n.startswith("Sound_"))
     cw, chh = 220, 400
     doc = Doc(cw * cols, chh * len(names))
     doc.add(rrect(0, 0, cw * cols, chh * len(names), 0, fill="#5a5f7a"))
