@@ -1,7 +1,8 @@
 // The real game's stage, as a player sees it: the pop theme with its decor,
 // five performers dancing to their beats, the grid, the cycle bar and the
 // banner, driven there through the automation protocol as a headless session
-// is. Each iteration is one frame: the engine's step, the drawing at
+// is (the setting-up checks it got there: no full-screen ad, five beats on five
+// performers). Each iteration is one frame: the engine's step, the drawing at
 // 1080 x 1920 in the software renderer, and (ReadBack) the frame read back as
 // a screenshot reads it. Goal: at most 6 ms a frame.
 #include <benchmark/benchmark.h>
@@ -10,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/Automation.h"
 #include "app/Drawing.h"
@@ -45,22 +49,55 @@ struct GameOnStage {
         renderer = std::make_unique<engine::gfx::Renderer>(1080, 1920, threads);
         drawing = std::make_unique<app::Drawing>(*runtime, *renderer, false);
         runtime->OpenFirstScreenSet();
-        // Past the splash, the app-open ad closed, the first theme, a beat of the first row onto each performer.
-        const char* script[] = {"wait 6.6",
-                                "ads close",
-                                "wait 0.5",
-                                "click Canvas/Home/Theme_0",
-                                "wait 1",
-                                "drag 140 1360 120 577 0.2",
-                                "drag 340 1360 330 622 0.2",
-                                "drag 540 1360 540 637 0.2",
-                                "drag 740 1360 750 622 0.2",
-                                "drag 940 1360 960 577 0.2",
-                                "wait 1.3"};
-        for (const char* line : script) {
+        SetTheStage();
+    }
+    // Past the splash (and an app-open ad, should one come), the first theme, then five unlocked beats
+    // dropped onto the five performers; then checked: no full-screen ad up, a beat on every performer,
+    // all five sounding.
+    void SetTheStage() {
+        auto ask = [this](const std::string& line) {
             const std::string answer = automation->Execute(line);
-            if (answer.find("\"ok\":true") == std::string::npos) failure += std::string(line) + ": " + answer + "\n";
+            auto json = nlohmann::json::parse(answer, nullptr, false);
+            if (!json.is_object() || json["ok"] != true) failure += line + ": " + answer + "\n";
+            return json;
+        };
+        ask("wait 6.6");
+        if (ask("ads")["fullScreen"].is_object()) ask("ads close");
+        ask("wait 0.5");
+        ask("click Canvas/Home/Theme_0");
+        ask("wait 1");
+        const std::string stage = "Canvas/Stage/Stage/Themes/Theme_pop/";
+        const auto items = ask("inspect BeatItem")["components"];
+        const auto tree = ask("tree")["objects"];
+        auto centre = [](const nlohmann::json& r) { return std::to_string(r[0].get<float>() + r[2].get<float>() / 2) + " " +
+                                                           std::to_string(r[1].get<float>() + r[3].get<float>() / 2); };
+        std::vector<std::string> tiles, performers;  // centres: the unlocked tiles (BeatItems in tree order), the performers
+        size_t k = 0;
+        for (const auto& o : tree) {
+            bool tile = false;
+            for (const auto& c : o["components"]) tile = tile || c == "BeatItem";
+            if (tile && k < items.size()) {
+                const auto& item = items[k++];
+                if (item["active"] == true && item["fields"]["locked"] == false && o["rect"].is_array()) tiles.push_back(centre(o["rect"]));
+            }
+            for (int h = 1; h <= 5; ++h)
+                if (o["path"] == stage + "Human_" + std::to_string(h) && o["rect"].is_array()) performers.push_back(centre(o["rect"]));
         }
+        if (tiles.size() < 5 || performers.size() != 5) {
+            failure += std::to_string(tiles.size()) + " unlocked tiles and " + std::to_string(performers.size()) + " performers on the stage\n";
+            return;
+        }
+        for (size_t i = 0; i < 5; ++i) ask("drag " + tiles[i] + " " + performers[i] + " 0.2");
+        ask("wait 1.3");
+        // A dropped beat comes in at the conductor's next cycle: on until all five sound.
+        for (int i = 0; i < 20 * 60 && runtime->Audio().Stats().voices < 5; ++i) ask("step 1");
+        if (runtime->Audio().Stats().voices < 5) failure += "fewer than five beats sound\n";
+        if (const auto ads = ask("ads"); !ads["fullScreen"].is_null()) failure += "a full-screen ad is up: " + ads["fullScreen"].dump() + "\n";
+        std::set<std::string> playing;
+        const auto placed = ask("inspect BeatItem");
+        for (const auto& item : placed["components"])
+            if (item["fields"]["human"].is_string() && item["fields"]["locked"] == false) playing.insert(item["fields"]["human"].get<std::string>());
+        if (playing.size() != 5) failure += std::to_string(playing.size()) + " performers have a beat, not 5\n";
     }
     ~GameOnStage() {
         drawing.reset();
