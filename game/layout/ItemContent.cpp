@@ -6,6 +6,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "game/content/BeatCategory.h"
 
 namespace game {
 namespace {
@@ -79,6 +80,46 @@ struct Entry {
         return int(v.get<long long>());
     }
 };
+
+// A level's goal: one of "combo" (a name), "categories", "beat" (an ID) or "cycles", and "coins".
+// A goal with a problem is named and left out: the level plays without one.
+LevelGoalData ReadGoal(const Json& level, const std::string& label, ItemContent& out) {
+    if (!level.contains("goal")) {
+        out.Problems.push_back(label + ": names no \"goal\" (the level has none)");
+        return {};
+    }
+    Entry e{level["goal"], label + ": goal", out};
+    e.outcome = " (the level has no goal)";
+    if (!e.j.is_object()) {
+        e.Problem("must be an object");
+        return {};
+    }
+    e.Known({"combo", "categories", "beat", "cycles", "coins"});
+    LevelGoalData goal;
+    int kinds = 0;
+    for (const char* key : {"combo", "categories", "beat", "cycles"}) kinds += e.j.contains(key);
+    if (kinds != 1) {
+        e.Problem("must name one of \"combo\", \"categories\", \"beat\" and \"cycles\"");
+        return {};
+    }
+    if (e.j.contains("combo")) {
+        goal.kind = LevelGoalData::Kind::Combo;
+        goal.Combo = e.Text("combo", true);
+        if (!e.bad && goal.Combo.empty()) e.Problem("\"combo\" is empty");
+    } else if (e.j.contains("categories")) {
+        goal.kind = LevelGoalData::Kind::Categories;
+        goal.Count = e.Int("categories", true, 0, 1);
+        if (!e.bad && goal.Count > kBeatCategoryCount - 1) e.Problem("\"categories\" must be at most " + std::to_string(kBeatCategoryCount - 1));
+    } else if (e.j.contains("beat")) {
+        goal.kind = LevelGoalData::Kind::Beat;
+        goal.Beat = e.Int("beat", true, -1, 0);
+    } else {
+        goal.kind = LevelGoalData::Kind::Cycles;
+        goal.Count = e.Int("cycles", true, 0, 1);
+    }
+    goal.Coins = e.Int("coins", false, goal.Coins, 0);
+    return e.bad ? LevelGoalData{} : goal;
+}
 
 std::vector<ShopItemRecord> ReadItems(const Json& root, const char* key, ItemType type, const std::string& source,
                                 ItemContent& out) {
@@ -178,14 +219,15 @@ ItemContent ReadItemContent(std::string_view text, const std::string& source) {
             e.outcome = " (the level shows without its picture)";
             LevelContent level;
             if (levels[i].is_object()) {
-                e.Known({"picture", "theme"});
+                e.Known({"picture", "theme", "goal"});
                 level.Picture = e.Sprite("picture", true);
                 level.Theme = e.Int("theme", false, 0, 0);
+                level.Goal = ReadGoal(levels[i], e.label, out);
             } else {
                 e.Problem("must be an object");
             }
             // A level keeps its number whatever is wrong with it: it shows without a picture.
-            if (e.bad) level = LevelContent{};
+            if (e.bad) level = LevelContent{.Goal = level.Goal};
             out.Levels.push_back(level);
         }
     }

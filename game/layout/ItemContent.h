@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/services/AssetController.h"
+#include "game/stage/LevelGoal.h"
 #include "game/ui/UIDailyBonus.h"
 
 namespace game {
@@ -25,6 +26,7 @@ namespace game {
 struct LevelContent {
     std::string Picture;
     int Theme = 0;
+    LevelGoalData Goal;  // none when the entry names none or a bad one
 };
 
 struct ItemContent {

@@ -43,6 +43,7 @@ const Place kStage[] = {
     {"Stage/Stage/Loudspeakers/Loud_Right", kLeftMiddle, {0.5f, 0}, {970, kFloorFront + 12}, 1, {98, 147}},
     {"Stage/Stage/BeatGrid", kRightMiddle, {1, 1}, {-40, 300}, kGridScale},
     {"Stage/Stage/Toast", kRightMiddle, kCentre, {-465, 280}},
+    {"Stage/Stage/Goal", kLeftMiddle, kCentre, {520, 330}, 1, {900, 70}},
     {"Stage/Stage/ToggleUI", kLeftMiddle, kCentre, {110, -405}},
     {"Stage/Stage/Record", kLeftMiddle, kCentre, {350, -405}},
     {"Stage/Stage/Auto", kLeftMiddle, kCentre, {600, -405}},

@@ -429,6 +429,7 @@ void RegisterLevelTemplates(engine::Engine& e, const ItemContent& items) {
                                stage.Number = number;
                                stage.Theme = level.Theme;
                                stage.Picture = level.Picture;
+                               stage.Goal = level.Goal;
                                return o;
                            });
     }

@@ -22,6 +22,7 @@
 #include "game/stage/CycleMarks.h"
 #include "game/stage/HumanItem.h"
 #include "game/stage/KeyboardPlay.h"
+#include "game/stage/LevelGoal.h"
 #include "game/stage/SoloLook.h"
 #include "game/takes/MixRecorder.h"
 #include "game/characters/Breathing.h"
@@ -360,6 +361,16 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
         kit::Picture(b, back ? "sprites/ui/back.svg" : "sprites/ui/win.svg");
         b.AddComponent<UIButton>();
     }
+    // The level's goal, under the combo book's control and Record; the trophy is dim until it is met.
+    engine::Object& goalObject = Anchored(e, "Goal", &stage, {0.5f, 1}, {0.5f, 1}, kCentre, {0, -320}, {1000, 70});
+    auto& goalLabel = kit::Text(goalObject, kit::Literal(""), 36);
+    goalLabel.RaycastTarget = false;
+    auto& goal = stage.AddComponent<LevelGoal>();
+    goal.conductor = &conductor;
+    goal.combos = &watcher;
+    goal.label = &goalLabel;
+    if (engine::Object* win = top.Find("Win")) goal.trophy = win->GetComponent<engine::Image>();
+    goalObject.SetActive(false);
     // Record, under the cycle bar: a take of the mix into the music folder, with its running time.
     engine::Object& record = Anchored(e, "Record", &stage, {0.5f, 1}, {0.5f, 1}, kCentre, {0, -230}, {220, 84});
     kit::Picture(record, "sprites/ui/button.svg");

@@ -46,11 +46,16 @@ const std::vector<ComboData>& ComboWatcher::Combos() const {
     return t >= 0 && size_t(t) < conductor->listThemeBeats.size() ? conductor->listThemeBeats[size_t(t)].Combos : none;
 }
 
+std::vector<const BeatItem*> ComboWatcher::HeardTiles(const BeatController& conductor) {
+    std::vector<const BeatItem*> heard;
+    for (const auto& tile : conductor.ListBeatActive())
+        if (tile && tile->human && !tile->IsMuted()) heard.push_back(tile.Get());
+    return heard;
+}
+
 bool ComboWatcher::Heard(const ComboData& combo) const {
     if (!conductor) return false;
-    std::vector<const BeatItem*> heard;
-    for (const auto& tile : conductor->ListBeatActive())
-        if (tile && tile->human && !tile->IsMuted()) heard.push_back(tile.Get());
+    const std::vector<const BeatItem*> heard = HeardTiles(*conductor);
     if (!combo.Categories.empty())
         return std::all_of(combo.Categories.begin(), combo.Categories.end(), [&](const std::string& name) {
             const auto category = CategoryNamed(name);

@@ -28,6 +28,7 @@
 namespace game {
 
 class BeatController;
+class BeatItem;
 class UIToast;
 
 class ComboWatcher : public engine::Component {
@@ -53,6 +54,8 @@ public:
 
     // The current theme's combos.
     const std::vector<ComboData>& Combos() const;
+    // The tiles heard now: on a performer, in the mix and unmuted.
+    static std::vector<const BeatItem*> HeardTiles(const BeatController& conductor);
     // Whether all of `combo` is heard now: each beat it names, or a beat of each category it names,
     // on a performer and unmuted.
     bool Heard(const ComboData& combo) const;

@@ -85,6 +85,7 @@ void StageLevel::ListFields(engine::FieldVisitor& f) {
     f.Value("Number", Number);
     f.Value("Theme", Theme);
     f.Value("Picture", Picture);
+    f.Value("Goal", std::string(Name(Goal.kind)));
 }
 
 }  // namespace game

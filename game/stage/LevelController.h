@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "game/services/AssetController.h"
 #include "game/services/Singleton.h"
+#include "game/stage/LevelGoal.h"
 
 namespace game {
 
@@ -77,6 +78,7 @@ public:
     int Number = 0;
     int Theme = 0;
     std::string Picture;
+    LevelGoalData Goal;  // what the level asks (LevelGoal.h)
 
     void ListFields(engine::FieldVisitor& f) override;
 };

@@ -10,6 +10,7 @@
 #include "game/stage/BeatController.h"
 #include "game/scenery/CameraController.h"
 #include "game/stage/LevelController.h"
+#include "game/stage/LevelGoal.h"
 
 namespace game {
 namespace {
@@ -127,6 +128,8 @@ engine::Routine StageController::CoEnd(bool win) {
         co_return;
     }
     co_await engine::WaitSeconds(2.0);
+    // A goal met pays its coins, once per level (pressed before it, the trophy wins without them).
+    if (auto* goal = LevelGoal::Instance()) goal->PayOnWin();
     if (auto* data = DataController::Instance()) {
         auto& levels = data->Data.Levels;
         const int current = GlobalController::CurrentLevelIndex;

@@ -42,6 +42,50 @@ TEST(ItemContentTest, TheShippedFileHasEveryConditionWithBehaviourAWeekOfDaysAnd
     EXPECT_EQ(skinDays, 1);
     ASSERT_GE(c.Levels.size(), 20u);
     for (const auto& l : c.Levels) EXPECT_FALSE(l.Picture.empty());
+    for (size_t i = 0; i < c.Levels.size(); ++i)
+        EXPECT_NE(c.Levels[i].Goal.kind, game::LevelGoalData::Kind::None) << "level " << i + 1 << " names no goal";
+}
+
+// A level's goal: one kind with its value, and its coins; a bad one is named and the level plays without one.
+TEST(ItemContentTest, ALevelsGoalIsReadAndABadOneIsNamed) {
+    using K = game::LevelGoalData::Kind;
+    struct Case {
+        const char* goal;   // the member's JSON; "" for none
+        K kind;
+        int coins;
+        const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {R"({"combo": "Sunny Side", "coins": 120})", K::Combo, 120, ""},
+        {R"({"categories": 3})", K::Categories, 50, ""},
+        {R"({"beat": 4, "coins": 0})", K::Beat, 0, ""},
+        {R"({"cycles": 2})", K::Cycles, 50, ""},
+        {"", K::None, 50, "names no \"goal\" (the level has none)"},
+        {R"({"beat": 4, "cycles": 2})", K::None, 50, "goal: must name one of \"combo\", \"categories\", \"beat\" and \"cycles\" (the level has no goal)"},
+        {R"({"coins": 5})", K::None, 50, "goal: must name one of"},
+        {R"({"combo": ""})", K::None, 50, "goal: \"combo\" is empty (the level has no goal)"},
+        {R"({"categories": 0})", K::None, 50, "goal: \"categories\" must be a whole number from 1"},
+        {R"({"categories": 7})", K::None, 50, "goal: \"categories\" must be at most 6"},
+        {R"({"beat": "bass"})", K::None, 50, "goal: \"beat\" must be a whole number from 0"},
+        {R"({"cycles": 2, "coins": -3})", K::None, 50, "goal: \"coins\" must be a whole number from 0"},
+        {R"({"cycles": 2, "bonus": 1})", K::Cycles, 50, "goal: unknown key \"bonus\" ignored"},
+        {R"([1])", K::None, 50, "goal: must be an object (the level has no goal)"},
+    };
+    for (const Case& c : cases) {
+        const std::string level = std::string(R"({"picture": "sprites/levels/level_01.svg", "theme": 1)") +
+                                  (*c.goal ? std::string(", \"goal\": ") + c.goal : "") + "}";
+        const auto content = ReadItemContent(R"({"levels": [)" + level + "]}", "items.json");
+        ASSERT_EQ(content.Levels.size(), 1u) << c.goal;
+        const game::LevelContent& l = content.Levels[0];
+        EXPECT_EQ(l.Goal.kind, c.kind) << c.goal;
+        EXPECT_EQ(l.Goal.Coins, c.coins) << c.goal;
+        EXPECT_EQ(l.Theme, 1) << "the level itself stays: " << c.goal;
+        if (*c.message) EXPECT_TRUE(Says(content, std::string("items.json: levels[0] (level 1): ") + c.message)) << c.goal << "\n" << ::testing::PrintToString(content.Problems);
+        else EXPECT_TRUE(content.Problems.empty()) << c.goal << ": " << ::testing::PrintToString(content.Problems);
+        if (c.kind == K::Combo) EXPECT_EQ(l.Goal.Combo, "Sunny Side");
+        if (c.kind == K::Beat) EXPECT_EQ(l.Goal.Beat, 4);
+        if (c.kind == K::Cycles || c.kind == K::Categories) EXPECT_GT(l.Goal.Count, 0);
+    }
 }
 
 TEST(ItemContentTest, ADamagedEntryIsNamedAndAShopItemKeepsItsPlaceSoLaterIdsStay) {
