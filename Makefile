@@ -2,7 +2,7 @@
 # what is missing first (scripts/setup), then build: `make run` only the game,
 # the authoring tool and the rendered music; `make test` (and `make build`)
 # everything, the tests and benchmarks too. `make install PREFIX=DIR` puts the
-# game under DIR (bin/, share/quiv/, a desktop entry; default /usr/local).
+# game under DIR (bin/ stripped, share/quiv/, a desktop entry; default /usr/local).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -37,8 +37,9 @@ test: build
 bench: build
 	./$(BUILD)/quiv_bench $(ARGS)
 
+# Stripped: the build keeps its debug data (RelWithDebInfo), some 30 times the programs' own size.
 install: game
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD)

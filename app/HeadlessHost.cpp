@@ -1,11 +1,15 @@
 #include "app/HeadlessHost.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/Automation.h"
+#include "app/CommandReader.h"
 #include "app/Drawing.h"
 #include "app/Runtime.h"
+#include "app/StopSignals.h"
 #include "engine/core/Log.h"
 
 namespace app {
@@ -22,13 +26,25 @@ int RunHeadless(const Options& options, std::istream& in, std::ostream& out) {
     Drawing drawing(runtime, renderer, false);
     drawing.AddCommands(automation);
     runtime.OpenFirstScreenSet();
+    // Standard input may keep the game waiting for ever (a terminal, a pipe): it is read on a thread
+    // of its own, so a stop signal is seen while no line comes. A script or a stream never waits.
+    std::unique_ptr<CommandReader> waiting = &in == &std::cin ? std::make_unique<CommandReader>() : nullptr;
     LineReader reader;
-    bool tooLong = false;
-    for (std::string line; !automation.QuitRequested() && reader.Next(in, line, tooLong);) {
+    while (!automation.QuitRequested() && !runtime.Engine().QuitRequested() && !StopSignal()) {
+        std::string line;
+        bool tooLong = false;
+        if (waiting) {
+            if (!waiting->Wait(line, tooLong, std::chrono::milliseconds(50))) {
+                if (waiting->Ended()) break;
+                continue;
+            }
+        } else if (!reader.Next(in, line, tooLong)) {
+            break;
+        }
         const std::string answer = tooLong ? LineReader::TooLongAnswer() : automation.Execute(line);
         if (!answer.empty()) out << answer << '\n' << std::flush;
-        if (runtime.Engine().QuitRequested()) break;
     }
+    if (const int signal = StopSignal()) engine::Log::Info(StopSignalName(signal) + ": quitting");
     runtime.Shutdown();
     if (!runtime.Failure().empty()) {
         std::cerr << "quiv: " << runtime.Failure() << "\n";

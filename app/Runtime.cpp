@@ -2,6 +2,7 @@
 
 #include <cstdlib>  // setenv
 
+#include "app/StopSignals.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
@@ -76,6 +77,10 @@ Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioCon
     engine->SetScreenSize({float(o.screen.w), float(o.screen.h)});
     // The mix renders (offline) or records (device) what this frame's timed calls asked for.
     engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] { audio->Update(engine->GetClock().UnscaledTime()); });
+    // A stop signal ends whatever runs frames (a long `wait` too); the host then quits as `quit` does.
+    engine->AddSystem(engine::Engine::Phase::FrameEnd, [this] {
+        if (StopSignal()) engine->RequestQuit();
+    });
     ui = std::make_unique<engine::UiSystem>(*engine);
     game::LaunchOptions launch;
     launch.forTesting = o.forTesting;

@@ -1,69 +1,22 @@
 #include "app/WindowHost.h"
 
-#include <atomic>
 #include <chrono>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/CommandReader.h"
 #include "app/Drawing.h"
 #include "app/Runtime.h"
+#include "app/StopSignals.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Window.h"
 #include "engine/gfx/WindowEvents.h"
 
 namespace app {
-namespace {
-
-// Stands for a line that was too long: no real line holds a line end.
-constexpr std::string_view kTooLongMarker = "\n";
-
-// Lines of the protocol arrive on a reader thread and are run between frames.
-// A blocked read of stdin cannot be interrupted, so the thread is detached and
-// owns everything it touches: the queue, and a script file when there is one.
-class CommandReader {
-public:
-    explicit CommandReader(std::shared_ptr<std::istream> script = nullptr) : state(std::make_shared<State>()) {
-        state->script = std::move(script);
-        std::thread([s = state] {
-            std::istream& in = s->script ? *s->script : std::cin;
-            LineReader reader;
-            bool tooLong = false;
-            for (std::string line; reader.Next(in, line, tooLong);) {
-                std::lock_guard lock(s->mutex);
-                s->lines.push_back(tooLong ? std::string(kTooLongMarker) : std::move(line));
-            }
-            s->ended = true;
-        }).detach();
-    }
-    bool Next(std::string& line) {
-        std::lock_guard lock(state->mutex);
-        if (state->lines.empty()) return false;
-        line = std::move(state->lines.front());
-        state->lines.pop_front();
-        return true;
-    }
-    bool Ended() {
-        std::lock_guard lock(state->mutex);
-        return state->ended && state->lines.empty();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::deque<std::string> lines;
-        std::atomic<bool> ended{false};
-        std::shared_ptr<std::istream> script;
-    };
-    std::shared_ptr<State> state;
-};
-
-}  // namespace
 
 int RunWindow(const Options& options) {
     engine::EngineConfig config;
@@ -97,7 +50,7 @@ int RunWindow(const Options& options) {
     // Pace frames to the target rate: a window drawn without a GPU has no vsync to wait on.
     auto nextFrame = std::chrono::steady_clock::now();
     auto frame = [&] {
-        if (events.Poll(e)) closing = true;
+        if (events.Poll(e) || StopSignal()) closing = true;
         if (closing) e.RequestQuit();
         e.Step();  // draws and shows the scene at the frame's end (one Present: a second would show the frame again)
         const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -135,16 +88,18 @@ int RunWindow(const Options& options) {
     }
 
     runtime.OpenFirstScreenSet();
-    while (!closing && !e.QuitRequested()) {
+    while (!closing && !e.QuitRequested() && !StopSignal()) {
         std::string line;
-        if (automation && reader->Next(line)) {
-            const std::string answer = line == kTooLongMarker ? LineReader::TooLongAnswer() : automation->Execute(line);
+        bool tooLong = false;
+        if (automation && reader->Next(line, tooLong)) {
+            const std::string answer = tooLong ? LineReader::TooLongAnswer() : automation->Execute(line);
             if (!answer.empty()) std::cout << answer << '\n' << std::flush;
             if (automation->QuitRequested()) break;
             continue;
         }
         frame();
     }
+    if (const int signal = StopSignal()) engine::Log::Info(StopSignalName(signal) + ": quitting");
     runtime.Shutdown();
     if (!runtime.Failure().empty()) {
         std::cerr << "quiv: " << runtime.Failure() << "\n";

@@ -5,10 +5,12 @@
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/StopSignals.h"
 #include "app/WindowHost.h"
 
 int main(int argc, char** argv) {
     app::SizeLibraryThreads();
+    app::InstallStopSignals();  // before SDL, which would otherwise take SIGINT and SIGTERM for itself
     const app::ParseResult parsed = app::ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& options = *parsed.options;

@@ -13,9 +13,17 @@ std::vector<void**>& Slots() {
     static std::vector<void**> slots;
     return slots;
 }
-std::vector<void (*)()>& Resets() {
-    static std::vector<void (*)()> resets;
+struct AddedReset {
+    void (*reset)();
+    Services::Lasts lasts;
+};
+std::vector<AddedReset>& Resets() {
+    static std::vector<AddedReset> resets;
     return resets;
+}
+void RunResets(bool process) {
+    for (const AddedReset& r : Resets())
+        if (process || r.lasts == Services::Lasts::Launch) r.reset();
 }
 }  // namespace
 
@@ -33,18 +41,16 @@ namespace Services {
 
 void detail::Track(void** slot) { Slots().push_back(slot); }
 
-bool AtReset(void (*reset)()) {
-    Resets().push_back(reset);
+bool AtReset(void (*reset)(), Lasts lasts) {
+    Resets().push_back({reset, lasts});
     return true;
 }
 
-void ResetStatics() {
-    for (void (*reset)() : Resets()) reset();
-}
+void ResetStatics() { RunResets(false); }
 
 void Reset() {
     for (void** slot : Slots()) *slot = nullptr;
-    ResetStatics();
+    RunResets(true);
     Prefs() = PrefStore();
     Rand() = Random();
     Texts() = Translation();

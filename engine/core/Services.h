@@ -12,20 +12,21 @@
 //   engine::Services::Set<AdMediation>(&mediation);
 //   if (auto* m = engine::Services::Get<AdMediation>()) m->ShowBanner();
 //
-// A static value of any layer that a process starts with (a run's global
-// values, a value carried across a screen set's reopening) is reset by its
-// owner: the owner adds the reset once, where it keeps the value, and every
-// reset below runs it.
+// A static value of any layer that a launch starts with (a run's global
+// values, a value carried across a screen set's reopening, a registration) is
+// reset by its owner: the owner adds the reset once, where it keeps the value.
+// What stands for the machine around a run (the stand-ins of outside services,
+// as the store stands for the disk) is added as lasting the process.
 //
 //   [[maybe_unused]] const bool resets = engine::Services::AtReset([] { PendingLevel = 0; });
 //
 // Reset() returns all of it to a fresh start: no current instance of any type,
 // an empty preference store without a folder, a random source seeded from the
-// clock, the texts in English from the build's catalogues, the calendar's overrides off, and every static added with AtReset at
-// its start value. Tests call it with none of those instances alive (before
-// building, after tearing down). ResetStatics() is the part of it a new launch
-// in the same process wants (a test's next launch, the offline render): the
-// added statics alone, the instances and the store left as they are.
+// clock, the texts in English from the build's catalogues, the calendar's overrides off, and every
+// reset added here run. Tests call it with none of those instances alive (before building, after
+// tearing down). ResetStatics() is what a new launch in the same process wants (a test's next
+// launch, the offline render): the resets of a launch's statics alone; the instances, the store
+// and what lasts the process stay as they are.
 //
 // Main thread only.
 #pragma once
@@ -49,8 +50,10 @@ void Set(T* instance) {
     detail::current<T> = instance;
 }
 
-// Adds a reset that Reset() and ResetStatics() run, in the order added; returns true.
-bool AtReset(void (*reset)());
+enum class Lasts { Launch, Process };
+// Adds a reset, run in the order added: by Reset(), and by ResetStatics() too
+// for a launch's static; returns true.
+bool AtReset(void (*reset)(), Lasts lasts = Lasts::Launch);
 void Reset();
 void ResetStatics();
 

@@ -91,6 +91,11 @@ std::optional<std::string> ParseUserDir(const std::string& text, const std::stri
 
 std::string MusicDir() {
     const std::string home = Env("HOME");
+    // Set in the environment, it wins over the file: the desktop (or the player) means it for this run.
+    if (const std::string set = Env("XDG_MUSIC_DIR"); !set.empty()) {
+        if (set[0] == '/') return set;
+        Log::Warning("XDG_MUSIC_DIR \"" + set + "\" in the environment is not an absolute path; it is not used");
+    }
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') config = home.empty() ? std::string() : home + "/.config";
     if (!config.empty()) {

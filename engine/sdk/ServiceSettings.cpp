@@ -14,11 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Services.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/sdk/Haptics.h"
 #include "engine/sdk/Mediation.h"
+#include "engine/sdk/Social.h"
 #include "engine/sdk/StandInHost.h"
 
 namespace engine::sdk {
@@ -253,5 +255,15 @@ void ConfigureServices(const ServiceSettings& settings, const std::optional<std:
     Haptics::Get().Reset();
     ReleaseGameSound();
 }
+
+namespace {
+// The stand-ins stand for the services outside, which outlast a launch: a fresh process finds them as built.
+[[maybe_unused]] const bool standInResets = Services::AtReset(
+    [] {
+        ConfigureServices({}, std::nullopt);
+        Social::Get().Reset();
+    },
+    Services::Lasts::Process);
+}  // namespace
 
 }  // namespace engine::sdk

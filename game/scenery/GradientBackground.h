@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/SpriteRenderer.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -16,11 +17,9 @@ struct ColorPair {
     engine::Color SkylineColor;
 };
 
-class GradientBackground : public engine::Component {
+class GradientBackground : public Latest<GradientBackground> {
     QUIV_COMPONENT(GradientBackground)
 public:
-    static GradientBackground* Instance() { return latest.Get(); }
-
     std::vector<ColorPair> colorPairs;
     engine::Ref<engine::Camera> bgCamera;
     engine::Ref<engine::SpriteRenderer> skyline;
@@ -31,11 +30,7 @@ public:
     void ListFields(engine::FieldVisitor& f) override;
 
 protected:
-    void OnCreated() override { latest = this; }
     void OnStarted() override { ChangeColor(); }
-
-private:
-    static inline engine::Ref<GradientBackground> latest;  // the last one created, not the first: no Singleton
 };
 
 }  // namespace game

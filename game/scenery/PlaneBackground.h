@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/MeshRenderer.h"
 #include "engine/ui/SpriteRenderer.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -18,11 +19,9 @@ struct BackgroundColorSpritePair {
     engine::Color PlaneColor;
 };
 
-class PlaneBackground : public engine::Component {
+class PlaneBackground : public Latest<PlaneBackground> {
     QUIV_COMPONENT(PlaneBackground)
 public:
-    static PlaneBackground* Instance() { return latest.Get(); }
-
     std::vector<BackgroundColorSpritePair> colorSpritePairs;
     engine::Ref<engine::MeshRenderer> planeMesh;
     engine::Ref<engine::SpriteRenderer> background;
@@ -33,11 +32,7 @@ public:
     void ListFields(engine::FieldVisitor& f) override;
 
 protected:
-    void OnCreated() override { latest = this; }
     void OnStarted() override { if (autoStart) ChangeColor(); }
-
-private:
-    static inline engine::Ref<PlaneBackground> latest;  // the last one created, not the first: no Singleton
 };
 
 }  // namespace game

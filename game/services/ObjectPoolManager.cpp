@@ -3,7 +3,7 @@
 namespace game {
 
 void ObjectPoolManager::OnCreated() {
-    latest = this;
+    Latest::OnCreated();
     CreatePoolInstantiate();
 }
 

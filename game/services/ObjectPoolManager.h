@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectPool.h"
+#include "game/services/Singleton.h"
 
 namespace game {
 
@@ -21,11 +22,9 @@ struct PoolAndInstantiate {
     engine::Ref<engine::Object> Parent;
 };
 
-class ObjectPoolManager : public engine::Component {
+class ObjectPoolManager : public Latest<ObjectPoolManager> {
     QUIV_COMPONENT(ObjectPoolManager)
 public:
-    static ObjectPoolManager* Instance() { return latest.Get(); }
-
     std::optional<std::vector<PoolAndInstantiate>> lstPool;  // none: no pools
 
     void CreatePoolInstantiate();
@@ -37,9 +36,6 @@ public:
 
 protected:
     void OnCreated() override;
-
-private:
-    static inline engine::Ref<ObjectPoolManager> latest;  // the last one created, not the first: no Singleton
 };
 
 }  // namespace game

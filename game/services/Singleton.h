@@ -11,8 +11,14 @@
 //
 // A component with creation work of its own runs it only when it holds the place:
 //   void OnCreated() override { if (!Register()) return; LoadData(); }
+//
+// Latest<T> is the same reach for a component of which the last one created
+// holds the place (each screen set's backgrounds and pools replace the last
+// set's). Either registration reads as none once its component is gone, and a
+// new launch (engine::Services' resets) starts with none.
 #pragma once
 #include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 
 namespace game {
 
@@ -21,18 +27,18 @@ class Singleton : public engine::Component {
 public:
     // The registered instance; when none is (or it was destroyed), the first active T found, registered.
     static T* Instance() {
-        if (T* live = mInstance.Get()) return live;
+        if (T* live = Slot().Get()) return live;
         engine::Engine* e = engine::Engine::CurrentOrNull();
-        mInstance = e ? e->FindByType<T>() : nullptr;
-        return mInstance.Get();
+        Slot() = e ? e->FindByType<T>() : nullptr;
+        return Slot().Get();
     }
-    static void SetInstance(T* value) { mInstance = value; }
+    static void SetInstance(T* value) { Slot() = value; }
     // True when a live instance is registered; never looks one up.
-    static bool HasInstance() { return bool(mInstance); }
+    static bool HasInstance() { return bool(Slot()); }
 
     // Clears the registration if it is this component.
     void Destroy() {
-        if (mInstance.Get() == static_cast<T*>(this)) mInstance.Reset();
+        if (Slot().Get() == static_cast<T*>(this)) Slot().Reset();
     }
 
 protected:
@@ -42,17 +48,37 @@ protected:
     // Registers this component unless another live one holds the place; then
     // this one's object is destroyed and the answer is false.
     bool Register() {
-        T* registered = mInstance.Get();
+        T* registered = Slot().Get();
         if (registered && registered != static_cast<T*>(this)) {
             GetEngine().Destroy(GetObject());
             return false;
         }
-        mInstance = static_cast<T*>(this);
+        Slot() = static_cast<T*>(this);
         return true;
     }
 
 private:
-    static inline engine::Ref<T> mInstance;
+    static engine::Ref<T>& Slot() {
+        static engine::Ref<T> slot;
+        [[maybe_unused]] static const bool resets = engine::Services::AtReset([] { Slot().Reset(); });
+        return slot;
+    }
+};
+
+template <class T>
+class Latest : public engine::Component {
+public:
+    static T* Instance() { return Slot().Get(); }
+
+protected:
+    void OnCreated() override { Slot() = static_cast<T*>(this); }
+
+private:
+    static engine::Ref<T>& Slot() {
+        static engine::Ref<T> slot;
+        [[maybe_unused]] static const bool resets = engine::Services::AtReset([] { Slot().Reset(); });
+        return slot;
+    }
 };
 
 }  // namespace game

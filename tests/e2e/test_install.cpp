@@ -1,5 +1,6 @@
-// An install: `cmake --install` of this build into a temporary prefix, the prefix
-// then moved elsewhere as a whole, and the installed game run headless from there.
+// An install: `make install`'s own install command run on this build into a temporary
+// prefix, the prefix then moved elsewhere as a whole, and the installed game run headless
+// from there.
 // It, and the authoring tool installed with it, must read the content and the
 // rendered music installed beside them, not the source or build tree they came from.
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/kit/Process.h"
 #include "tests/kit/TempDir.h"
@@ -14,12 +17,35 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The command `make install` runs to install (its other steps, setting up and building, are done).
+std::vector<std::string> MakeInstallCommand(const fs::path& prefix) {
+    const kit::Ran plan = kit::Run({"make", "-n", "-C", QUIV_SOURCE_DIR, "install", std::string("BUILD=") + QUIV_BINARY_DIR,
+                                    "PREFIX=" + prefix.string()});
+    std::istringstream lines(plan.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("cmake --install ", 0) == 0) return kit::Words(line);
+    ADD_FAILURE() << "make install runs no cmake --install:\n" << plan.out << plan.err;
+    return {};
+}
+
+uintmax_t Bytes(const fs::path& folder) {
+    uintmax_t total = 0;
+    for (const auto& f : fs::recursive_directory_iterator(folder))
+        if (f.is_regular_file()) total += f.file_size();
+    return total;
+}
+
 TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
+    if (!kit::OnPath("make")) GTEST_SKIP() << "needs make (scripts/setup installs it)";
     kit::TempDir t{"install"};
     const fs::path first = t.path / "first", moved = t.path / "moved";
-    const kit::Ran install =
-        kit::Run({"cmake", "--install", QUIV_BINARY_DIR, "--prefix", first.string()}, {.timeoutSeconds = 120});
+    const std::vector<std::string> command = MakeInstallCommand(first);
+    ASSERT_FALSE(command.empty());
+    const kit::Ran install = kit::Run(command, {.input = {}, .env = {}, .timeoutSeconds = 120});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    // The programs without the build's debug data: some 6 MB, where it makes them 190 MB.
+    const uintmax_t programs = Bytes(first / "bin");
+    EXPECT_LT(programs, uintmax_t(20) << 20) << "bin/ holds " << (programs >> 20) << " MB: not stripped";
     for (const char* file : {"bin/quiv", "bin/quiv-author", "bin/quiv-author-full", "share/quiv/content/catalogue.json",
                              "share/quiv/content/music/pop/bass_v1.wav", "share/applications/quiv.desktop",
                              "share/icons/hicolor/scalable/apps/quiv.svg"})

@@ -258,6 +258,24 @@ nlohmann::json Child::Ask(std::string_view line, double timeoutSeconds) {
     return nlohmann::json::parse(*answer, nullptr, false);
 }
 
+bool Child::Signal(int signal) { return pid > 0 && ::kill(pid, signal) == 0; }
+
+std::optional<int> Child::WaitExit(double timeoutSeconds) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(timeoutSeconds));
+    while (pid > 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            if (!WIFEXITED(status)) return std::nullopt;
+            return WEXITSTATUS(status);
+        }
+        if (SecondsLeft(deadline) <= 0) return std::nullopt;
+        ::usleep(20 * 1000);
+    }
+    return std::nullopt;
+}
+
 void Child::Stop() {
     if (in >= 0) ::close(in);
     in = -1;

@@ -67,6 +67,11 @@ public:
     std::optional<std::string> ReadLine(double timeoutSeconds = 60);
     // Sends a line and parses the one line that answers it (null when none came in time).
     nlohmann::json Ask(std::string_view line, double timeoutSeconds = 60);
+    // Sends it a signal, its input left open.
+    bool Signal(int signal);
+    // Waits for it to end by itself and reaps it: its exit code; nothing when it did not end in time
+    // (it is then left running for Stop) or was killed by a signal.
+    std::optional<int> WaitExit(double timeoutSeconds = 60);
     // Ends it (SIGTERM, then SIGKILL when it does not go within a few seconds) and reaps it.
     void Stop();
 

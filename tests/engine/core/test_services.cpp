@@ -21,6 +21,8 @@ struct Other {};
 
 int carried = 0;  // a value a layer carries across a reopening, reset by its owner
 [[maybe_unused]] const bool carriedResets = engine::Services::AtReset([] { carried = 0; });
+int outside = 0;  // what a stand-in of an outside service holds
+[[maybe_unused]] const bool outsideResets = engine::Services::AtReset([] { outside = 0; }, engine::Services::Lasts::Process);
 
 TEST(ServicesTest, EachTypeHasItsOwnSlot) {
     engine::Services::Reset();
@@ -65,10 +67,12 @@ TEST(ServicesTest, ResetReturnsEveryGlobalToAFreshStart) {
     ASSERT_TRUE(engine::Calendar::SetCultureOverride("de-DE"));
     engine::Rand().Reseed(42);
     carried = 3;
+    outside = 4;
 
     engine::Services::Reset();
 
     EXPECT_EQ(carried, 0);
+    EXPECT_EQ(outside, 0);
     EXPECT_EQ(engine::CurrentAudio(), nullptr);
     EXPECT_EQ(engine::Prefs().Size(), 0u);
     EXPECT_FALSE(engine::Prefs().HasFolder());
@@ -84,10 +88,12 @@ TEST(ServicesTest, ResetStaticsResetsTheAddedStaticsAloneForANewLaunch) {
     engine::Services::Set(&m);
     engine::Prefs().SetInt("Coin", 5);
     carried = 3;
+    outside = 4;
 
     engine::Services::ResetStatics();
 
     EXPECT_EQ(carried, 0);
+    EXPECT_EQ(outside, 4) << "what lasts the process stays";
     EXPECT_EQ(engine::Services::Get<Mediation>(), &m) << "the instances stay";
     EXPECT_EQ(engine::Prefs().GetInt("Coin", 0), 5) << "the store stays";
     engine::Services::Reset();

@@ -52,6 +52,7 @@ TEST(UserDirsTest, TheMusicFolderComesFromTheConfigFileElseHome) {
     kit::TempDir dir{"userdirs"};
     kit::ScopedEnv home("HOME", dir.File("home"));
     kit::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+    kit::ScopedEnv music("XDG_MUSIC_DIR", std::nullopt);
     EXPECT_EQ(engine::MusicDir(), dir.File("home") + "/Music") << "no file: ~/Music";
     std::filesystem::create_directories(dir / "config");
     kit::WriteFile(dir / "config" / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n");
@@ -59,6 +60,41 @@ TEST(UserDirsTest, TheMusicFolderComesFromTheConfigFileElseHome) {
     kit::WriteFile(dir / "config" / "user-dirs.dirs", "XDG_MUSIC_DIR=\"`touch pwned`\"\n");
     EXPECT_EQ(engine::MusicDir(), dir.File("home") + "/Music") << "an unsafe value falls back";
     EXPECT_TRUE(quiet.capture.Contains("XDG_MUSIC_DIR is not used"));
+}
+
+// XDG_MUSIC_DIR set in the environment wins over the file when it is an absolute path; any other
+// value is passed over, with a line in the log, for the file, then ~/Music.
+TEST(UserDirsTest, TheEnvironmentsMusicFolderWinsWhenAbsolute) {
+    kit::TempDir dir{"userdirs"};
+    kit::ScopedEnv home("HOME", dir.File("home"));
+    kit::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+    kit::ScopedEnv music("XDG_MUSIC_DIR");
+    std::filesystem::create_directories(dir / "config");
+    struct Case {
+        std::optional<std::string> env;
+        bool file;  // a user-dirs.dirs naming ~/Tunes
+        std::string want;
+        bool logged;
+    };
+    const std::string h = dir.File("home");
+    const Case cases[] = {
+        {"/srv/music", true, "/srv/music", false},
+        {"/srv/music", false, "/srv/music", false},
+        {"Music", true, h + "/Tunes", true},
+        {"~/Music", false, h + "/Music", true},
+        {"", true, h + "/Tunes", false},  // empty counts as not set
+        {std::nullopt, true, h + "/Tunes", false},
+        {std::nullopt, false, h + "/Music", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.value_or("(unset)") + (c.file ? ", with the file" : ""));
+        music.Set(c.env);
+        std::filesystem::remove(dir / "config" / "user-dirs.dirs");
+        if (c.file) kit::WriteFile(dir / "config" / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n");
+        kit::QuietLog quiet;
+        EXPECT_EQ(engine::MusicDir(), c.want);
+        EXPECT_EQ(quiet.capture.Contains("in the environment is not an absolute path"), c.logged);
+    }
 }
 
 }  // namespace

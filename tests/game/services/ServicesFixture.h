@@ -21,6 +21,7 @@ namespace gametest {
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Services::Reset();
         engine::Prefs().Load(dir.string());
         engine::Prefs().DeleteAll();
         engine::Services::ResetStatics();

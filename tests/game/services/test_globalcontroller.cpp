@@ -109,7 +109,6 @@ TEST_F(GlobalControllerTest, SocialHooks) {
     GlobalController::LikePageFacebook(&e);
     EXPECT_EQ(got, 3);
     GlobalController::LikePageInstagram(nullptr);  // nothing happens
-    engine::sdk::Social::Get().Reset();
     engine::sdk::Social::Get().SetSignInAllowed(false);
     Start();
     EXPECT_FALSE(engine::Prefs().HasKey("Logged"));

@@ -243,10 +243,7 @@ protected:
         engine::Services::ResetStatics();
         engine::sdk::Haptics::Get().SetDevice([this](engine::sdk::Haptic p) { played.push_back(p); });
     }
-    void TearDown() override {
-        engine::sdk::Haptics::Get().Reset();
-        engine::Services::ResetStatics();
-    }
+    void TearDown() override { engine::Services::Reset(); }
     std::vector<engine::sdk::Haptic> played;
 };
 

@@ -64,7 +64,6 @@ protected:
         Close();
         items = std::move(content);
         engine::Services::ResetStatics();
-        game::DataController::SetInstance(nullptr);
         // Fresh records each launch: the shop writes progress into them.
         for (auto* list : {&items.Skins, &items.Headsets})
             for (auto& item : *list) item = std::make_shared<game::ShopItemData>(*item);
