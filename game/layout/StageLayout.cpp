@@ -442,6 +442,7 @@ engine::Object& BuildStage(engine::Engine& e, engine::Object& canvas, const Beat
     Look(lamp, "", {0.2f, 0.85f, 0.35f, 1});
     auto& autoMix = autoControl.AddComponent<AutoMix>();
     autoMix.conductor = &conductor;
+    autoMix.combos = &watcher;
     autoMix.look = &autoLook;
     autoMix.lamp = &lamp;
     lamp.SetActive(false);

@@ -4,6 +4,7 @@
 
 #include "game/stage/BeatController.h"
 #include "game/stage/BeatItem.h"
+#include "game/stage/ComboWatcher.h"
 #include "game/stage/HumanItem.h"
 
 namespace game {
@@ -62,6 +63,7 @@ void AutoMix::SetOn(bool value) {
         // The same seed gives the same mix at every switch-on.
         random.Reseed(engine::Rand().Seed(), kRandomStream);
         cycle = 0;
+        aim = -1;
         changes.clear();
         droppedOutAt = {};
         waitFirstTick = built = false;
@@ -151,6 +153,14 @@ bool AutoMix::Build(std::array<bool, kBeatCategoryCount>& changed, bool evolving
 }
 
 void AutoMix::Evolve(std::array<bool, kBeatCategoryCount>& changed) {
+    // A theme without combos draws as it always has, so its mixes stay what a seed gave them.
+    if (combos && !combos->Combos().empty()) {
+        if (combos->Scene() >= 0) {
+            aim = -1;
+            if (random.Value() < kSceneHold) return;
+        }
+        if ((aim >= 0 || random.Value() < kAimChance) && Aim(changed)) return;
+    }
     if (random.Value() < kHoldChance) return;
     // A missing layer (one that dropped out) comes back, in the build's order.
     if (random.Value() < 0.5f && Build(changed, true)) return;
@@ -194,6 +204,87 @@ bool AutoMix::DropOut(std::array<bool, kBeatCategoryCount>& changed) {
     return true;
 }
 
+// One missing piece of the combo aimed at: its muted beat heard again, or a tile of it dropped on a
+// free performer, else on one whose layer the combo does not need. False when the combo holds,
+// cannot be helped this cycle, or no combo is aimed at and none can be.
+bool AutoMix::Aim(std::array<bool, kBeatCategoryCount>& changed) {
+    const auto& list = combos->Combos();
+    if (aim >= int(list.size())) aim = -1;
+    if (aim < 0) {
+        std::vector<int> open;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!combos->Heard(list[i])) open.push_back(int(i));
+        if (open.empty()) return false;
+        aim = open[random.Below(uint32_t(open.size()))];
+    }
+    const ComboData& combo = list[size_t(aim)];
+    if (combos->Heard(combo)) {
+        aim = -1;  // it holds: the scene opens on the tick after a whole cycle
+        return false;
+    }
+    const auto layers = Layers();
+    auto heard = [](const Layer& l) { return !l.tile->IsMuted(); };
+    // What the combo needs of the mix: its beats, or one heard layer of each of its categories.
+    auto needed = [&](const Layer& l) {
+        if (!combo.Beats.empty()) return std::find(combo.Beats.begin(), combo.Beats.end(), l.tile->ID()) != combo.Beats.end();
+        const std::string name = Name(l.category);
+        if (std::find(combo.Categories.begin(), combo.Categories.end(), name) == combo.Categories.end()) return false;
+        return std::count_if(layers.begin(), layers.end(), [&](const Layer& o) { return o.category == l.category && heard(o); }) <= 1;
+    };
+    // The missing pieces: beat tiles (or the categories) not heard.
+    std::vector<BeatItem*> pieces;
+    if (!combo.Beats.empty()) {
+        for (int id : combo.Beats) {
+            BeatItem* tile = conductor->TileById(id);
+            if (!tile) continue;
+            const bool isHeard = std::any_of(layers.begin(), layers.end(), [&](const Layer& l) { return l.tile == tile && heard(l); });
+            if (!isHeard) pieces.push_back(tile);
+        }
+    } else {
+        for (const std::string& name : combo.Categories) {
+            const auto c = CategoryNamed(name);
+            if (!c || std::any_of(layers.begin(), layers.end(), [&](const Layer& l) { return l.category == *c && heard(l); }))
+                continue;
+            auto tiles = Available(*c);
+            for (const Layer& l : layers)
+                if (l.category == *c) tiles.insert(tiles.begin(), l.tile);  // a muted one of the kind comes first
+            if (!tiles.empty()) pieces.push_back(tiles[random.Below(uint32_t(tiles.size()))]);
+        }
+    }
+    for (BeatItem* tile : pieces) {
+        const BeatCategory category = CategoryOf(tile->Data());
+        if (changed[Index(category)]) continue;
+        // On a performer but muted: heard again.
+        if (HumanItem* on = tile->human.Get()) {
+            if (!tile->IsMuted() || Sliding(*on)) continue;
+            changed[Index(category)] = true;
+            changes.push_back({Change::Kind::Aim, cycle, category, tile->ID(), on->GetObject().Name()});
+            conductor->ToggleMute(*on);
+            return true;
+        }
+        if (tile->Status() != BeatStatus::Inactive || tile->IsLocked() || !tile->avatar || !tile->avatar->GetObject().ActiveSelf())
+            continue;
+        HumanItem* target = nullptr;
+        if (const auto free = FreePerformers(); !free.empty()) target = free[random.Below(uint32_t(free.size()))];
+        else {
+            std::vector<const Layer*> spare;
+            for (const Layer& l : layers)
+                if (!needed(l) && !changed[Index(l.category)]) spare.push_back(&l);
+            if (!spare.empty()) {
+                const Layer* pick = spare[random.Below(uint32_t(spare.size()))];
+                changed[Index(pick->category)] = true;
+                target = pick->performer;
+            }
+        }
+        if (!target) continue;
+        changed[Index(category)] = true;
+        Drop(*tile, *target, Change::Kind::Aim);
+        return true;
+    }
+    aim = -1;  // nothing to do for it now: another time
+    return false;
+}
+
 void AutoMix::ShowState() {
     if (look) look->Color = on ? colorOn : colorOff;
     if (lamp) lamp->SetActive(on);
@@ -209,7 +300,10 @@ void AutoMix::ListFields(engine::FieldVisitor& f) {
     f.Value("changes", changes.size());
     std::string log;
     for (const Change& c : changes) {
-        const char* kind = c.kind == Change::Kind::Drop ? "drop" : c.kind == Change::Kind::Swap ? "swap" : "out";
+        const char* kind = c.kind == Change::Kind::Drop   ? "drop"
+                           : c.kind == Change::Kind::Swap ? "swap"
+                           : c.kind == Change::Kind::Aim  ? "aim"
+                                                          : "out";
         log += (log.empty() ? "" : "; ") + std::to_string(c.cycle) + " " + kind + " " + Name(c.category) + " " +
                std::to_string(c.beatId) + " " + c.performer;
     }

@@ -11,7 +11,11 @@
 //    what it takes off stops on it); the one exception is the first beat of an
 //    empty stage, which is what starts the clock;
 //  - never more than one change of a category in one cycle;
-//  - locked beats are left alone.
+//  - locked beats are left alone;
+//  - on a theme with combos, once built, now and then it aims at one that is not
+//    heard: one missing piece a cycle (a free performer, else one whose layer the
+//    combo does not need), until the combo holds; while a combo's scene plays it
+//    mostly holds the mix.
 // It stops when the player touches a tile, when the stage is torn down, or on
 // a second press; the control shows which (lit, with its lamp on, while it runs).
 //
@@ -43,6 +47,7 @@ namespace game {
 
 class BeatController;
 class BeatItem;
+class ComboWatcher;
 class HumanItem;
 
 class AutoMix : public Singleton<AutoMix> {
@@ -54,9 +59,12 @@ public:
     static constexpr float kSecondChance = 0.3f;  // a second change, in another category
     static constexpr size_t kFewestForDropOut = 4;  // layers a mix keeps before one may drop out
     static constexpr int kCyclesOut = 2;            // a layer that dropped out stays out this many cycles
+    static constexpr float kAimChance = 0.3f;       // an evolving cycle that starts aiming at a combo
+    static constexpr float kSceneHold = 0.8f;       // a cycle of a combo's scene that changes nothing
 
     // ----- set in the layout -----
     engine::Ref<BeatController> conductor;
+    engine::Ref<ComboWatcher> combos;   // the stage's combos; none: it aims at none
     engine::Ref<engine::Image> look;    // the control's image: full colour while on, dimmed while off
     engine::Ref<engine::Object> lamp;   // shown while on; may be none
     engine::Color colorOn = engine::Color::White();
@@ -64,7 +72,7 @@ public:
 
     // One change the mix made, for tests and the automation's inspect.
     struct Change {
-        enum class Kind { Drop, Swap, DropOut } kind;
+        enum class Kind { Drop, Swap, DropOut, Aim } kind;  // Aim: a piece of a combo (a drop or an unmute)
         int cycle;         // ticks seen since it was switched on (0: before the first)
         BeatCategory category;
         int beatId;        // the beat dropped (Drop, Swap) or taken off (DropOut)
@@ -74,7 +82,7 @@ public:
     AutoMix() = default;
     // A copy keeps the settings; it listens to its own conductor once it starts.
     AutoMix(const AutoMix& o)
-        : Singleton(o), conductor(o.conductor), look(o.look), lamp(o.lamp), colorOn(o.colorOn), colorOff(o.colorOff) {}
+        : Singleton(o), conductor(o.conductor), combos(o.combos), look(o.look), lamp(o.lamp), colorOn(o.colorOn), colorOff(o.colorOff) {}
 
     void SetOn(bool on);
     void Toggle() { SetOn(!on); }  // the control's press
@@ -103,6 +111,7 @@ private:
     void Evolve(std::array<bool, kBeatCategoryCount>& changed);
     bool Swap(std::array<bool, kBeatCategoryCount>& changed);
     bool DropOut(std::array<bool, kBeatCategoryCount>& changed);
+    bool Aim(std::array<bool, kBeatCategoryCount>& changed);
     std::vector<Layer> Layers() const;
     std::vector<HumanItem*> FreePerformers() const;
     std::vector<BeatItem*> Available(BeatCategory c) const;
@@ -113,6 +122,7 @@ private:
     bool built = false;          // the build is over: the mix evolves
     bool waitFirstTick = false;  // a change made off the clock is heard from the next tick: let it play a cycle
     int cycle = 0;
+    int aim = -1;  // the combo it brings in, piece by piece; -1: none
     std::array<int, kBeatCategoryCount> droppedOutAt{};  // cycle of each category's last drop-out (0: none yet)
     engine::Random random;
     std::vector<Change> changes;

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "game/layout/StageLayout.h"
 #include "game/takes/AutoMix.h"
+#include "game/stage/ComboWatcher.h"
 #include "game/content/CatalogueLoader.h"
 #include "tests/game/stage/StageFixture.h"
 #include "tests/kit/TempDir.h"
@@ -80,6 +81,7 @@ protected:
 std::string Describe(const AutoMix::Change& c) {
     const char* kind = c.kind == AutoMix::Change::Kind::Drop   ? "drop"
                        : c.kind == AutoMix::Change::Kind::Swap ? "swap"
+                       : c.kind == AutoMix::Change::Kind::Aim  ? "aim"
                                                                : "out";
     return std::to_string(c.cycle) + " " + kind + " " + game::Name(c.category) + " " + std::to_string(c.beatId) + " " +
            c.performer;
@@ -208,6 +210,40 @@ TEST_F(AutoMixTest, LeavingTheStageStopsItAndAnEmptiedStageIsBuiltAgainFromTheDr
     beats->SetUp(0);
     Seconds(3);
     EXPECT_TRUE(beats->ListBeatActive().empty());
+}
+
+// On a theme with combos, once built it now and then aims at one, a piece a cycle on the boundary,
+// until the combo holds and its scene opens; a seed repeats it all.
+TEST_F(AutoMixTest, OnceBuiltItAimsAtACombosPiecesUntilItsSceneOpens) {
+    auto run = [&](uint64_t seed) {
+        engine::Rand().Reseed(seed);
+        game::BeatCatalogueData band = Band();
+        game::ComboData combo;
+        combo.Name = "Low end";
+        combo.Beats = {1, 4, 6};  // hats, sub, keys: the build picks each of them half the time
+        band.listThemeBeats[0].Combos = {combo};
+        Build(band);
+        beats->SetUp(0);
+        mix = AutoMix::Instance();
+        beats->onCycle.Add([this] { ++ticks; });
+        auto* watcher = stage->GetComponentInChildren<game::ComboWatcher>(true);
+        mix->SetOn(true);
+        RunCycles(40);
+        std::string log;
+        int aims = 0;
+        for (const auto& c : mix->Changes()) {
+            log += Describe(c) + "; ";
+            aims += c.kind == AutoMix::Change::Kind::Aim;
+        }
+        return std::tuple{log, aims, watcher->ScenesStarted()};
+    };
+    for (uint64_t seed : {1u, 2u, 3u, 42u, 2026u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const auto [log, aims, scenes] = run(seed);
+        EXPECT_GT(aims, 0) << log;
+        EXPECT_GT(scenes, 0) << log;
+        EXPECT_EQ(std::get<0>(run(seed)), log) << "the same seed, the same mix";
+    }
 }
 
 TEST(BeatCategory, ComesFromAnEffectsNameThenTheArtThenTheLoopsName) {
