@@ -292,6 +292,7 @@ void AutoMix::ShowState() {
 
 void AutoMix::ListFields(engine::FieldVisitor& f) {
     f.Ref("conductor", conductor);
+    f.Ref("combos", combos);
     f.Ref("look", look);
     f.Ref("lamp", lamp);
     f.Ref("listened", listened);
