@@ -22,7 +22,7 @@ build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 game: setup $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target quiv quiv-author music
+	cmake --build $(BUILD) -j $(JOBS) --target quiv quiv-author quiv-pack-music music
 
 run: game
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && ! echo " $(ARGS) " | grep -q -- ' --headless '; then \

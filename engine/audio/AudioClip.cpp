@@ -11,6 +11,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/audio/LoopMarker.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -133,14 +134,6 @@ bool ReadAll(const std::string& path, SoundFile& opened, std::vector<T>& samples
     return true;
 }
 
-// A forward loop from the first frame marks the loop's end (what follows it is the tail); -1 without one.
-int64_t LoopEnd(SNDFILE* file) {
-    SF_INSTRUMENT instrument{};
-    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
-        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
-        return int64_t(instrument.loops[0].end);
-    return -1;
-}
 }  // namespace
 
 AudioClip::AudioClip(std::string n, int ch, std::vector<float> s, int64_t loopFrames)
@@ -260,11 +253,11 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
     if (info.samplerate == kRate && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
         std::vector<int16_t> samples;
         if (!ReadAll(path, opened, samples)) return nullptr;
-        return BuildPcm16(path, StemOf(path), info.channels, std::move(samples), LoopEnd(file));
+        return BuildPcm16(path, StemOf(path), info.channels, std::move(samples), LoopMarkerOf(file));
     }
     std::vector<float> samples;
     if (!ReadAll(path, opened, samples)) return nullptr;
-    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, LoopEnd(file));
+    return Build(path, StemOf(path), info.channels, std::move(samples), info.samplerate, LoopMarkerOf(file));
 }
 
 std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
@@ -293,7 +286,7 @@ std::optional<AudioClip::Info> AudioClip::Probe(const std::string& path) {
     }
     // The lengths as Build makes them: resampled to llround(frames * 48000 / rate), the loop's end scaled alike.
     int64_t frames = int64_t(info.frames);
-    int64_t loopFrames = LoopEnd(file);
+    int64_t loopFrames = LoopMarkerOf(file);
     if (info.samplerate != kRate) {
         const int64_t inFrames = frames;
         frames = std::llround(double(inFrames) * kRate / info.samplerate);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/LoopMarker.h"
 #include "engine/audio/SampleLanes.h"
 #include "engine/core/Log.h"
 
@@ -129,11 +130,7 @@ std::unique_ptr<ClipStream> ClipStream::Open(const std::string& path) {
                 " to " + std::to_string(AudioClip::kHighestRate) + " Hz are usable)");
         return nullptr;
     }
-    int64_t loopIn = -1;
-    SF_INSTRUMENT instrument{};
-    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE && instrument.loop_count >= 1 &&
-        instrument.loops[0].mode == SF_LOOP_FORWARD && instrument.loops[0].start == 0)
-        loopIn = int64_t(instrument.loops[0].end);
+    const int64_t loopIn = LoopMarkerOf(file);
     if (!s->Start(file, info.channels, info.samplerate, loopIn)) return nullptr;
     return s;
 }

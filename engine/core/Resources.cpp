@@ -146,6 +146,17 @@ static std::optional<fs::path> PackFile(const fs::path& clean, const char*& prob
     return pack / inside;
 }
 
+// The installed content keeps its rendered loops as FLAC copies of the build's WAVs (a quarter of
+// the space; engine/audio/LoopMarker.h), while the catalogue names them as the build renders them.
+static std::optional<fs::path> FlacCopy(const fs::path& wav) {
+    if (wav.extension() != ".wav") return std::nullopt;
+    fs::path flac = wav;
+    flac.replace_extension(".flac");
+    std::error_code ec;
+    if (fs::is_regular_file(flac, ec)) return flac;
+    return std::nullopt;
+}
+
 static bool IsPackPath(const fs::path& clean) {
     return !Packs().empty() && clean.begin() != clean.end() && *clean.begin() == "packs";
 }
@@ -172,6 +183,8 @@ std::optional<std::string> Path(std::string_view relative) {
         const fs::path generated = fs::path(GeneratedRoot()) / *clean;
         if (fs::exists(generated, ec)) return generated.string();
     }
+    if (!fs::exists(authored, ec))
+        if (const auto flac = FlacCopy(authored)) return flac->string();
     return authored.string();
 }
 
@@ -186,7 +199,8 @@ bool Exists(std::string_view relative) {
         return file && fs::is_regular_file(*file, ec);
     }
     if (fs::is_regular_file(fs::path(Root()) / *clean, ec)) return true;
-    return !GeneratedRoot().empty() && fs::is_regular_file(fs::path(GeneratedRoot()) / *clean, ec);
+    if (!GeneratedRoot().empty() && fs::is_regular_file(fs::path(GeneratedRoot()) / *clean, ec)) return true;
+    return FlacCopy(fs::path(Root()) / *clean).has_value();
 }
 
 std::optional<std::string> ReadText(std::string_view relative) {

@@ -46,8 +46,11 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     // The programs without the build's debug data: some 6 MB, where it makes them 190 MB.
     const uintmax_t programs = Bytes(first / "bin");
     EXPECT_LT(programs, uintmax_t(20) << 20) << "bin/ holds " << (programs >> 20) << " MB: not stripped";
+    // The rendered loops go in as FLAC copies: the WAVs alone were 150 MB.
+    const uintmax_t all = Bytes(first);
+    EXPECT_LT(all, uintmax_t(60) << 20) << "the install holds " << (all >> 20) << " MB";
     for (const char* file : {"bin/quiv", "bin/quiv-author", "bin/quiv-author-full", "share/quiv/content/catalogue.json",
-                             "share/quiv/content/music/pop/bass_v1.wav", "share/applications/quiv.desktop",
+                             "share/quiv/content/music/pop/bass_v1.flac", "share/applications/quiv.desktop",
                              "share/icons/hicolor/scalable/apps/quiv.svg"})
         EXPECT_TRUE(fs::exists(first / file)) << file;
     fs::rename(first, moved);
@@ -70,15 +73,22 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     const auto& themes = answer["themes"];
     ASSERT_EQ(themes.size(), doc["themes"].size());
     EXPECT_EQ(themes[0]["title"], "Installed");
-    size_t decoded = 0, verses = 0;
-    for (const auto& theme : themes)
-        for (const auto& beat : theme["beats"])
-            for (const auto& verse : beat["verses"]) {
+    // Every verse is found in the installed content, as long a loop as the build's WAV makes.
+    const kit::Ran built = kit::Run({std::string(QUIV_BINARY_DIR) + "/quiv", "--headless", "--data-dir", (t.path / "built").string()},
+                                    {.input = "catalogue\nquit\n", .env = {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"}});
+    const auto builtAnswer = nlohmann::json::parse(built.out.substr(0, built.out.find('\n')), nullptr, false);
+    ASSERT_TRUE(builtAnswer.is_object() && builtAnswer["ok"] == true) << built.out << built.err;
+    size_t same = 0, verses = 0;
+    for (size_t th = 0; th < themes.size(); ++th)
+        for (size_t b = 0; b < themes[th]["beats"].size(); ++b)
+            for (size_t v = 0; v < themes[th]["beats"][b]["verses"].size(); ++v) {
                 ++verses;
-                decoded += verse["samples"].is_number() && verse["samples"].get<long>() > 0;
+                const auto& verse = themes[th]["beats"][b]["verses"][v];
+                same += verse["samples"].is_number() && verse["samples"].get<long>() > 0 &&
+                        verse["samples"] == builtAnswer["themes"][th]["beats"][b]["verses"][v]["samples"];
             }
     EXPECT_GT(verses, 0u);
-    EXPECT_EQ(decoded, verses) << "every verse's music is found in the installed content";
+    EXPECT_EQ(same, verses) << "every verse's loop is found in the installed content, as long as the build's";
     EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
 
     // The installed authoring tool hands its catalogue commands to the full tool installed beside it,

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/LoopMarker.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestKit.h"
 #include "tests/kit/TempDir.h"
@@ -114,6 +115,57 @@ TEST(AudioClipTest, ALoopMarkerSplitsTheFileIntoTheLoopAndItsTail) {
             EXPECT_EQ(clip->Tail()[0], samples[size_t(c.frames)]) << path;
         }
         EXPECT_EQ(clip->Samples().size(), size_t(c.frames));
+    }
+}
+
+// The installed game's FLAC copy of a 16-bit WAV loop is the same clip: its loop, its tail, every sample.
+TEST(AudioClipTest, AFlacCopyOfALoopIsTheSameClipAsItsWav) {
+    TempDir dir;
+    std::vector<int16_t> samples(2 * 300);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t((i * 7919) % 65536 - 32768);
+    for (const int64_t loopEnd : {int64_t(0), int64_t(200), int64_t(100)}) {
+        const std::string wav = dir.File("loop" + std::to_string(loopEnd) + ".wav");
+        const std::string flac = dir.File("loop" + std::to_string(loopEnd) + ".flac");
+        ASSERT_TRUE(audiotest::WriteSound16(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, samples, {0, loopEnd}));
+        std::string why;
+        ASSERT_TRUE(engine::WriteFlacCopy(wav, flac, why)) << why;
+        const auto a = AudioClip::Load(wav), b = AudioClip::Load(flac);
+        ASSERT_TRUE(a && b) << flac;
+        EXPECT_EQ(b->Frames(), a->Frames()) << flac;
+        EXPECT_EQ(b->TailFrames(), a->TailFrames()) << flac;
+        EXPECT_TRUE(std::equal(a->Samples().begin(), a->Samples().end(), b->Samples().begin(), b->Samples().end())) << flac;
+        EXPECT_TRUE(std::equal(a->Tail().begin(), a->Tail().end(), b->Tail().begin(), b->Tail().end())) << flac;
+    }
+    // Only a 16-bit WAV is copied: a float one would lose its samples.
+    const std::string floats = dir.File("floats.wav");
+    ASSERT_TRUE(audiotest::WriteSound(floats, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, std::vector<float>(100, 0.25f)));
+    std::string why;
+    EXPECT_FALSE(engine::WriteFlacCopy(floats, dir.File("floats.flac"), why));
+    EXPECT_NE(why.find("not a 16-bit WAV"), std::string::npos) << why;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("floats.flac")));
+}
+
+// A FLAC's comment marks the loop only in the exact form the copy writes; anything else loops the whole file.
+TEST(AudioClipTest, AFlacsLoopCommentIsReadOnlyInItsExactForm) {
+    TempDir dir;
+    struct Case {
+        const char* comment;
+        int64_t frames;  // what the clip makes of 300 frames
+    };
+    const Case cases[] = {{"loop-end=200", 200}, {"loop-end=0", 300},  {"loop-end=-5", 300}, {"loop-end=20x", 300},
+                          {"loop-end=", 300},    {"a loop", 300},     {"loop-end=300", 300}, {"loop-end=99999999999999999999", 300}};
+    for (const Case& c : cases) {
+        const std::string path = dir.File("c.flac");
+        SF_INFO info{.frames = 0, .samplerate = 48000, .channels = 1, .format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .sections = 0, .seekable = 0};
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(f);
+        sf_set_string(f, SF_STR_COMMENT, c.comment);
+        std::vector<int16_t> samples(300, 1000);
+        ASSERT_EQ(sf_writef_short(f, samples.data(), 300), 300);
+        sf_close(f);
+        const auto clip = AudioClip::Load(path);
+        ASSERT_TRUE(clip) << c.comment;
+        EXPECT_EQ(clip->Frames(), c.frames) << c.comment;
     }
 }
 

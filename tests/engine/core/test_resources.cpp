@@ -41,6 +41,20 @@ TEST_F(ResourcesTest, PathsInsideTheRoot) {
     }
 }
 
+// An installed game keeps its rendered loops as FLAC copies; the catalogue still names the WAVs.
+TEST_F(ResourcesTest, AWavThatIsNotThereIsFoundAsItsFlacCopy) {
+    root.Write("music/mine/bass_v1.flac", "fLaC");
+    root.Write("music/mine/kick_v1.wav", "RIFF");
+    root.Write("music/mine/kick_v1.flac", "fLaC");
+    EXPECT_EQ(Resources::Path("music/mine/bass_v1.wav"), (root / "music/mine/bass_v1.flac").string());
+    EXPECT_TRUE(Resources::Exists("music/mine/bass_v1.wav"));
+    // The WAV itself wins where it is there; nothing but a .wav has a copy.
+    EXPECT_EQ(Resources::Path("music/mine/kick_v1.wav"), (root / "music/mine/kick_v1.wav").string());
+    EXPECT_FALSE(Resources::Exists("music/mine/bass_v1.ogg"));
+    EXPECT_FALSE(Resources::Exists("music/mine/snare_v1.wav"));
+    EXPECT_EQ(Resources::Path("music/mine/snare_v1.wav"), (root / "music/mine/snare_v1.wav").string());
+}
+
 TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
     for (const char* bad : {"", "/etc/passwd", "../secret", "music/../../secret", "music/..", "..", ".", "./",
                             "a/../b"}) {
