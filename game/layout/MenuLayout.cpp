@@ -132,7 +132,7 @@ ShopItem& BuildShopCardTemplate(engine::Engine& e, engine::Object& parent) {
     card.AddComponent<UIButton>();
     item.avatar = &Mark(e, "Avatar", &card, {0, 70}, {240, 240}, "");
     item.select = &Mark(e, "Selected", &card, {105, 165}, {70, 70}, "sprites/ui/check.svg").GetObject();
-    auto& note = Caption(e, "UnlockAtLevel", &card, {0, -120}, {280, 140}, {}, 40, kMuted);
+    auto& note = Caption(e, "UnlockAtLevel", &card, {0, -120}, {280, 160}, {}, 40, kMuted);
     note.GetObject().SetActive(false);  // shown by a card whose item waits for a level
     item.txtUnlockAtLevel = &note;
     engine::Object& buy = Control(e, "Purchase", &card, {0, -140}, {240, 84}, "sprites/ui/button.svg");
@@ -404,7 +404,7 @@ PopUp& BuildPopUp(engine::Engine& e, engine::Object& canvas) {
     Hidden(content);
     kit::Picture(box, "sprites/ui/panel.svg");
     popup.content = &content;
-    popup.txtContent = &Caption(e, "Text", &box, {0, 80}, {740, 300}, {}, 56);
+    popup.txtContent = &Caption(e, "Text", &box, {0, 80}, {740, 300}, {}, 48);
     engine::Ref<PopUp> ref = &popup;
     engine::Object& yes = Control(e, "Yes", &box, {-190, -190}, {320, 120}, "sprites/ui/button.svg", kit::Bold("YES"), [ref] {
         if (!ref) return;
@@ -501,7 +501,7 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
         const float x = -300.0f + 300.0f * float(i);
         Control(e, controls[i].name, home, {x, labelY + 130}, {190, 190}, std::string("sprites/ui/") + (i == 0 ? "shop" : i == 1 ? "levels" : "settings") + ".svg",
                 {}, controls[i].action);
-        Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 56}, kit::Bold(controls[i].label), 40,
+        Caption(e, std::string(controls[i].name) + "Label", home, {x, labelY}, {280, 60}, kit::Bold(controls[i].label), 40,
                 engine::Color::White());
     }
     // The combo book, top left across from the coins, and from the stage's own control.
@@ -515,7 +515,7 @@ void BuildMenus(engine::Engine& e, engine::Object& canvas, const ItemContent& it
     engine::Object* shopButton = home->Find("Shop");
     engine::Object& badge = kit::Panel(e, "Badge", shopButton, {70, 70}, {56, 56});
     kit::Picture(badge, "", {0.9f, 0.2f, 0.3f, 1}).RaycastTarget = false;
-    Caption(e, "Mark", &badge, {0, 0}, {56, 56}, kit::Literal("<b>!</b>"), 40, engine::Color::White());
+    Caption(e, "Mark", &badge, {0, 0}, {56, 56}, kit::Literal("<b>!</b>"), 36, engine::Color::White());
     badge.SetActive(false);
     ui.shopNoti = &badge;
 

@@ -51,7 +51,8 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     EXPECT_LT(all, uintmax_t(60) << 20) << "the install holds " << (all >> 20) << " MB";
     for (const char* file : {"bin/quiv", "bin/quiv-author", "bin/quiv-author-full", "share/quiv/content/catalogue.json",
                              "share/quiv/content/music/pop/bass_v1.flac", "share/applications/quiv.desktop",
-                             "share/icons/hicolor/scalable/apps/quiv.svg"})
+                             "share/icons/hicolor/scalable/apps/quiv.svg", "share/locale/ru/LC_MESSAGES/quiv.mo",
+                             "share/locale/zh_CN/LC_MESSAGES/quiv.mo"})
         EXPECT_TRUE(fs::exists(first / file)) << file;
     fs::rename(first, moved);
 
@@ -90,6 +91,23 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     EXPECT_GT(verses, 0u);
     EXPECT_EQ(same, verses) << "every verse's loop is found in the installed content, as long as the build's";
     EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+
+    // The installed catalogues, moved with the rest, are found: the desktop's Chinese is spoken, and
+    // --language's Russian.
+    const struct {
+        std::vector<std::string> options, env;
+        const char* said;
+    } languages[] = {{{}, {"LANG=zh_CN.UTF-8", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="}, "language zh_CN"},
+                     {{"--language", "ru"}, {}, "language ru"}};
+    for (const auto& l : languages) {
+        std::vector<std::string> argv{(moved / "bin/quiv").string(), "--headless", "--verbose", "--data-dir", (t.path / "data").string()};
+        argv.insert(argv.end(), l.options.begin(), l.options.end());
+        std::vector<std::string> env{"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
+        env.insert(env.end(), l.env.begin(), l.env.end());
+        const kit::Ran said = kit::Run(argv, {.input = "quit\n", .env = env});
+        EXPECT_EQ(said.exitCode, 0) << said.err;
+        EXPECT_NE(said.err.find(l.said), std::string::npos) << said.err;
+    }
 
     // The installed authoring tool hands its catalogue commands to the full tool installed beside it,
     // which reads the same installed copy.

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/RichText.h"
 #include "engine/sdk/ServiceSettings.h"
 #include "engine/sdk/TestCreative.h"
 #include "engine/ui/Group.h"
@@ -34,6 +38,9 @@
 #include "game/stage/StageController.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/LevelSelectorUI.h"
+#include "game/ui/PopUp.h"
+#include "game/ui/UIDailyBonus.h"
+#include "game/ui/UIRateUs.h"
 #include "game/ui/Shop.h"
 #include "game/widgets/UIButton.h"
 #include "game/ui/UISettings.h"
@@ -64,6 +71,9 @@ bool Shown(const Object& o) {
         if (const auto* g = at->GetComponent<engine::Group>(); g && g->Alpha <= 0) return false;
     return true;
 }
+
+// The window shapes of phones and desktops a player's walk visits.
+constexpr engine::Vec2 kWalkShapes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1600, 900}, {1920, 1080}};
 
 class LandscapeArrangementTest : public kit::GameFixture {
 protected:
@@ -148,6 +158,132 @@ protected:
                                                          << " under " << ad.o->Path() << " at " << Where(ad.r);
                 }
     }
+    // A player's walk with the ads as played: home, a full-screen ad over the banner, the shop,
+    // the level list, the settings, every theme's stage with every performer playing, and the win
+    // panel with its native ad; `look` gets each screen's root and its name.
+    void WalkEveryScreen(engine::Vec2 screen, const std::function<void(const Object& root, const std::string& where)>& look) {
+        engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
+        Launch(screen);
+        auto shows = [&](const std::string& ad) {
+            return kit::StepUntil([&] { const Object* o = e->FindByPath("AdOverlay/" + ad); return o && o->ActiveInHierarchy(); },
+                                  [&] { e->Step(); }, kit::FramesFor(5));
+        };
+        auto press = [&](const std::string& path) {
+            Object* o = e->FindByPath(path);
+            ASSERT_TRUE(o && o->GetComponent<game::UIButton>()) << path;
+            o->GetComponent<game::UIButton>()->onPress.Invoke();
+        };
+        ASSERT_TRUE(shows("Banner"));
+        look(*e->FindByPath("Canvas/Home"), "home");  // and the app-open ad's close, while it is up
+        CloseFullScreenAds();
+
+        // A full-screen ad over the banner: its close control stands clear of it.
+        ASSERT_TRUE(kit::StepUntil([&] { return game::GlobalController::Instance()->ShowRewardedVideo([] {}, "walk"); },
+                                   [&] { e->Step(); }, kit::FramesFor(5)));
+        ASSERT_TRUE(shows("Rewarded"));
+        e->Step();
+        ASSERT_EQ(AdRects(true).size(), 1u) << "the close control shows";
+        look(*e->FindByPath("Canvas/Home"), "a full-screen ad over home");
+        CloseFullScreenAds();
+        e->AdvanceSeconds(1);
+
+        const struct {
+            const char* open;
+            const char* dialog;
+            const char* close;
+        } dialogs[] = {{"Canvas/Home/Shop", "Canvas/Shop", "Canvas/Shop/Box/Close"},
+                       {"Canvas/Home/Levels", "Canvas/LevelSelector", "Canvas/LevelSelector/Box/Close"},
+                       {"Canvas/Home/Settings", "Canvas/Settings", "Canvas/Settings/Box/Close"}};
+        for (const auto& d : dialogs) {
+            press(d.open);
+            e->AdvanceSeconds(2);  // its opening, and the medium rectangle that may come with it
+            look(*e->FindByPath(d.dialog), d.dialog);
+            press(d.close);
+            e->AdvanceSeconds(1);
+        }
+
+        auto* flow = game::StageController::Instance();
+        auto* beats = game::BeatController::Instance();
+        ASSERT_TRUE(flow && beats);
+        for (int theme = 0; theme < int(beats->listThemeBeats.size()); ++theme) {
+            flow->StartGame(theme);
+            e->AdvanceSeconds(1);
+            // Every performer with a beat, so its mute and solo controls show.
+            const auto& humans = beats->listThemeHumans.at(size_t(theme)).Humans;
+            std::vector<game::BeatItem*> tiles;
+            for (Object* row : beats->beatGrid->Children())
+                for (Object* t : row->Children())
+                    if (t->ActiveSelf()) tiles.push_back(t->GetComponent<game::BeatItem>());
+            for (size_t i = 0; i < humans.size() && i < tiles.size(); ++i) {
+                engine::PointerEventData drop;
+                drop.CurrentRaycast = &humans[i]->GetObject();
+                tiles[i]->OnPointerUp(drop);
+            }
+            e->AdvanceSeconds(1);
+            ASSERT_TRUE(shows("Banner"));
+            look(*e->FindByPath("Canvas/Stage"), "stage of theme " + std::to_string(theme));
+            if (theme + 1 < int(beats->listThemeBeats.size())) {
+                flow->GetBackHome();
+                e->AdvanceSeconds(1.5);
+            }
+        }
+
+        flow->End(true);
+        auto* native = e->FindByPath("Canvas/ResultWin/NativeAd")->GetComponent<game::NativeAdsObject>();
+        ASSERT_TRUE(kit::StepUntil([&] { return !native->image->Texture.empty(); }, [&] { e->Step(); }, kit::FramesFor(5)))
+            << "the native ad is on the win panel";
+        e->AdvanceSeconds(3);
+        look(*e->FindByPath("Canvas/ResultWin"), "win panel");
+    }
+
+    // Every label with words below `root` (shown ones only, unless `all`) holds its text whole in
+    // its box, as the engine's font lays it out at the label's scale on screen: no line wider or
+    // lower than the box, and no word cut between two letters to make it fit (CJK text may break
+    // between any two characters).
+    void TextsFit(const Object& root, const std::string& where, bool all = false) {
+        static engine::gfx::Font font;
+        ASSERT_TRUE(font.Ok());
+        std::function<void(const Object&)> visit = [&](const Object& o) {
+            if (!(all ? o.ActiveInHierarchy() : Shown(o))) return;
+            for (const Object* child : o.Children()) visit(*child);
+            const auto* label = o.GetComponent<engine::Label>();
+            const auto* rect = o.GetComponent<engine::UIRect>();
+            if (!label || label->Text.empty() || !rect || !(rect->Size().y > 0)) return;
+            const Rect r = RectOf(o);
+            const float scale = r.h / rect->Size().y;
+            const auto block = label->Layout(scale, {r.w, r.h}, font);
+            const std::string what = where + ": " + o.Path() + " \"" + label->Text + "\" in " + Where(r);
+            EXPECT_LE(block.width, r.w + 1) << what << " is " << block.width << " wide";
+            EXPECT_LE(block.height, r.h + 1) << what << " is " << block.height << " high";
+            // The lines, in order, are the text's characters; where one ends inside a word of
+            // letters (not after or before a CJK character), the word was cut.
+            std::string plain;
+            for (const auto& run : engine::gfx::ParseRichText(label->Text, {})) plain += run.lineBreak ? std::string("\n") : run.text;
+            auto letter = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
+            size_t at = 0;
+            for (size_t i = 0; i + 1 < block.lines.size(); ++i) {
+                const std::string line = block.lines[i].Text();
+                const size_t found = line.empty() ? std::string::npos : plain.find(line, at);
+                if (found == std::string::npos) continue;
+                at = found + line.size();
+                if (at == 0 || at >= plain.size()) continue;
+                const bool cut = letter(static_cast<unsigned char>(plain[at - 1])) && letter(static_cast<unsigned char>(plain[at])) &&
+                                 !HanBefore(plain, at) && !(static_cast<unsigned char>(plain[at]) >= 0xE3 && static_cast<unsigned char>(plain[at]) <= 0xE9);
+                EXPECT_FALSE(cut) << what << ": a word is cut after \"" << line << "\"";
+            }
+        };
+        visit(root);
+    }
+    // Whether the character ending at byte `at` of `text` is CJK (a line may break after it).
+    static bool HanBefore(const std::string& text, size_t at) {
+        size_t start = at;
+        while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+        if (start == 0) return false;
+        --start;
+        const auto lead = static_cast<unsigned char>(text[start]);
+        return lead >= 0xE3 && lead <= 0xE9;
+    }
+
     void CloseFullScreenAds() {
         for (Object* ad : e->FindByPath("AdOverlay")->Children())
             if (auto* page = ad->GetComponent<engine::sdk::TestCreative>(); page && page->IsFullScreen()) page->Close();
@@ -438,84 +574,46 @@ TEST_F(LandscapeArrangementTest, TheDialogsTheMrecComesWithKeepTheirControlsClea
 // every performer playing, and the win panel with its native ad. No control or label stands on an
 // ad or leaves the window.
 TEST_F(LandscapeArrangementTest, OnAPlayersWalkNoControlOrLabelStandsOnAnAdOrLeavesTheWindow) {
-    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{720, 1280}, engine::Vec2{1080, 1920},
-                                      engine::Vec2{1600, 900}, engine::Vec2{1920, 1080}}) {
+    for (const engine::Vec2 screen : kWalkShapes) {
         SCOPED_TRACE(Name(screen));
         TearDown();
         SetUp();
-        engine::sdk::ConfigureServices(engine::sdk::LoadServiceSettings(std::nullopt), std::nullopt);  // the ads as played
-        Launch(screen);
-        auto shows = [&](const std::string& ad) {
-            return kit::StepUntil([&] { const Object* o = e->FindByPath("AdOverlay/" + ad); return o && o->ActiveInHierarchy(); },
-                                  [&] { e->Step(); }, kit::FramesFor(5));
-        };
-        auto press = [&](const std::string& path) {
-            Object* o = e->FindByPath(path);
-            ASSERT_TRUE(o && o->GetComponent<game::UIButton>()) << path;
-            o->GetComponent<game::UIButton>()->onPress.Invoke();
-        };
-        ASSERT_TRUE(shows("Banner"));
-        ClearOfAds(*e->FindByPath("Canvas/Home"), screen, "home");  // and the app-open ad's close, while it is up
-        CloseFullScreenAds();
-
-        // A full-screen ad over the banner: its close control stands clear of it.
-        ASSERT_TRUE(kit::StepUntil([&] { return game::GlobalController::Instance()->ShowRewardedVideo([] {}, "walk"); },
-                                   [&] { e->Step(); }, kit::FramesFor(5)));
-        ASSERT_TRUE(shows("Rewarded"));
-        e->Step();
-        ASSERT_EQ(AdRects(true).size(), 1u) << "the close control shows";
-        ClearOfAds(*e->FindByPath("Canvas/Home"), screen, "a full-screen ad over home");
-        CloseFullScreenAds();
-        e->AdvanceSeconds(1);
-
-        const struct {
-            const char* open;
-            const char* dialog;
-            const char* close;
-        } dialogs[] = {{"Canvas/Home/Shop", "Canvas/Shop", "Canvas/Shop/Box/Close"},
-                       {"Canvas/Home/Levels", "Canvas/LevelSelector", "Canvas/LevelSelector/Box/Close"},
-                       {"Canvas/Home/Settings", "Canvas/Settings", "Canvas/Settings/Box/Close"}};
-        for (const auto& d : dialogs) {
-            press(d.open);
-            e->AdvanceSeconds(2);  // its opening, and the medium rectangle that may come with it
-            ClearOfAds(*e->FindByPath(d.dialog), screen, d.dialog);
-            press(d.close);
-            e->AdvanceSeconds(1);
-        }
-
-        auto* flow = game::StageController::Instance();
-        auto* beats = game::BeatController::Instance();
-        ASSERT_TRUE(flow && beats);
-        for (int theme = 0; theme < int(beats->listThemeBeats.size()); ++theme) {
-            flow->StartGame(theme);
-            e->AdvanceSeconds(1);
-            // Every performer with a beat, so its mute and solo controls show.
-            const auto& humans = beats->listThemeHumans.at(size_t(theme)).Humans;
-            std::vector<game::BeatItem*> tiles;
-            for (Object* row : beats->beatGrid->Children())
-                for (Object* t : row->Children())
-                    if (t->ActiveSelf()) tiles.push_back(t->GetComponent<game::BeatItem>());
-            for (size_t i = 0; i < humans.size() && i < tiles.size(); ++i) {
-                engine::PointerEventData drop;
-                drop.CurrentRaycast = &humans[i]->GetObject();
-                tiles[i]->OnPointerUp(drop);
-            }
-            e->AdvanceSeconds(1);
-            ASSERT_TRUE(shows("Banner"));
-            ClearOfAds(*e->FindByPath("Canvas/Stage"), screen, "stage of theme " + std::to_string(theme));
-            if (theme + 1 < int(beats->listThemeBeats.size())) {
-                flow->GetBackHome();
-                e->AdvanceSeconds(1.5);
-            }
-        }
-
-        flow->End(true);
-        auto* native = e->FindByPath("Canvas/ResultWin/NativeAd")->GetComponent<game::NativeAdsObject>();
-        ASSERT_TRUE(kit::StepUntil([&] { return !native->image->Texture.empty(); }, [&] { e->Step(); }, kit::FramesFor(5)))
-            << "the native ad is on the win panel";
-        e->AdvanceSeconds(3);
-        ClearOfAds(*e->FindByPath("Canvas/ResultWin"), screen, "win panel");
+        WalkEveryScreen(screen, [&](const Object& root, const std::string& where) { ClearOfAds(root, screen, where); });
     }
+    engine::sdk::ConfigureServices({}, std::nullopt);
+}
+
+// Every screen of a player's walk, in every language at every window shape, and the panels the
+// walk does not open (the daily bonus, the rating, the pop-ups with each of their questions, the
+// failed level, the stage's key help): every label holds its text whole in its box.
+TEST_F(LandscapeArrangementTest, InEveryLanguageEveryLabelHoldsItsTextInItsBox) {
+    for (const char* language : {"en", "zh_CN", "ru"})
+        for (const engine::Vec2 screen : kWalkShapes) {
+            SCOPED_TRACE(std::string(language) + " " + Name(screen));
+            TearDown();
+            SetUp();
+            ASSERT_EQ(engine::Texts().UseFirst({language}), language);
+            WalkEveryScreen(screen, [&](const Object& root, const std::string& where) { TextsFit(root, where); });
+            if (HasFatalFailure()) return;
+            Object& stage = *e->FindByPath("Canvas/Stage");
+            e->FindByPath("Canvas/Stage/Stage/KeyHelp")->SetActive(true);
+            TextsFit(stage, "the key help");
+            e->FindByPath("Canvas/Stage/Stage/KeyHelp")->SetActive(false);
+            TextsFit(*e->FindByPath("Canvas/ResultFail"), "the failed level", true);
+            auto* popup = e->FindByPath("Canvas/PopUp")->GetComponent<game::PopUp>();
+            for (const std::string& question :
+                 {engine::Tr("Leave the stage?\nThe mix stops."), engine::Tr("Quit Quiv?"),
+                  engine::Fill(engine::Tr("This theme cannot be played:\n%s cannot be decoded."), {"music/pop/beat_v1.wav"})}) {
+                popup->SetContent(question);
+                TextsFit(*e->FindByPath("Canvas/PopUp"), "the pop-up", true);
+            }
+            e->FindByPath("Canvas/DailyBonus")->GetComponent<game::UIDailyBonus>()->Show();
+            e->AdvanceSeconds(1);
+            TextsFit(*e->FindByPath("Canvas/DailyBonus"), "the daily bonus", true);
+            e->FindByPath("Canvas/RateUs")->GetComponent<game::UIRateUs>()->Show();
+            e->AdvanceSeconds(1);
+            TextsFit(*e->FindByPath("Canvas/RateUs"), "the rating", true);
+        }
     engine::sdk::ConfigureServices({}, std::nullopt);
 }
 
