@@ -394,6 +394,10 @@ void Automation::RegisterPrefs() {
 void Automation::RegisterAudio() {
     Register("audio", [this](const Args&, ordered_json& a) -> std::string {
         const engine::AudioStats st = runtime.Audio().Stats();
+        a["device"] = engine::AudioSystem::DeviceName(runtime.Audio().Device());
+        a["output"] = runtime.Audio().OutputName();
+        a["bufferFrames"] = runtime.Audio().BufferFrames();
+        if (st.deviceFrameOffset >= 0) a["deviceFrameOffset"] = st.deviceFrameOffset;
         a["rate"] = st.rate;
         a["latencyFrames"] = st.latencyFrames;
         a["framesRendered"] = st.framesRendered;

@@ -59,7 +59,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->option_text("CODE");
     std::string start;
     cli.add_option("--start", start, "Open this screen set first instead of the splash (e.g. Sandbox)")->option_text("NAME");
-    cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio, automation on stdin");
+    cli.add_flag("--headless", o.headless, "Run without a window: virtual clock, offline audio (real time with --audio), automation on stdin");
     cli.add_option("--script", script, "Read automation commands from FILE instead of standard input (implies --headless without --automation)")->option_text("FILE");
     cli.add_option("--data-dir", dataDir, "Keep prefs.json and quiv.log in DIR, and read content packs from DIR/packs (default $XDG_DATA_HOME/quiv, else ~/.local/share/quiv)")->option_text("DIR");
     cli.add_option("--content-dir", contentDir, "Load content from DIR instead of the content/ folder the build was configured with")->option_text("DIR");
@@ -83,6 +83,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                    "Audio device buffer in frames: a power of two from 64 to 8192 (default 256 in a window: loops start 25 ms after their "
                    "tick; 512 headless); the loop latency follows it")
         ->option_text("N");
+    std::string audio;
+    cli.add_option("--audio", audio,
+                   "Sound output: sdl (the sound card) or jack (a JACK client with two ports, at the server's period and "
+                   "rate). Default in a window: jack when a JACK server runs, else sdl. With --headless, jack runs the game "
+                   "in real time on the JACK output (the headless default is the offline virtual clock)")
+        ->option_text("sdl|jack");
     // The keys, from the tables the game answers them by (F1 on the stage shows the stage's).
     std::string keys = "Keys in the window:\n"
                        "  Escape            back: closes the open panel, else leaves the stage, else asks to quit\n"
@@ -125,6 +131,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.audioBuffer < 64 || o.audioBuffer > 8192 || (o.audioBuffer & (o.audioBuffer - 1)) != 0) {
         std::cerr << "quiv: --audio-buffer wants a power of two from 64 to 8192, not " << o.audioBuffer << "\n";
         return {std::nullopt, 2};
+    }
+    if (!audio.empty()) {
+        if (audio != "sdl" && audio != "jack") {
+            std::cerr << "quiv: --audio wants sdl or jack, not \"" << audio << "\"\n";
+            return {std::nullopt, 2};
+        }
+        o.audio = audio;
     }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!contentDir.empty()) o.contentDir = contentDir;

@@ -32,6 +32,7 @@ struct Options {
     std::string recordFormat = "flac";      // what the stage's Record control writes: wav, flac, ogg
     std::optional<std::string> play;        // a mix file to replay on the stage
     int audioBuffer = 512;                  // device buffer in frames: 256 in a window unless given, 512 headless
+    std::optional<std::string> audio;       // "sdl" or "jack"; none: a window takes JACK when a server runs, else SDL
     Size window{540, 960};
     std::optional<std::string> font;
     std::optional<std::string> language;  // a language code instead of the stored choice and the desktop's

@@ -4,6 +4,7 @@
 
 #include "app/StopSignals.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/JackAudioOutput.h"
 #include "engine/core/Calendar.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/DataFile.h"
@@ -23,6 +24,15 @@ namespace app {
 void SizeLibraryThreads() {
     setenv("RAYON_NUM_THREADS", "4", 0);
     setenv("LP_NUM_THREADS", "0", 0);
+}
+
+engine::AudioConfig::Device RealTimeAudioDevice(const Options& o) {
+    if (o.audio) return *o.audio == "jack" ? engine::AudioConfig::Jack : engine::AudioConfig::Sdl;
+    if (engine::JackAudioOutput::ServerRunning()) {
+        engine::Log::Info("audio: a JACK server is running; playing through it (--audio sdl for the sound card)");
+        return engine::AudioConfig::Jack;
+    }
+    return engine::AudioConfig::Sdl;
 }
 
 Runtime::Runtime(const Options& o, engine::EngineConfig config, engine::AudioConfig::Device audioDevice) : options(o) {

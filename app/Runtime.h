@@ -20,6 +20,10 @@ namespace app {
 // pools sized to it. Call first in main, before any library starts; a value the player set stays.
 void SizeLibraryThreads();
 
+// The sound output a real-time run asks for: --audio's choice; without one JACK when a JACK server
+// answers, else SDL.
+engine::AudioConfig::Device RealTimeAudioDevice(const Options& options);
+
 class Runtime {
 public:
     // Headless runs use the offline audio device; a window the SDL one.

@@ -21,7 +21,7 @@ namespace app {
 int RunWindow(const Options& options) {
     engine::EngineConfig config;
     config.virtualClock = false;
-    Runtime runtime(options, config, engine::AudioConfig::Sdl);
+    Runtime runtime(options, config, RealTimeAudioDevice(options));
     if (!runtime.Refusal().empty()) {
         std::cerr << "quiv: " << runtime.Refusal() << "\n";
         return 1;

@@ -1,5 +1,5 @@
 // AudioOutput: a playback device as the audio system sees it (48 kHz, stereo,
-// 32-bit float). SdlAudioOutput is the real one; tests put a scripted one in its
+// 32-bit float). SdlAudioOutput and JackAudioOutput are the real ones; tests put a scripted one in its
 // place to lose a device and bring one back at will.
 //
 // The device calls `render` from its own thread for every buffer it wants, from
@@ -30,6 +30,11 @@ public:
     virtual int BufferFrames() const = 0;   // what the device granted
     virtual const std::string& Name() const = 0;   // for messages
     virtual const std::string& Error() const = 0;  // why the last Open failed
+    // A device with a frame counter of its own (JACK): from inside the render function, the device's
+    // frame of the block's first frame; from any thread, the 48 kHz frames played of the current
+    // block. -1: the device has none (the caller interpolates on the wall clock).
+    virtual int64_t BlockDeviceFrame() const { return -1; }
+    virtual int64_t FramesIntoBlock() const { return -1; }
 };
 
 }  // namespace engine

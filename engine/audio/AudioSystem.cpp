@@ -7,6 +7,7 @@
 #include "engine/audio/AudioCore.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSource.h"  // CurrentAudio
+#include "engine/audio/JackAudioOutput.h"
 #include "engine/audio/MasterBus.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
@@ -36,7 +37,7 @@ constexpr int kDeviceSchedulingSamples = 144;  // 3 ms
 int LatencyFor(const AudioConfig& config, int bufferFrames) {
     if (config.latencyFrames >= 0) return std::min(config.latencyFrames, AudioSystem::kRate);
     // A device: one buffer, one frame and the scheduling; 25 ms with a 256-frame buffer.
-    if (config.device == AudioConfig::Sdl)
+    if (config.device == AudioConfig::Sdl || config.device == AudioConfig::Jack)
         return std::min(bufferFrames + kFrameSamples + kDeviceSchedulingSamples, AudioSystem::kRate / 20);
     // Offline the mix is rendered after the frame: one buffer, one frame and the frame's own work.
     return std::min(bufferFrames + kFrameSamples + kFrameWorkSamples, AudioSystem::kRate / 20);
@@ -46,7 +47,8 @@ int LatencyFor(const AudioConfig& config, int bufferFrames) {
 
 AudioSystem::AudioSystem(AudioConfig config)
     : device(config.device),
-      wantsDevice(config.device == AudioConfig::Sdl),
+      wanted(config.device),
+      wantsDevice(config.device == AudioConfig::Sdl || config.device == AudioConfig::Jack),
       askedBufferFrames(CheckedBufferFrames(config.bufferFrames)),
       bufferFrames(askedBufferFrames),
       wallClockNs(std::move(config.wallClockNs)) {
@@ -65,10 +67,14 @@ AudioSystem::AudioSystem(AudioConfig config)
     recorder = std::make_unique<AudioRecorder>(wantsDevice, true, bus.get());
     rawRecorder = std::make_unique<AudioRecorder>(wantsDevice);
     if (wantsDevice) {
-        output = config.makeOutput ? config.makeOutput() : std::make_unique<SdlAudioOutput>();
+        if (config.makeOutput) output = config.makeOutput();
+        else if (wanted == AudioConfig::Jack) output = std::make_unique<JackAudioOutput>();
+        else output = std::make_unique<SdlAudioOutput>();
         // Opened paused: L depends on the buffer the device grants, and the core must exist before the first callback.
         if (output->Open(bufferFrames, &AudioSystem::RenderFromDevice, this)) {
-            if (output->BufferFrames() != bufferFrames)
+            if (output->BufferFrames() != bufferFrames && wanted == AudioConfig::Jack)
+                Log::Info("audio: " + output->Name() + " runs " + std::to_string(output->BufferFrames()) + "-frame periods");
+            else if (output->BufferFrames() != bufferFrames)
                 Log::Warning("audio: the device took a buffer of " + std::to_string(output->BufferFrames()) + " frames");
             bufferFrames = output->BufferFrames();
             core = std::make_shared<AudioCore>(config.maxPlayers, config.commandCapacity, LatencyFor(config, bufferFrames));
@@ -102,6 +108,8 @@ void AudioSystem::RenderFromDevice(void* self, float* stereo, int frames) {
     Mixer& mixer = audio->core->GetMixer();
     const int64_t first = mixer.FramesRendered();
     audio->PublishClock(first, frames);
+    if (const int64_t at = audio->output->BlockDeviceFrame(); at >= 0)
+        audio->deviceOffset.store(at - first, std::memory_order_relaxed);
     mixer.Render(stereo, frames);
     audio->rawRecorder->Capture(stereo, frames, first);
     audio->recorder->Feed(stereo, frames, first, true);  // before the bus: the recorder runs its own copy
@@ -136,6 +144,11 @@ double AudioSystem::ClockSeconds() const {
         if (clockSeq.load(std::memory_order_relaxed) == s1) break;
     }
     if (wall < 0) return clockLast;  // no block rendered yet: the clock has not started
+    // A device that counts its frames (JACK) says how far into the block it is: no wall clock at all.
+    if (const int64_t into = output->FramesIntoBlock(); into >= 0) {
+        clockLast = std::max(clockLast, double(frame + std::min<int64_t>(into, block)) / kRate);
+        return clockLast;
+    }
     // Between callbacks, interpolate on the wall clock, but never past the block the
     // device already has: the samples stay the master and nothing drifts.
     const double since = std::clamp(double(WallNs() - wall) * 1e-9, 0.0, double(block) / kRate);
@@ -180,8 +193,8 @@ std::string AudioSystem::PathOf(const AudioClip& clip) {
 void AudioSystem::Update(double unscaledNow) {
     ReportLateStarts();
     TakeStamps();
-    if (device == AudioConfig::Sdl) WatchDevice();
-    if (device == AudioConfig::Sdl) {
+    if (Threaded()) WatchDevice();
+    if (Threaded()) {
         recorder->Drain();
         rawRecorder->Drain();
     } else {
@@ -243,7 +256,7 @@ void AudioSystem::ReportLateStarts() {
 
 void AudioSystem::DeviceRemoved(uint32_t id) {
     // Only a device that really stopped: an event may arrive late, after a reopen gave the id to a new device.
-    if (device == AudioConfig::Sdl && id != 0 && id == output->Id() && output->Lost()) LoseDevice("was removed");
+    if (Threaded() && id != 0 && id == output->Id() && output->Lost()) LoseDevice("was removed");
 }
 
 void AudioSystem::WatchDevice() {
@@ -256,7 +269,10 @@ void AudioSystem::WatchDevice() {
 
 void AudioSystem::LoseDevice(const std::string& what) {
     const double now = ClockSeconds();  // the last the device played, before it is let go of
-    Log::Warning("audio: the output device \"" + output->Name() + "\" " + what + "; reopening the default output");
+    if (wanted == AudioConfig::Jack)
+        Log::Warning("audio: the JACK server of \"" + output->Name() + "\" went away (" + what + "); the game goes on, looking for a server again");
+    else
+        Log::Warning("audio: the output device \"" + output->Name() + "\" " + what + "; reopening the default output");
     output->Close();     // its thread has ended: from here the main thread renders the mix
     recorder->Drain();   // what it captured goes into the file before anything rendered here
     rawRecorder->Drain();
@@ -289,7 +305,7 @@ void AudioSystem::TryReopen() {
     // Bring the mix up to the clock, so the device starts on the sample the clock has reached.
     const double now = ClockSeconds();
     RenderUntil(now);
-    device = AudioConfig::Sdl;
+    device = wanted;
     deviceStartNs = WallNs();
     Log::Warning("audio: sound goes on through \"" + output->Name() + "\"");
     output->Start();
@@ -304,7 +320,7 @@ void AudioSystem::RenderUntil(double unscaledNow) {
 }
 
 void AudioSystem::RenderUntilFrame(int64_t frame) {
-    if (device == AudioConfig::Sdl) return;  // the device renders
+    if (Threaded()) return;  // the device renders
     Mixer& mixer = core->GetMixer();
     for (int64_t first = mixer.FramesRendered(); first < frame; first = mixer.FramesRendered()) {
         const int n = int(std::min<int64_t>(kScratchFrames, frame - first));
@@ -319,9 +335,27 @@ void AudioSystem::RenderUntilFrame(int64_t frame) {
 
 AudioStats AudioSystem::Stats() const {
     const Mixer& mixer = core->GetMixer();
-    return {kRate, core->LatencyFrames(), mixer.FramesRendered(), mixer.ActiveVoices(), mixer.LateStarts(), HeardDelayFrames(),
-            core->DroppedCommands()};
+    return {kRate,
+            core->LatencyFrames(),
+            mixer.FramesRendered(),
+            mixer.ActiveVoices(),
+            mixer.LateStarts(),
+            HeardDelayFrames(),
+            core->DroppedCommands(),
+            Threaded() ? deviceOffset.load(std::memory_order_relaxed) : -1};
 }
+
+const char* AudioSystem::DeviceName(AudioConfig::Device d) {
+    switch (d) {
+        case AudioConfig::Offline: return "offline";
+        case AudioConfig::Sdl: return "sdl";
+        case AudioConfig::None: return "none";
+        case AudioConfig::Jack: return "jack";
+    }
+    return "none";
+}
+
+std::string AudioSystem::OutputName() const { return Threaded() && output ? output->Name() : std::string(); }
 
 void AudioSystem::SetMasterMute(bool muted) { core->GetMixer().SetMasterMute(muted); }
 bool AudioSystem::MasterMuted() const { return core->GetMixer().MasterMuted(); }
@@ -336,7 +370,7 @@ const std::string& AudioSystem::RecordingPath() const { return recorder->Path();
 int64_t AudioSystem::RecordingFirstFrame() const {
     const int64_t first = recorder->FirstFrame();
     // Mixed on this thread: the next sample rendered is the first one recorded, known already.
-    if (first < 0 && device != AudioConfig::Sdl && recorder->IsRecording()) return core->GetMixer().FramesRendered();
+    if (first < 0 && !Threaded() && recorder->IsRecording()) return core->GetMixer().FramesRendered();
     return first;
 }
 
@@ -345,12 +379,12 @@ void AudioSystem::StopRawRecording() { rawRecorder->Stop(); }
 bool AudioSystem::IsRawRecording() const { return rawRecorder->IsRecording(); }
 int64_t AudioSystem::RawRecordingFirstFrame() const {
     const int64_t first = rawRecorder->FirstFrame();
-    if (first < 0 && device != AudioConfig::Sdl && rawRecorder->IsRecording()) return core->GetMixer().FramesRendered();
+    if (first < 0 && !Threaded() && rawRecorder->IsRecording()) return core->GetMixer().FramesRendered();
     return first;
 }
 
 void AudioSystem::SetTap(Tap t) {
-    if (device == AudioConfig::Sdl) {
+    if (Threaded()) {
         Log::Warning("audio: a tap works only with the offline or silent device; ignored");
         return;
     }
@@ -358,7 +392,7 @@ void AudioSystem::SetTap(Tap t) {
 }
 
 void AudioSystem::SetRawTap(Tap t) {
-    if (device == AudioConfig::Sdl) {
+    if (Threaded()) {
         Log::Warning("audio: a tap works only with the offline or silent device; ignored");
         return;
     }

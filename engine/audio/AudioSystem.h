@@ -23,6 +23,10 @@
 //            time from ClockSeconds(), which follows the samples rendered, so due
 //            times map to samples without drift. Update(now) writes recorded blocks.
 //            With no usable device it warns and falls back to None.
+//   Jack:    a JACK client (JackAudioOutput.h); the server's thread renders a block of the
+//            server's period each cycle, and the clock between blocks follows the server's
+//            frame counter instead of the wall clock. Otherwise as Sdl: a server that goes
+//            away is a lost device, and a new one is looked for every few seconds.
 //   None:    silent. The mix still advances on the main thread from Update(now)
 //            (players end, recordings work); ClockSeconds() is the wall clock.
 //
@@ -68,9 +72,9 @@ class AudioCore;
 class MasterBus;
 
 struct AudioConfig {
-    enum Device { Offline, Sdl, None };
+    enum Device { Offline, Sdl, None, Jack };
     Device device = Offline;
-    int bufferFrames = 512;     // SDL device buffer; a power of two in 64..8192
+    int bufferFrames = 512;     // SDL device buffer; a power of two in 64..8192 (JACK: the server's period)
     // L; -1: with a device, bufferFrames + 944 (a 60 Hz frame and 3 ms: 25 ms with 256 frames); offline,
     // bufferFrames + 1280 (a 60 Hz frame and 10 ms); at most 2400 (50 ms)
     int latencyFrames = -1;
@@ -92,6 +96,8 @@ struct AudioStats {
     int64_t lateStarts = 0;     // timed starts that came after their sample (each one is logged)
     int heardDelayFrames = 0;   // HeardDelayFrames()
     int64_t droppedCommands = 0;  // player commands a full queue refused (logged when it fills)
+    // A device with a frame counter (JACK at 48 kHz): its frame = output sample + this; -1: none.
+    int64_t deviceFrameOffset = -1;
 };
 
 class AudioSystem {
@@ -131,6 +137,8 @@ public:
     // Sets it instead (tests of what follows the heard sound); -1: what the device adds again.
     void SetHeardDelayFrames(int frames) { heardDelayOverride = frames; }
     AudioConfig::Device Device() const { return device; }  // the one in use: None while a lost device is away
+    static const char* DeviceName(AudioConfig::Device device);  // "offline", "sdl", "none", "jack"
+    std::string OutputName() const;  // the open device's name for messages; "" without one
     int BufferFrames() const { return bufferFrames; }
     AudioStats Stats() const;
 
@@ -193,8 +201,10 @@ private:
     void TakeStamps();        // what the mixer applied, into `stamps`
     void LoseDevice(const std::string& what);
     void TryReopen();
+    bool Threaded() const { return device == AudioConfig::Sdl || device == AudioConfig::Jack; }
 
     AudioConfig::Device device;
+    const AudioConfig::Device wanted;  // the device configured, brought back after a loss
     const bool wantsDevice;      // configured for SDL: keeps trying to get one
     const int askedBufferFrames;
     int bufferFrames;
@@ -223,6 +233,7 @@ private:
     std::atomic<int64_t> clockFrame{0};      // frames rendered before the latest block
     std::atomic<int64_t> clockWallNs{-1};    // when that block began, steady clock
     std::atomic<int> clockBlock{0};
+    std::atomic<int64_t> deviceOffset{-1};   // the device's frame of the latest block less its first sample
     mutable double clockLast = 0.0;          // main thread: the clock never runs backwards
 };
 
