@@ -6,32 +6,13 @@
 #include <numbers>
 
 #include "tools/synth/Effects.h"
+#include "tools/synth/Measure.h"
 
 namespace synth {
 namespace {
 
 using Complex = std::complex<double>;
 
-void Fft(std::vector<Complex>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const Complex w = std::polar(1.0, -2 * std::numbers::pi / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            Complex x = 1;
-            for (size_t k = 0; k < len / 2; ++k, x *= w) {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * x;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
 
 constexpr size_t kSize = 16384;  // 2.9 Hz a bin: the 25 Hz band holds a few
 double Db(double p) { return p > 0 ? 10 * std::log10(p) : -200; }

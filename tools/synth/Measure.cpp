@@ -11,26 +11,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-void Fft(std::vector<Complex>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const Complex w = std::polar(1.0, -2 * std::numbers::pi / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            Complex x = 1;
-            for (size_t k = 0; k < len / 2; ++k, x *= w) {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * x;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
 
 // Power spectra of Hann-windowed frames of the mono sum, summed over the whole signal.
 std::vector<double> Spectrum(const Stereo& s, size_t size) {
@@ -207,6 +187,27 @@ double Correlation(const Stereo& s) {
         rr += double(s.right[i]) * s.right[i];
     }
     return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
+}
+
+void Fft(std::vector<Complex>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const Complex w = std::polar(1.0, -2 * std::numbers::pi / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            Complex x = 1;
+            for (size_t k = 0; k < len / 2; ++k, x *= w) {
+                const Complex u = a[i + k], v = a[i + k + len / 2] * x;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
 }
 
 }  // namespace synth

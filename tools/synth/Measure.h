@@ -8,7 +8,9 @@
 //   synth::InScale(loop, key);         // share of the pitched energy on the key's seven notes
 #pragma once
 #include <array>
+#include <complex>
 #include <cstdint>
+#include <vector>
 
 #include "tools/synth/Dsp.h"
 #include "tools/synth/Pitch.h"
@@ -37,5 +39,7 @@ double ShareAbove(const Stereo& s, double hz);
 double InScale(const Stereo& s, const Key& key, std::array<double, 12>* chroma = nullptr);
 // Correlation of left and right: 1 for mono.
 double Correlation(const Stereo& s);
+// In-place radix-2 FFT; a.size() must be a power of two.
+void Fft(std::vector<std::complex<double>>& a);
 
 }  // namespace synth
