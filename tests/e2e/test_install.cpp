@@ -28,6 +28,16 @@ std::vector<std::string> MakeInstallCommand(const fs::path& prefix) {
     return {};
 }
 
+// A sanitizer build's programs carry its runtime and checks: some 50 MB stripped, so the sizes of
+// an install are held only in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 uintmax_t Bytes(const fs::path& folder) {
     uintmax_t total = 0;
     for (const auto& f : fs::recursive_directory_iterator(folder))
@@ -43,12 +53,14 @@ TEST(InstallTest, AnInstalledGameRunsFromItsPrefixWhereverThatIsMoved) {
     ASSERT_FALSE(command.empty());
     const kit::Ran install = kit::Run(command, {.input = {}, .env = {}, .timeoutSeconds = 120});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    // The programs without the build's debug data: some 6 MB, where it makes them 190 MB.
-    const uintmax_t programs = Bytes(first / "bin");
-    EXPECT_LT(programs, uintmax_t(20) << 20) << "bin/ holds " << (programs >> 20) << " MB: not stripped";
-    // The rendered loops go in as FLAC copies: the WAVs alone were 150 MB.
-    const uintmax_t all = Bytes(first);
-    EXPECT_LT(all, uintmax_t(60) << 20) << "the install holds " << (all >> 20) << " MB";
+    if (!kSanitized) {
+        // The programs without the build's debug data: some 6 MB, where it makes them 190 MB.
+        const uintmax_t programs = Bytes(first / "bin");
+        EXPECT_LT(programs, uintmax_t(20) << 20) << "bin/ holds " << (programs >> 20) << " MB: not stripped";
+        // The rendered loops go in as FLAC copies: the WAVs alone were 150 MB.
+        const uintmax_t all = Bytes(first);
+        EXPECT_LT(all, uintmax_t(60) << 20) << "the install holds " << (all >> 20) << " MB";
+    }
     for (const char* file : {"bin/quiv", "bin/quiv-author", "bin/quiv-author-full", "share/quiv/content/catalogue.json",
                              "share/quiv/content/music/pop/bass_v1.flac", "share/applications/quiv.desktop",
                              "share/icons/hicolor/scalable/apps/quiv.svg", "share/locale/ru/LC_MESSAGES/quiv.mo",
