@@ -18,6 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Measuring every loop and mix takes some 600 s of CPU in a sanitizer build (19 s plain), past a
+// test's limit on a two-core machine; the figures are the content's, held by the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::vector<synth::RenderedTheme>& Music() {
     static const auto music = [] {
         const auto m = synth::ReadRendered((fs::path(QUIV_GENERATED_DIR) / "music").string());
@@ -205,6 +215,7 @@ void TheBandHasItsLowEnd() {
 
 // The figures take a while to measure, so one test measures them once and checks them all.
 TEST(MusicQualityTest, TheRenderedMusicSoundsAsItShould) {
+    if (kSanitized) GTEST_SKIP() << "the music's figures are measured in the plain build";
     {
         SCOPED_TRACE("EveryLoopJoinsItselfAndItsOtherVersesWithoutAClick");
         EveryLoopJoinsItselfAndItsOtherVersesWithoutAClick();
